@@ -1,0 +1,91 @@
+// The program's stored-record conventions, shared by every .stp, .trv and .veh reader and writer:
+// little-endian numbers, strings as a 16-bit length plus Windows-1252 bytes, arrays with their
+// dimension header, dates as days since 1899-12-30. Text is UTF-8 in memory.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace RecordIO {
+
+// A stored file is short, corrupt or not of the expected form.
+class RecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One dimension of a stored array: element count and lower bound.
+struct ArrayDim {
+  int32_t count = 0;
+  int32_t lowerBound = 0;
+};
+
+// Reads a byte image with every read bounded by the bytes left; a short read throws RecordError.
+class Reader {
+ public:
+  explicit Reader(std::string bytes);
+  static Reader FromFile(const std::filesystem::path& path);  // throws RecordError when unreadable
+
+  size_t remaining() const { return data_.size() - pos_; }
+  size_t position() const { return pos_; }
+  bool atEnd() const { return pos_ == data_.size(); }
+  void skip(size_t n);
+
+  uint8_t u8();
+  int16_t i16();
+  uint16_t u16();
+  int32_t i32();
+  float f32();
+  double f64();
+  bool boolean();           // 16-bit, non-zero is true
+  std::string str();        // 16-bit length + Windows-1252 bytes, returned as UTF-8
+  std::string fixedStr(size_t n);  // n Windows-1252 bytes, trailing NULs and spaces kept
+  std::string rawBytes(size_t n);
+
+  // A 32-bit count, checked to be non-negative and to fit in the bytes left when each
+  // element takes at least minBytesPerElement bytes.
+  int32_t count(size_t minBytesPerElement);
+  // An array header: 16-bit dimension count (must equal dims), then count and lower bound
+  // per dimension; the element total is checked against the bytes left.
+  std::vector<ArrayDim> arrayHeader(int dims, size_t minBytesPerElement);
+
+ private:
+  const char* take(size_t n);
+  std::string data_;
+  size_t pos_ = 0;
+};
+
+// Builds a byte image; commit() writes it beside the target and renames it over, so a
+// failure never leaves a half-written or deleted file.
+class Writer {
+ public:
+  void u8(uint8_t v);
+  void i16(int16_t v);
+  void u16(uint16_t v);
+  void i32(int32_t v);
+  void f32(float v);
+  void f64(double v);
+  void boolean(bool v);        // 16-bit: -1 true, 0 false
+  void str(std::string_view utf8);   // throws RecordError past 32,767 bytes
+  void fixedStr(std::string_view utf8, size_t n);  // padded with spaces, cut at n bytes
+  void rawBytes(std::string_view bytes);
+  void arrayHeader(const std::vector<ArrayDim>& dims);
+
+  const std::string& bytes() const { return buf_; }
+  void commit(const std::filesystem::path& path) const;  // throws RecordError on failure
+
+ private:
+  std::string buf_;
+};
+
+// Writes bytes to path through a temporary file in the same folder and a rename.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Days since 1899-12-30 (the stored date form) for a calendar date and back.
+double DateToSerial(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+void SerialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second);
+
+}  // namespace RecordIO

@@ -1,0 +1,41 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Every test runs headless with its own config, data and temp folders inside the build tree,
+# so nothing reaches the user's home or settings.
+set(TRAMANTA_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+file(MAKE_DIRECTORY ${TRAMANTA_TEST_HOME}/config ${TRAMANTA_TEST_HOME}/data ${TRAMANTA_TEST_HOME}/tmp)
+set(TRAMANTA_TEST_ENV
+  QT_QPA_PLATFORM=offscreen
+  HOME=${TRAMANTA_TEST_HOME}
+  XDG_CONFIG_HOME=${TRAMANTA_TEST_HOME}/config
+  XDG_DATA_HOME=${TRAMANTA_TEST_HOME}/data
+  XDG_CACHE_HOME=${TRAMANTA_TEST_HOME}/cache
+  XDG_RUNTIME_DIR=${TRAMANTA_TEST_HOME}/tmp
+  TMPDIR=${TRAMANTA_TEST_HOME}/tmp
+  TRAMANTA_SHARED_DATA=${TRAMANTA_SHARED_DATA}
+  TRAMANTA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output
+  LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+
+# tramanta_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+function(tramanta_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tramanta_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${TRAMANTA_TEST_ENV}" LABELS "${T_LABELS}")
+endfunction()
+
+# Adds every immediate subfolder that has a CMakeLists.txt, so each area owns its own build file.
+macro(tramanta_add_subdirs)
+  file(GLOB _tramanta_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _tramanta_children)
+  foreach(_child IN LISTS _tramanta_children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,15 @@
+// Windows-1252 <-> UTF-8 at the file boundary: stored files keep the Windows code page,
+// everything in memory is UTF-8.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+// Every byte maps to a character (the five unassigned bytes map to U+FFFD).
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Characters outside the code page become '?'; invalid UTF-8 bytes are taken as Latin-1.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+}  // namespace platform::text

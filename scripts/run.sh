@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the bundled data folder and starts Tramanta.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh"
+bin="$root/build/bin"
+if [ -x "$root/scripts/prepare-data.sh" ]; then
+  bash "$root/scripts/prepare-data.sh"
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting Tramanta under a virtual X server (xvfb-run)."
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$bin/tramanta" "$@"
+fi
+exec "$bin/tramanta" "$@"

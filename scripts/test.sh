@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test (add --sanitize for the ASan/UBSan build).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/install-deps.sh"
+dir="$root/build"
+if [ "${1:-}" = "--sanitize" ]; then dir="$root/build-sanitize"; fi
+bash "$root/scripts/build.sh" "$@"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900

@@ -1,0 +1,81 @@
+#include "app/core/RecordIO.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnv.h"
+
+using namespace RecordIO;
+
+TEST(RecordIO, WritesTheStoredLayoutByteForByte) {
+  Writer w;
+  w.f64(4.0);
+  w.i32(2);
+  w.str("Le\xC3\xB3n");
+  w.arrayHeader({{3, 1}});
+  const std::string& b = w.bytes();
+  ASSERT_EQ(b.size(), 8u + 4 + 2 + 4 + 2 + 8);
+  EXPECT_EQ(b.substr(0, 8), std::string("\0\0\0\0\0\0\x10\x40", 8));
+  EXPECT_EQ(b.substr(12, 6), std::string("\x04\x00" "Le\xF3n", 6));
+  EXPECT_EQ(b.substr(18, 10), std::string("\x01\x00\x03\x00\x00\x00\x01\x00\x00\x00", 10));
+}
+
+TEST(RecordIO, ReadsBackWhatWasWritten) {
+  Writer w;
+  w.f64(4.0);
+  w.f32(-103.25f);
+  w.i16(-7);
+  w.boolean(true);
+  w.str("Guadalajara");
+  w.fixedStr("AB", 4);
+  Reader r(w.bytes());
+  EXPECT_EQ(r.f64(), 4.0);
+  EXPECT_EQ(r.f32(), -103.25f);
+  EXPECT_EQ(r.i16(), -7);
+  EXPECT_TRUE(r.boolean());
+  EXPECT_EQ(r.str(), "Guadalajara");
+  EXPECT_EQ(r.fixedStr(4), "AB  ");
+  EXPECT_TRUE(r.atEnd());
+}
+
+TEST(RecordIO, RejectsCountsAndLengthsBeyondTheFile) {
+  struct Case { const char* what; std::string bytes; } cases[] = {
+      {"short double", std::string(7, '\0')},
+      {"string past end", std::string("\xFF\x7F" "abc", 5)},
+  };
+  for (const auto& c : cases) {
+    Reader r(c.bytes);
+    EXPECT_THROW({ if (c.bytes.size() == 7) r.f64(); else r.str(); }, RecordError) << c.what;
+  }
+  Writer w;
+  w.i32(1000000);
+  w.i32(1);
+  Reader r(w.bytes());
+  EXPECT_THROW(r.count(4), RecordError);
+  Writer neg;
+  neg.i32(-1);
+  Reader rn(neg.bytes());
+  EXPECT_THROW(rn.count(1), RecordError);
+  Writer arr;
+  arr.arrayHeader({{100000, 0}, {100000, 0}});
+  Reader ra(arr.bytes());
+  EXPECT_THROW(ra.arrayHeader(2, 1), RecordError);
+}
+
+TEST(RecordIO, CommitReplacesAtomicallyAndFailsCleanly) {
+  tramanta::test::TempDir dir;
+  auto target = dir / "31810.stp";
+  Writer w;
+  w.f64(4.0);
+  w.commit(target);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(target).size(), 8u);
+  EXPECT_THROW(w.commit(dir / "missing" / "x.stp"), RecordError);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(RecordIO, SerialDatesMatchTheStoredEpoch) {
+  EXPECT_EQ(DateToSerial(1899, 12, 30), 0.0);
+  EXPECT_EQ(DateToSerial(2026, 12, 14), 46370.0);
+  int y, m, d, h, mi, s;
+  SerialToDate(DateToSerial(2024, 2, 29, 13, 45, 30), y, m, d, h, mi, s);
+  EXPECT_EQ((std::array{y, m, d, h, mi, s}), (std::array{2024, 2, 29, 13, 45, 30}));
+}

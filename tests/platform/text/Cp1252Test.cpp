@@ -1,0 +1,27 @@
+#include "platform/text/Cp1252.h"
+
+#include <gtest/gtest.h>
+
+using platform::text::Cp1252ToUtf8;
+using platform::text::Utf8ToCp1252;
+
+TEST(Cp1252, RoundTripsSpanishText) {
+  const std::string utf8 = "Jalisco, Tlaquepaque – Pe\xC3\xB1" "a \xE2\x82\xAC \xC3\x81\xC3\x89\xC3\x8D\xC3\x93\xC3\x9A\xC3\x9C";
+  std::string bytes = Utf8ToCp1252(utf8);
+  EXPECT_EQ(bytes.find('\x80'), bytes.find('\x80'));
+  EXPECT_EQ(Cp1252ToUtf8(bytes), utf8);
+}
+
+TEST(Cp1252, MapsTheHighControlRange) {
+  struct Case { unsigned char byte; const char* utf8; } cases[] = {
+      {0x80, "\xE2\x82\xAC"}, {0x96, "\xE2\x80\x93"}, {0x9F, "\xC5\xB8"},
+      {0xF1, "\xC3\xB1"}, {0x81, "\xEF\xBF\xBD"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Cp1252ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << int(c.byte);
+}
+
+TEST(Cp1252, UnmappableAndInvalidInput) {
+  EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");                 // CJK has no code-page byte
+  EXPECT_EQ(Utf8ToCp1252(std::string("a\xF1" "b")), "a\xF1" "b");  // stray Latin-1 byte kept
+  EXPECT_EQ(Utf8ToCp1252("\xE2\x82"), "\xE2\x82");               // truncated sequence
+}

@@ -1,0 +1,38 @@
+// Shared test helpers: a private temporary folder per test and the location of the open geodata.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tramanta::test {
+
+// A fresh folder under $TMPDIR, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// ../shared/data (from $TRAMANTA_SHARED_DATA), or nothing when absent; tests that need it skip.
+std::optional<std::filesystem::path> SharedDataDir();
+
+// A folder in the build tree for files a person may want to look at after the run (rendered maps).
+std::filesystem::path TestOutputDir();
+
+std::string ReadFileBytes(const std::filesystem::path& p);
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+}  // namespace tramanta::test
+
+// Skips the current test, saying why, when the shared geodata is missing.
+#define TRAMANTA_REQUIRE_SHARED_DATA(var)                                              \
+  auto var##_opt = ::tramanta::test::SharedDataDir();                                  \
+  if (!var##_opt) GTEST_SKIP() << "shared geodata folder not found (TRAMANTA_SHARED_DATA)"; \
+  const std::filesystem::path var = *var##_opt
