@@ -1,0 +1,116 @@
+#include "engine/gis/GisText.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace kvnet {
+
+std::string GisNumberToText(double x) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+  std::string s(buf, r.ptr);
+  // to_chars writes "1e-06" / "1e+15"; the engine's text form is "1E-6" / "1E15".
+  size_t e = s.find('e');
+  if (e == std::string::npos) return s;
+  std::string mant = s.substr(0, e);
+  std::string exp = s.substr(e + 1);
+  bool neg = !exp.empty() && exp[0] == '-';
+  size_t i = (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) ? 1 : 0;
+  while (i + 1 < exp.size() && exp[i] == '0') ++i;
+  return mant + "E" + (neg ? "-" : "") + exp.substr(i);
+}
+
+double GisTextToNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  if (first < last && *first == '+') ++first;
+  double v = 0;
+  auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec != std::errc()) return 0;
+  return v;
+}
+
+bool GisTextToInt(std::string_view text, int32_t& value) {
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+  const char* first = text.data() + b;
+  const char* last = text.data() + e;
+  if (first < last && *first == '+') ++first;
+  if (first == last) return false;
+  auto r = std::from_chars(first, last, value, 10);
+  return r.ec == std::errc() && r.ptr == last;
+}
+
+void GisSplitCommaText(std::string_view row, std::vector<std::string>& items) {
+  items.clear();
+  auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; };
+  size_t p = 0, n = row.size();
+  while (p < n && blank(row[p])) ++p;
+  while (p < n) {
+    std::string s;
+    if (row[p] == '"') {
+      ++p;
+      while (p < n) {
+        if (row[p] == '"') {
+          if (p + 1 < n && row[p + 1] == '"') {
+            s += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        s += row[p++];
+      }
+    } else {
+      size_t b = p;
+      while (p < n && static_cast<unsigned char>(row[p]) > ' ' && row[p] != ',') ++p;
+      s.assign(row.substr(b, p - b));
+    }
+    items.push_back(std::move(s));
+    while (p < n && blank(row[p])) ++p;
+    if (p < n && row[p] == ',') {
+      if (p + 1 == n) items.emplace_back();
+      do {
+        ++p;
+      } while (p < n && blank(row[p]));
+    }
+  }
+}
+
+bool GisLogicalTrue(std::string_view item) {
+  if (item.empty()) return false;
+  char c = item[0];
+  return c == '1' || c == 'T' || c == 'Y' || c == 't' || c == 'y';
+}
+
+std::string GisXmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '\'': out += "&apos;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+uint32_t GisByteSwap(uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
+int32_t GisColourSwap(int32_t colour) {
+  uint32_t c = static_cast<uint32_t>(colour);
+  return static_cast<int32_t>((c & 0xFF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu));
+}
+
+}  // namespace kvnet

@@ -1,0 +1,35 @@
+#pragma once
+// Number and text helpers shared by every GIS writer. Nothing here depends on the
+// process locale: numbers always use '.'.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvnet {
+
+// 15 significant digits, shortest general form: 12, -99.5, 0.0001, 1E-6, 1E15.
+std::string GisNumberToText(double x);
+
+// Reads a number with '.' and an optional exponent; leading blanks are skipped and
+// anything that is not a number reads as 0.
+double GisTextToNumber(std::string_view text);
+
+// Reads a whole decimal 32-bit integer (blanks around allowed); false when the text is
+// not one.
+bool GisTextToInt(std::string_view text, int32_t& value);
+
+// Splits an attribute row by the comma-text rule: ',' delimits, '"' quotes (a doubled
+// quote inside stands for one), and outside quotes blanks and control characters end an item.
+void GisSplitCommaText(std::string_view row, std::vector<std::string>& items);
+
+// True when a Logical item begins with 1, T, Y, t or y.
+bool GisLogicalTrue(std::string_view item);
+
+std::string GisXmlEscape(std::string_view text);
+
+uint32_t GisByteSwap(uint32_t v);
+// MapInfo RGB to the BGR order of KML.
+int32_t GisColourSwap(int32_t colour);
+
+}  // namespace kvnet

@@ -1,0 +1,70 @@
+#include "engine/gis/GisText.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace kvnet {
+namespace {
+
+TEST(GisNumberToText, ShortestGeneralFormWithPoint) {
+  struct Case {
+    double x;
+    const char* text;
+  } cases[] = {
+      {0.000001, "1E-6"}, {0.000025, "2.5E-5"}, {0.0001, "0.0001"}, {-99.5, "-99.5"}, {12, "12"},
+      {0, "0"},           {1e15, "1E15"},       {123456789012345.0, "123456789012345"},
+      {0.1 + 0.2, "0.3"}, {-0.00012345, "-0.00012345"}, {19.4326077, "19.4326077"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GisNumberToText(c.x), c.text) << c.x;
+}
+
+TEST(GisNumberToText, IgnoresCommaLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "es_MX.UTF-8"))
+    GTEST_SKIP() << "no comma-decimal locale installed";
+  EXPECT_EQ(GisNumberToText(-99.5), "-99.5");
+  EXPECT_DOUBLE_EQ(GisTextToNumber("12.5"), 12.5);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(GisTextToNumber, ReadsPointAndExponentAndTreatsJunkAsZero) {
+  EXPECT_DOUBLE_EQ(GisTextToNumber("12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(GisTextToNumber(" -3E2"), -300);
+  EXPECT_DOUBLE_EQ(GisTextToNumber("abc"), 0);
+  EXPECT_DOUBLE_EQ(GisTextToNumber(""), 0);
+}
+
+TEST(GisSplitCommaText, FollowsTheCommaTextRule) {
+  struct Case {
+    const char* row;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"a,b,c", {"a", "b", "c"}},
+      {"two words", {"two", "words"}},
+      {"\"two words\",x", {"two words", "x"}},
+      {"a,,b", {"a", "", "b"}},
+      {"a,", {"a", ""}},
+      {"\"say \"\"hi\"\"\",1", {"say \"hi\"", "1"}},
+      {"  a , b", {"a", "b"}},
+      {"", {}},
+  };
+  std::vector<std::string> items;
+  for (const Case& c : cases) {
+    GisSplitCommaText(c.row, items);
+    EXPECT_EQ(items, c.items) << c.row;
+  }
+}
+
+TEST(GisText, EscapesSwapsAndLogicals) {
+  EXPECT_EQ(GisXmlEscape("a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d&apos;");
+  EXPECT_EQ(GisByteSwap(0x01020304u), 0x04030201u);
+  EXPECT_EQ(GisColourSwap(255), 0xFF0000);
+  EXPECT_EQ(GisColourSwap(0x123456), 0x563412);
+  for (const char* t : {"1", "T", "Y", "t", "yes"}) EXPECT_TRUE(GisLogicalTrue(t)) << t;
+  for (const char* f : {"", "0", "F", "n", " "}) EXPECT_FALSE(GisLogicalTrue(f)) << f;
+}
+
+}  // namespace
+}  // namespace kvnet
