@@ -1,0 +1,42 @@
+// The vehicle list file "31810.stp" (also the layout of the ".veh" exchange files): version 4.0
+// as a double, a 32-bit count, then the records. Plain C++: the data builder writes the bundled
+// list with it.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/vehicles/VehicleProfile.h"
+
+namespace MyVehicles {
+
+inline constexpr const char* kVehicleListFile = "31810.stp";
+inline constexpr double kVehicleFileVersion = 4.0;
+
+enum class ReadResult { Ok, Missing, WrongVersion, Damaged };
+
+// Reads the records of a vehicle file, appending them to records. Damaged: the file ended
+// before its count; the whole records read before that are kept.
+ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records);
+
+// The file image of the given records (element 0 of a list is not one of them).
+std::string FormatVehicleListFile(const std::vector<VehicleProfile>& records);
+// Writes the records through a temporary file renamed over the target; throws RecordIO::RecordError.
+void WriteVehicleListFile(const std::filesystem::path& path, const std::vector<VehicleProfile>& records);
+
+// The built-in private car.
+VehicleProfile DefaultVehicle();
+
+// Gives a record written before the class rows and the loaded-kilometre pay existed its class
+// row from its type and axles, and its loaded-kilometre pay from the empty one.
+void UpgradeVehicleRecord(VehicleProfile& v);
+
+// Fills the list from "31810.stp" in the data folder: element 0 the default vehicle, then the
+// user's vehicles, upgraded. A missing or unreadable file gives an empty list, silently.
+void LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder);
+
+// Drops unnamed and deleted vehicles from the list and rewrites "31810.stp". False when the
+// file could not be written (the old file is then kept whole).
+bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder);
+
+}  // namespace MyVehicles
