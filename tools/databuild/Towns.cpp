@@ -1,0 +1,114 @@
+#include "tools/databuild/Towns.h"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+
+#include "tools/databuild/VectorReader.h"
+
+namespace databuild {
+
+namespace {
+constexpr std::array<const char*, 33> kStates = {
+    "",                    "Aguascalientes",  "Baja California", "Baja California Sur",
+    "Campeche",            "Chiapas",         "Chihuahua",       "Coahuila",
+    "Colima",              "Ciudad de México", "Durango",        "Guanajuato",
+    "Guerrero",            "Hidalgo",         "Jalisco",         "México",
+    "Michoacán",           "Morelos",         "Nayarit",         "Nuevo León",
+    "Oaxaca",              "Puebla",          "Querétaro",       "Quintana Roo",
+    "San Luis Potosí",     "Sinaloa",         "Sonora",          "Tabasco",
+    "Tamaulipas",          "Tlaxcala",        "Veracruz",        "Yucatán",
+    "Zacatecas"};
+
+// State capitals by GeoNames name, for dumps where a capital lacks its PPLA code.
+constexpr std::array<const char*, 33> kCapitals = {
+    "",                  "Aguascalientes", "Mexicali",     "La Paz",           "Campeche",
+    "Tuxtla",            "Chihuahua",      "Saltillo",     "Colima",           "Mexico City",
+    "Victoria de Durango", "Guanajuato",   "Chilpancingo", "Pachuca de Soto",  "Guadalajara",
+    "Toluca",            "Morelia",        "Cuernavaca",   "Tepic",            "Monterrey",
+    "Oaxaca",            "Puebla",         "Santiago de Querétaro", "Chetumal", "San Luis Potosí",
+    "Culiacán",          "Hermosillo",     "Villahermosa", "Ciudad Victoria",  "Tlaxcala",
+    "Xalapa de Enríquez", "Mérida",        "Zacatecas"};
+
+template <typename T>
+bool ParseNum(std::string_view s, T& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    out.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  return out;
+}
+}  // namespace
+
+std::string StateName(int stateCode) {
+  return stateCode >= 1 && stateCode <= 32 ? kStates[static_cast<size_t>(stateCode)] : "";
+}
+
+std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError("cannot open GeoNames file " + path.string());
+  std::vector<Town> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto f = SplitTabs(line);
+    if (f.size() < 15 || f[8] != "MX") continue;
+    Town t;
+    if (!ParseNum(f[0], t.id) || !ParseNum(f[4], t.pos.lat) || !ParseNum(f[5], t.pos.lon)) continue;
+    t.name = std::string(f[1]);
+    ParseNum(f[14], t.population);
+    int code = 0;
+    if (ParseNum(f[10], code) && code >= 1 && code <= 32) t.stateCode = code;
+    t.stateCapital = f[7] == "PPLA" || f[7] == "PPLC";
+    t.nationalCapital = f[7] == "PPLC";
+    if (f.size() > 16 && !ParseNum(f[15], t.elevation)) ParseNum(f[16], t.elevation);
+    out.push_back(std::move(t));
+  }
+  std::array<bool, 33> hasCapital{};
+  for (const Town& t : out)
+    if (t.stateCapital) hasCapital[static_cast<size_t>(t.stateCode)] = true;
+  for (int s = 1; s <= 32; ++s) {
+    if (hasCapital[static_cast<size_t>(s)]) continue;
+    Town* best = nullptr;
+    for (Town& t : out)
+      if (t.stateCode == s && t.name == kCapitals[static_cast<size_t>(s)] && (!best || t.population > best->population))
+        best = &t;
+    if (best) best->stateCapital = true;
+  }
+  return out;
+}
+
+std::vector<Town> ReadNaturalEarthTowns(const std::filesystem::path& path) {
+  std::vector<Town> out;
+  for (const VectorFeature& f : ReadVectorFile(path)) {
+    if (f.prop("ADM0_A3") != "MEX" || f.parts.empty() || f.parts[0].empty()) continue;
+    Town t;
+    t.name = f.prop("NAME");
+    t.pos = f.parts[0][0];
+    double pop = 0;
+    std::string p = f.prop("POP_MAX");
+    if (ParseNum(std::string_view(p), pop)) t.population = static_cast<int64_t>(pop);
+    double gid = 0;
+    std::string g = f.prop("GEONAMEID");
+    if (ParseNum(std::string_view(g), gid)) t.id = static_cast<int64_t>(gid);
+    const std::string cla = f.prop("FEATURECLA");
+    t.nationalCapital = cla.find("Admin-0 capital") != std::string::npos;
+    t.stateCapital = t.nationalCapital || cla.find("Admin-1 capital") != std::string::npos;
+    const std::string adm1 = f.prop("ADM1NAME");
+    for (int s = 1; s <= 32; ++s)
+      if (adm1 == kStates[static_cast<size_t>(s)]) t.stateCode = s;
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+}  // namespace databuild
