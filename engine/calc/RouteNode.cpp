@@ -1,0 +1,335 @@
+// Node-to-node search, node relaxation, path rebuilding and label readers.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/calc/TKVcalc.h"
+
+namespace kvnet {
+
+void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool heuristic, double tx,
+                        double ty) {
+  const TKVnetBase& net = *FNet;
+  int32_t allowed = 5;
+  if (h) allowed = HierarchyLevelForDistance(FHierarchyLevel, net.AirDistanceInUnits(tx, ty, net.FNodeX[c], net.FNodeY[c]));
+  const float base = FNodeCost[c];
+  const bool extra = FExtraVar;
+  const float baseExtra = extra ? FNodeExtra[c] : 0.0f;
+  const int32_t levels = net.FLevels;
+  const int32_t* from = net.FFromNode.data();
+  const int32_t* to = net.FToNode.data();
+  for (int32_t s = 1; s <= levels && net.FValencyCount[s] >= c; ++s) {
+    int32_t e = net.FAdjacency[s][c];
+    if (!ignoreClosures) {
+      if (e <= 0) continue;
+      if (h && LinkLevel(e) > allowed) continue;
+      if (FLimitsActive && !LinkPassesLimits(e)) continue;
+    } else {
+      e = std::abs(e);
+      if (e == 0) continue;
+    }
+    const int32_t o = from[e] + to[e] - c;
+    const float g = LinkCost(e) + base;
+    if (!(g < FNodeBest[o]) || !(FNodeCost[o] > g)) continue;
+    TouchNode(o);
+    FNodeBest[o] = g;
+    TPQItem r;
+    r.FromNode = c;
+    r.Node = o;
+    r.Link = e;
+    r.Cost = g;
+    r.Extra = extra ? LinkExtra(e) + baseExtra : 0.0f;
+    if (heuristic) {
+      const float dist = static_cast<float>(net.AirDistanceInUnits(tx, ty, net.FNodeX[o], net.FNodeY[o]));
+      r.Key = FAlpha * dist + g;
+      if (dist < FBestAirDist) {
+        FBestAirDist = dist;
+        FBestAirDist2 = 2 * dist;
+        FBestNode = o;
+      }
+    } else {
+      r.Key = g;
+    }
+    queue.Push(r);
+  }
+}
+
+void TKVcalc::SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last) {
+  if (!OnRouteProgress || !(D > 0)) return;
+  const double r = std::nearbyint(FNet->AirDistanceInUnits(FNet->FNodeX[node], FNet->FNodeY[node], tx, ty) / D * 100.0);
+  const int32_t p = 100 - static_cast<int32_t>(r);
+  if (p > last) {
+    OnRouteProgress(this, static_cast<uint8_t>(std::min(p, 100)));
+    last = p;
+  }
+}
+
+float TKVcalc::Route(int32_t node1, int32_t node2) {
+  if (!Loaded()) return -10.0f;
+  if (!FNet->CheckNode(node1) || !FNet->CheckNode(node2)) return -30.0f;
+  FStartLink = 0;
+  FStartPercent = 0;
+  if (node1 == node2) return 0.0f;
+  EnsureCostWeights();
+  FBestAirDist = kUnreached;
+  FBestNode = 0;
+  const double D = FNet->AirDistNode(node1, node2);
+  if (OnRouteProgress) OnRouteProgress(this, 0);
+  int32_t last = 0;
+  FHierarchyLevel = 5;
+  const double tx = FNet->FNodeX[node2], ty = FNet->FNodeY[node2];
+  float result = -33.0f;
+  if (!FNet->FTurnmode) {
+    ResetNodeLabels();
+    TouchNode(node1);
+    FNodeCost[node1] = 0;
+    FNodeBest[node1] = 0;
+    if (FExtraVar) FNodeExtra[node1] = 0;
+    FNodePred[node1] = 0;
+    FNodeQueue.Clear();
+    int32_t c = node1;
+    for (;;) {
+      RelaxNode(c, FHierarchy, FNodeQueue, false, true, tx, ty);
+      TPQItem r;
+      for (;;) {
+        FNodeQueue.Pop(r);
+        if (r.FromNode == 0 || FNodePred[r.Node] == kOpen) break;
+      }
+      if (r.FromNode == 0) break;
+      if (FHierarchy) FHierarchyLevel = LinkLevel(r.Link);
+      FNodeCost[r.Node] = r.Cost;
+      if (FExtraVar) FNodeExtra[r.Node] = r.Extra;
+      FNodePred[r.Node] = r.FromNode;
+      ++FSettled;
+      SettleProgress(r.Node, tx, ty, D, last);
+      if (r.Node == node2) {
+        result = FNodeCost[node2];
+        break;
+      }
+      c = r.Node;
+    }
+  } else {
+    ResetTurnLabels();
+    FStartNode = 0;
+    FTurnQueue.Clear();
+    int32_t n = node1, d = 0;
+    float cost = 0, extra = 0;
+    for (;;) {
+      RelaxTurn(n, d, cost, extra, FHierarchy, false, 0, true, tx, ty);
+      TPQturnItem r;
+      bool along = false;
+      for (;;) {
+        FTurnQueue.Pop(r);
+        if (r.Link == 0) break;
+        if (FLinkPredAlong[r.Link] == kOpen && FNet->FFromNode[r.Link] == r.EntryNode) {
+          along = true;
+          break;
+        }
+        if (FLinkPredAgainst[r.Link] == kOpen && FNet->FToNode[r.Link] == r.EntryNode) {
+          along = false;
+          break;
+        }
+      }
+      if (r.Link == 0) break;
+      if (FHierarchy) FHierarchyLevel = LinkLevel(r.Link);
+      TouchLink(r.Link);
+      if (along) {
+        FLinkCostAlong[r.Link] = r.Cost;
+        FLinkPredAlong[r.Link] = r.PrevLink;
+        if (FExtraVar) FLinkExtraAlong[r.Link] = r.Extra;
+      } else {
+        FLinkCostAgainst[r.Link] = r.Cost;
+        FLinkPredAgainst[r.Link] = r.PrevLink;
+        if (FExtraVar) FLinkExtraAgainst[r.Link] = r.Extra;
+      }
+      ++FSettled;
+      n = r.ExitNode;
+      SettleProgress(n, tx, ty, D, last);
+      if (n == node2) {
+        result = r.Cost;
+        break;
+      }
+      d = r.Link;
+      cost = r.Cost;
+      extra = r.Extra;
+    }
+  }
+  if (OnRouteProgress) OnRouteProgress(this, 0);
+  return result;
+}
+
+int32_t TKVcalc::RouteFind(int32_t node) {
+  if (!Loaded() || !FNet->CheckNode(node)) return 0;
+  const TKVnetBase& net = *FNet;
+  if (FRouteCapacity < 1) GrowRouteArrays();
+  FRouteCount = 1;
+  FRouteNodes[1] = node;
+  if (!net.FTurnmode) {
+    if (FNodePred[node] == kOpen) return 0;
+    int32_t cur = node;
+    while (FNodePred[cur] > 0) {
+      const int32_t p = FNodePred[cur];
+      float best = kUnreached;
+      int32_t slot = 1, sign = 1;
+      const int32_t val = net.NodeValency(cur);
+      for (int32_t s = 1; s <= val; ++s) {
+        const int32_t e = net.AdjacentLink(static_cast<uint8_t>(s), cur);
+        if (e <= 0 || net.FFromNode[e] + net.FToNode[e] != p + cur) continue;
+        const float lc = LinkCost(e);
+        if (lc > 0 && lc < best) {
+          best = lc;
+          slot = s;
+          sign = net.FFromNode[e] == p ? 1 : -1;
+        }
+      }
+      if (FRouteCount >= FRouteCapacity) GrowRouteArrays();
+      FRouteLinks[FRouteCount] = sign * net.AdjacentLink(static_cast<uint8_t>(slot), cur);
+      ++FRouteCount;
+      FRouteNodes[FRouteCount] = p;
+      cur = p;
+    }
+  } else {
+    const int32_t val = net.NodeValency(node);
+    bool isStart = false;
+    for (int32_t s = 1; s <= val; ++s) {
+      const int32_t e = std::abs(net.FAdjacency[s][node]);
+      if (e == 0) continue;
+      if ((node == net.FFromNode[e] && FLinkPredAlong[e] == 0) || (node == net.FToNode[e] && FLinkPredAgainst[e] == 0))
+        isStart = true;
+    }
+    if (!isStart) {
+      const int32_t c = CheapestArrival(node);
+      if (c == 0) return -35;
+      FRouteLinks[1] = c > 0 ? std::abs(net.FAdjacency[c][node]) : -std::abs(net.FAdjacency[-c][node]);
+      for (;;) {
+        if (FRouteCount + 1 >= FRouteCapacity) GrowRouteArrays();
+        const int32_t e = std::abs(FRouteLinks[FRouteCount]);
+        FRouteNodes[FRouteCount + 1] = net.FFromNode[e] + net.FToNode[e] - FRouteNodes[FRouteCount];
+        FRouteLinks[FRouteCount + 1] = FRouteLinks[FRouteCount] > 0 ? FLinkPredAlong[e] : FLinkPredAgainst[e];
+        ++FRouteCount;
+        if (FRouteLinks[FRouteCount] == 0) break;
+      }
+    }
+  }
+  FRouteReady = true;
+  return FRouteCount;
+}
+
+int32_t TKVcalc::CheapestArrival(int32_t node) const {
+  const TKVnetBase& net = *FNet;
+  float best = kUnreached;
+  int32_t result = 0;
+  const int32_t val = net.NodeValency(node);
+  for (int32_t s = 1; s <= val; ++s) {
+    const int32_t e = std::abs(net.FAdjacency[s][node]);
+    if (e == 0) continue;
+    if (node == net.FToNode[e] && FLinkCostAlong[e] < best) {
+      best = FLinkCostAlong[e];
+      result = s;
+      continue;
+    }
+    if (node == net.FFromNode[e] && FLinkCostAgainst[e] < best) {
+      best = FLinkCostAgainst[e];
+      result = -s;
+    }
+  }
+  return result;
+}
+
+int32_t TKVcalc::RouteGetLink(int32_t index) const {
+  if (FRouteReady && index >= 1 && index <= FRouteCount - 1) return FRouteLinks[index];
+  return 0;
+}
+
+int32_t TKVcalc::RouteGetNode(int32_t index) const {
+  if (!FRouteReady) return -35;
+  if (index < 1 || index > FRouteCount) return -36;
+  return FRouteNodes[index];
+}
+
+float TKVcalc::NodeCost(int32_t node) const {
+  const TKVnetBase& net = *FNet;
+  if (FStartLink != 0) {
+    const int32_t flags = net.LinkClosedFlags(FStartLink);
+    if (node == net.FToNode[FStartLink] && flags == 512)
+      return const_cast<TKVcalc*>(this)->GetLocationCost(FStartLink, 1.0);
+    if (node == net.FFromNode[FStartLink] && flags == 1024)
+      return const_cast<TKVcalc*>(this)->GetLocationCost(FStartLink, 0.0);
+  }
+  if (!net.FTurnmode) return FNodeCost[node];
+  if (node == FStartNode) return 0;
+  if (FStartNode < 0 && -FStartNode <= FNodeListCapacity)
+    for (int32_t k = 1; k <= -FStartNode; ++k)
+      if (FNodeList[k] == node) return 0;
+  const int32_t c = CheapestArrival(node);
+  const float L = c > 0 ? FLinkCostAlong[std::abs(net.FAdjacency[c][node])]
+                        : c < 0 ? FLinkCostAgainst[std::abs(net.FAdjacency[-c][node])] : kUnreached;
+  if (FStartLink == 0) return L;
+  const float r = LinkCost(FStartLink);
+  if (node == net.FFromNode[FStartLink] && FStartPercent * r < L) return static_cast<float>(FStartPercent * r);
+  if (node == net.FToNode[FStartLink] && (1 - FStartPercent) * r < L) return static_cast<float>((1 - FStartPercent) * r);
+  return L;
+}
+
+float TKVcalc::NodeExtra(int32_t node) const {
+  const TKVnetBase& net = *FNet;
+  if (FStartLink != 0) {
+    const int32_t flags = net.LinkClosedFlags(FStartLink);
+    if (node == net.FToNode[FStartLink] && flags == 512)
+      return const_cast<TKVcalc*>(this)->GetLocationExtra(FStartLink, 1.0);
+    if (node == net.FFromNode[FStartLink] && flags == 1024)
+      return const_cast<TKVcalc*>(this)->GetLocationExtra(FStartLink, 0.0);
+  }
+  if (!net.FTurnmode) return FNodeExtra[node];
+  if (node == FStartNode) return 0;
+  const int32_t c = CheapestArrival(node);
+  const int32_t e = c > 0 ? std::abs(net.FAdjacency[c][node]) : c < 0 ? std::abs(net.FAdjacency[-c][node]) : 0;
+  const float L = c > 0 ? FLinkCostAlong[e] : c < 0 ? FLinkCostAgainst[e] : kUnreached;
+  const float X = c > 0 ? FLinkExtraAlong[e] : c < 0 ? FLinkExtraAgainst[e] : kUnreached;
+  if (FStartLink == 0) return X;
+  // The extra follows the cost's choice between the start link's partial cost and the label.
+  const float r = LinkCost(FStartLink);
+  const float re = LinkExtra(FStartLink);
+  if (node == net.FFromNode[FStartLink] && FStartPercent * r < L) return static_cast<float>(FStartPercent * re);
+  if (node == net.FToNode[FStartLink] && (1 - FStartPercent) * r < L) return static_cast<float>((1 - FStartPercent) * re);
+  return X;
+}
+
+float TKVcalc::GetNodeCost(int32_t node) const {
+  if (!Loaded()) return -10;
+  if (!FNet->CheckNode(node)) return -30;
+  return NodeCost(node);
+}
+
+float TKVcalc::GetNodeExtra(int32_t node) const {
+  if (!Loaded()) return -10;
+  if (!FExtraVar) return -39;
+  if (!FNet->CheckNode(node)) return -30;
+  return NodeExtra(node);
+}
+
+float TKVcalc::GetLinkCost(int32_t link) const {
+  if (!Loaded()) return -10;
+  const int32_t l = std::abs(link);
+  if (!FNet->CheckLink(l)) return -30;
+  if (!FNet->FTurnmode) {
+    const float a = FNodeCost[FNet->FFromNode[l]], b = FNodeCost[FNet->FToNode[l]];
+    if (a == kUnreached || b == kUnreached) return std::min(a, b);
+    return std::max(a, b);
+  }
+  return link > 0 ? FLinkCostAlong[l] : FLinkCostAgainst[l];
+}
+
+float TKVcalc::GetLinkExtra(int32_t link) const {
+  if (!Loaded()) return -10;
+  if (!FExtraVar) return -39;
+  const int32_t l = std::abs(link);
+  if (!FNet->CheckLink(l)) return -30;
+  if (!FNet->FTurnmode) {
+    const float a = FNodeExtra[FNet->FFromNode[l]], b = FNodeExtra[FNet->FToNode[l]];
+    return (b != kUnreached && b > a) ? b : a;
+  }
+  return link > 0 ? FLinkExtraAlong[l] : FLinkExtraAgainst[l];
+}
+
+}  // namespace kvnet

@@ -1,0 +1,294 @@
+// One-to-many searches, the largest link cost and the result arrays.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/calc/TKVcalc.h"
+
+namespace kvnet {
+
+namespace {
+uint8_t ProgressByte(double v) { return static_cast<uint8_t>(std::clamp(std::nearbyint(v), 0.0, 100.0)); }
+}  // namespace
+
+int32_t TKVcalc::SearchFromNode(int32_t s, int32_t mode, float limit, double start, double end, int32_t count) {
+  FStartLink = 0;
+  FStartPercent = 0;
+  EnsureCostWeights();
+  const TKVnetBase& net = *FNet;
+  const bool tsp = OnTSPprogress && mode == -392;
+  const bool iso = end != 0 && OnIsoChroneProgress && (mode == 0 || mode == -389);
+  FStop = false;
+  if (iso) {
+    OnIsoChroneProgress(this, ProgressByte(start));
+  } else if (tsp) {
+    OnTSPprogress(this, ProgressByte(start), FStop);
+    if (FStop) return -50;
+  }
+  const bool turn = net.FTurnmode;
+  int32_t c = -1;
+  if (mode == -391) {
+    c = count - ((FMarkedNodes.Get(static_cast<size_t>(s)) && !turn) ? 1 : 0);
+    mode = -387;
+  } else if (mode == -389 || mode == -392) {
+    c = 0;
+    for (int32_t n = 1; n <= net.FNodeCount; ++n)
+      if (FMarkedNodes.Get(static_cast<size_t>(n))) ++c;
+    if (FMarkedNodes.Get(static_cast<size_t>(s)) && !turn) --c;
+    mode = -387;
+  }
+  const int32_t r0 = c < 0 ? 0 : c;
+  int32_t lastProgress = -1;
+  int64_t k = 0;
+  auto progress = [&](float cost) -> bool {
+    if (iso) {
+      double q;
+      if (mode == -387)
+        q = r0 != 0 ? static_cast<double>(r0 - c) / r0 : 1;
+      else if (limit <= 0)
+        q = static_cast<double>(k) / std::max(net.FNodeCount, 1);
+      else
+        q = cost / limit;
+      const int32_t p = ProgressByte(start + (end - start) * q);
+      if (p != lastProgress) {
+        OnIsoChroneProgress(this, static_cast<uint8_t>(p));
+        lastProgress = p;
+      }
+    } else if (tsp) {
+      // No marked target other than the start: the search is all there is.
+      const double q = r0 != 0 ? static_cast<double>(r0 - c) / r0 : 1;
+      const int32_t p = ProgressByte(start + (end - start) * q);
+      if (p != lastProgress) {
+        OnTSPprogress(this, static_cast<uint8_t>(p), FStop);
+        lastProgress = p;
+        if (FStop) return false;
+      }
+    }
+    return true;
+  };
+  int32_t result = 0;
+  TPQItem last{};
+  if (!turn) {
+    ResetNodeLabels();
+    TouchNode(s);
+    FNodeCost[s] = 0;
+    FNodeBest[s] = 0;
+    if (FExtraVar) FNodeExtra[s] = 0;
+    FNodePred[s] = 0;
+    FNodeQueue.Clear();
+    int32_t n = s;
+    do {
+      RelaxNode(n, false, FNodeQueue, mode == -390, false, 0, 0);
+      TPQItem r;
+      for (;;) {
+        FNodeQueue.Pop(r);
+        if (r.FromNode == 0 || FNodePred[r.Node] == kOpen) break;
+      }
+      if (r.FromNode == 0) break;
+      if (limit > 0 && r.Cost > limit) break;
+      FNodeCost[r.Node] = r.Cost;
+      if (FExtraVar) FNodeExtra[r.Node] = r.Extra;
+      FNodePred[r.Node] = r.FromNode;
+      ++FSettled;
+      ++k;
+      n = r.Node;
+      last = r;
+      if (mode == -388 && FMarkedNodes.Get(static_cast<size_t>(n))) break;
+      if (mode == -387 && FMarkedNodes.Get(static_cast<size_t>(n))) --c;
+      if (mode == -390 && (NodeHasLink(r.FromNode, r.Link) || NodeHasLink(n, r.Link))) break;
+      if (!progress(r.Cost)) return -50;
+    } while (c != 0);
+  } else {
+    return -40;  // one-to-many searches run in node mode only
+  }
+  if (mode == -390) {
+    if (last.FromNode != 0 && NodeHasLink(last.FromNode, last.Link)) {
+      FNearestOpenLink = last.Link;
+      FNearestOpenNode = last.FromNode;
+    } else if (last.FromNode != 0 && NodeHasLink(last.Node, last.Link)) {
+      FNearestOpenLink = last.Link;
+      FNearestOpenNode = last.Node;
+    } else {
+      FNearestOpenLink = FNearestOpenNode = 0;
+      result = -45;
+    }
+  }
+  if (iso) OnIsoChroneProgress(this, end == 100 ? 0 : ProgressByte(end));
+  return result;
+}
+
+void TKVcalc::MaxLinkCost() {
+  if (FCostTime + FCostDist == 0) FCostDist = 1;
+  const int32_t L = FNet->FLinkCount;
+  if (L < 1) {
+    FMaxLinkCost = 0;
+    return;
+  }
+  FMaxLinkCost = LinkCost(1);
+  for (int32_t l = 2; l <= L; ++l) {
+    const float c = LinkCost(l);
+    if (c > FMaxLinkCost) FMaxLinkCost = c;
+  }
+}
+
+int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float limit, double start, double end,
+                                    int32_t count) {
+  FStartLink = L;
+  FStartPercent = p;
+  EnsureCostWeights();
+  const TKVnetBase& net = *FNet;
+  if (net.FTurnmode) return -40;  // one-to-many searches run in node mode only
+  const int32_t U = net.FFromNode[L], V = net.FToNode[L];
+  const float LC = LinkCost(L), LE = LinkExtra(L);
+  FStop = false;
+  const bool tsp = mode == -392 && OnTSPprogress;
+  const bool iso = !tsp && OnIsoChroneProgress && (mode == -389 || mode == 0);
+  if (tsp)
+    OnTSPprogress(this, ProgressByte(start), FStop);
+  else if (iso)
+    OnIsoChroneProgress(this, ProgressByte(start));
+  bool M = NodeHasLink(V, L), N = NodeHasLink(U, L);
+  if (U == V && M && N) (p > 0.5 ? M : N) = false;
+  if ((mode == -388 || mode == -389 || mode == -392) && FMaxLinkCost == 0) MaxLinkCost();
+  int32_t remaining = count;
+  int64_t k = 0;
+  if ((!M && !N) || (FLimitsActive && !LinkPassesLimits(L))) return 0;
+  if (FLocationMarks.size() < static_cast<size_t>(net.FLinkCount) + 1) FLocationMarks.resize(static_cast<size_t>(net.FLinkCount) + 1, 0);
+  auto reach = [&](int32_t l, float c) {
+    const uint8_t m = FLocationMarks[static_cast<size_t>(l)];
+    if (m == 0) return;
+    if (mode == -388) {
+      if (limit == 0) limit = c + FMaxLinkCost;
+    } else if (mode == -389 || mode == -392) {
+      FLocationMarks[static_cast<size_t>(l)] = 0;
+      remaining -= m;
+      if (remaining <= 0) limit = c + FMaxLinkCost;
+    }
+  };
+  int32_t lastProgress = 0;
+  auto progress = [&](float cost) {
+    if (!tsp && !iso) return;
+    double q;
+    const bool targets = count > 0 && remaining > 0;
+    if (limit > 0 && targets)
+      q = std::max(std::nearbyint((1 - static_cast<double>(remaining) / count) * 100), std::nearbyint(100.0 * cost / limit));
+    else if (targets || (count > 0 && limit <= 0))
+      q = std::nearbyint((1 - static_cast<double>(remaining) / count) * 100);
+    else if (limit > 0)
+      q = std::nearbyint(100.0 * cost / limit);
+    else
+      q = std::nearbyint((k + 1) * 100.0 / std::max(net.FNodeCount, 1));
+    const int32_t v = ProgressByte(start + (end - start) * q / 100);
+    if (v > lastProgress) {
+      lastProgress = v;
+      if (tsp)
+        OnTSPprogress(this, static_cast<uint8_t>(v), FStop);
+      else
+        OnIsoChroneProgress(this, static_cast<uint8_t>(v));
+    }
+  };
+
+  ResetNodeLabels();
+  FNodeQueue.Clear();
+  FLocationQueue.Clear();
+  TPQ& A = FNodeQueue;
+  TPQ& B = FLocationQueue;
+  TPQItem pa, pb;
+  pa.FromNode = pb.FromNode = 0;
+  const float cI = static_cast<float>(LC * p), cJ = static_cast<float>(LC * (1 - p));
+  const float eI = static_cast<float>(LE * p), eJ = static_cast<float>(LE * (1 - p));
+  const int32_t I = U, J = V;
+  bool seedI = M, seedJ = N;
+  if (seedI && seedJ) (p > 0.5 ? seedI : seedJ) = false;
+  bool seededI = false, seededJ = false, inLoop = false;
+  auto seed = [&](int32_t X, float c, float e, TPQ& q, TPQItem& pending) {
+    TouchNode(X);
+    FNodeCost[X] = c;
+    FNodeBest[X] = std::min(FNodeBest[X], c);
+    if (FExtraVar) FNodeExtra[X] = e;
+    FNodePred[X] = 0;
+    RelaxNode(X, false, q, false, false, 0, 0);
+    q.Pop(pending);
+  };
+  auto pendingCost = [](const TPQItem& r) { return r.FromNode == 0 ? kUnreached * 2 : r.Cost; };
+  auto lateJ = [&]() {
+    if (N && !seededJ && pendingCost(pa) > cJ && FNodeCost[J] > cJ) {
+      seededJ = true;
+      if (inLoop) reach(L, LC);
+      seed(J, cJ, eJ, B, pb);
+    }
+  };
+  auto lateI = [&]() {
+    if (M && !seededI && pendingCost(pb) > cI && FNodeCost[I] > cI) {
+      seededI = true;
+      if (inLoop) reach(L, LC);
+      seed(I, cI, eI, A, pa);
+    }
+  };
+  if (seedI) {
+    seededI = true;
+    seed(I, cI, eI, A, pa);
+    lateJ();
+  }
+  if (seedJ && !seededJ) {
+    seededJ = true;
+    seed(J, cJ, eJ, B, pb);
+    lateI();
+  }
+  inLoop = true;
+  int used = 0;
+  for (;;) {
+    if (used == 1) {
+      A.Pop(pa);
+      lateJ();
+    } else if (used == 2) {
+      B.Pop(pb);
+      lateI();
+    }
+    if (pa.FromNode == 0 && pb.FromNode == 0) break;
+    const bool takeA = pa.FromNode != 0 && (pb.FromNode == 0 || pa.Key <= pb.Key);
+    const TPQItem r = takeA ? pa : pb;
+    used = takeA ? 1 : 2;
+    if (FNodeCost[r.Node] > r.Cost) {
+      if (limit > 0 && r.Cost > limit) break;
+      reach(r.Link, r.Cost);
+      TouchNode(r.Node);
+      FNodeCost[r.Node] = r.Cost;
+      if (FExtraVar) FNodeExtra[r.Node] = r.Extra;
+      FNodePred[r.Node] = r.FromNode;
+      ++FSettled;
+      ++k;
+      RelaxNode(r.Node, false, takeA ? A : B, false, false, 0, 0);
+      progress(r.Cost);
+      if (FStop) break;
+    }
+  }
+  const bool stopped = FStop;
+  bool ignored = false;
+  if (tsp)
+    OnTSPprogress(this, ProgressByte(end), ignored);
+  else if (iso)
+    OnIsoChroneProgress(this, ProgressByte(end));
+  return stopped ? -50 : 0;
+}
+
+void TKVcalc::ResultDrop() {
+  FLinkResult.clear();
+  FNodeResult.clear();
+}
+
+float TKVcalc::ResultGetLink(int32_t link) const {
+  if (!Loaded()) return -10;
+  if (!FNet->CheckLink(link)) return -30;
+  if (FLinkResult.empty()) return -37;
+  return FLinkResult[static_cast<size_t>(link)];
+}
+
+float TKVcalc::ResultGetNode(int32_t node) const {
+  if (!Loaded()) return -10;
+  if (!FNet->CheckNode(node)) return -30;
+  if (FNodeResult.empty()) return -37;
+  return static_cast<float>(FNodeResult[static_cast<size_t>(node)]);
+}
+
+}  // namespace kvnet

@@ -1,0 +1,280 @@
+#pragma once
+// The calculation component: searches over one bound network, cost model,
+// stop lists, stop-order optimisation and the written route list.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/calc/Lists.h"
+#include "engine/calc/PQ.h"
+#include "engine/network/KVTypes.h"
+#include "engine/network/TBits.h"
+#include "engine/network/TKVnetBase.h"
+
+namespace kvnet {
+
+class TGISWrite;
+
+// Label values shared by every search.
+inline constexpr float kUnreached = 1e38f;
+inline constexpr int32_t kOpen = 2147483647;
+
+class TKVcalc : public TBoundCalc {
+ public:
+  TKVcalc();
+  ~TKVcalc() override;
+  TKVcalc(const TKVcalc&) = delete;
+  TKVcalc& operator=(const TKVcalc&) = delete;
+
+  // ---- binding and arrays
+  void BindNet(TKVnetBase* net);
+  TKVnetBase* Net() const { return FNet; }
+  void AllocateSearchArrays() override;
+  void DropMaxLinkCost() override { FMaxLinkCost = 0; }
+  void NetworkDestroyed() override { FNet = nullptr; }
+  void GrowRouteArrays();
+  void ClearMaxLinkCost() { FMaxLinkCost = 0; }
+
+  // ---- properties
+  double AddNodes() const { return FAddNodes; }
+  void SetAddNodes(double v) { if (v >= 0) FAddNodes = v; }
+  float Alpha() const { return FAlpha; }
+  void SetAlpha(float v) { if (v >= 0) FAlpha = v; }
+  bool ATSP() const { return FATSP; }
+  void SetATSP(bool v) { FATSP = v; }
+  float CostDist() const { return FCostDist; }
+  void SetCostDist(float v) { if (v >= 0) { FCostDist = v; FMaxLinkCost = 0; } }
+  float CostTime() const { return FCostTime; }
+  void SetCostTime(float v) { if (v >= 0) { FCostTime = v; FMaxLinkCost = 0; } }
+  float ExtraDist() const { return FExtraDist; }
+  void SetExtraDist(float v) { FExtraDist = v; }
+  float ExtraTime() const { return FExtraTime; }
+  void SetExtraTime(float v) { FExtraTime = v; }
+  uint8_t GISFormat() const { return FGISFormat; }
+  void SetGISFormat(uint8_t v) { FGISFormat = v; }
+  bool Hierarchy() const { return FHierarchy; }
+  void SetHierarchy(bool v);
+  bool IsoCostOffset() const { return FIsoCostOffset; }
+  void SetIsoCostOffset(bool v) { FIsoCostOffset = v; }
+  const std::string& ResultField() const { return FResultField; }
+  void SetResultField(const std::string& v) { FResultField = v; }
+  const std::string& ResultFileLink() const { return FResultFileLink; }
+  void SetResultFileLink(const std::string& v) { FResultFileLink = v; }
+  const std::string& ResultFileNode() const { return FResultFileNode; }
+  void SetResultFileNode(const std::string& v) { FResultFileNode = v; }
+  double SearchDist() const { return FSearchDist; }
+  void SetSearchDist(double v) { FSearchDist = v; }
+  int32_t SharpTurnDrivingDirections() const { return FSharpTurnDrivingDirections; }
+  void SetSharpTurnDrivingDirections(int32_t v) { if (v >= 0) FSharpTurnDrivingDirections = v; }
+  bool UTurnAllowed() const { return FUTurnAllowed; }
+  void SetUTurnAllowed(bool v) { FUTurnAllowed = v; }
+  void SetLimits(uint8_t l1, uint8_t l2, uint8_t l3);
+  void SetApproach(int32_t a1, int32_t a2, bool via) { FApproach1 = a1; FApproach2 = a2; FApproachVia = via; }
+
+  TProgressEvent1 OnCalcProgress, OnJoinProgress, OnIsoChroneProgress, OnRouteProgress;
+  TProgressEvent2 OnTSPprogress, OnCPPprogress;
+
+  // ---- cost model
+  int32_t ExtraVarCreate();
+  void ExtraVarDrop();
+  bool ExtraVarExist() const { return FExtraVar; }
+  int32_t BestNode() const;
+  void SetFastest();
+  void SetShortest();
+  float OptimumAlpha();
+  void EnsureCostWeights();
+  float LinkCost(int32_t link) const {
+    return static_cast<float>(static_cast<double>(FCostDist) * FNet->FLinkDist[link] / FNet->FOutputUnitKm +
+                              static_cast<double>(FCostTime) * FNet->FLinkTime[link]);
+  }
+  float LinkExtra(int32_t link) const {
+    return static_cast<float>(static_cast<double>(FExtraDist) * FNet->FLinkDist[link] / FNet->FOutputUnitKm +
+                              static_cast<double>(FExtraTime) * FNet->FLinkTime[link]);
+  }
+  bool LinkPassesLimits(int32_t link) const;
+
+  // ---- node-to-node search
+  float Route(int32_t node1, int32_t node2);
+  int32_t RouteFind(int32_t node);
+  int32_t RouteGetLink(int32_t index) const;
+  int32_t RouteGetNode(int32_t index) const;
+  bool RouteReady() const { return FRouteReady; }
+  float GetNodeCost(int32_t node) const;
+  float GetNodeExtra(int32_t node) const;
+  float GetLinkCost(int32_t link) const;
+  float GetLinkExtra(int32_t link) const;
+  float NodeCost(int32_t node) const;
+  float NodeExtra(int32_t node) const;
+
+  // ---- location-to-location search
+  float RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double p2, int32_t a1, int32_t a2,
+                          int32_t& fromto1, int32_t& fromto2, int32_t& routelength, float& extra);
+  float RouteDyn(int32_t link1, int32_t link2, double p1, double p2, int32_t& fromto1, int32_t& fromto2,
+                 int32_t& routelength, float& extra) {
+    return RouteDyn_Approach(link1, link2, p1, p2, 0, 0, fromto1, fromto2, routelength, extra);
+  }
+  float RouteFindDyn(int32_t link, double percent, int32_t& fromto1, int32_t& fromto2, int32_t& routelength,
+                     float& extra);
+  float GetLinkCostDyn(int32_t link, double percent);
+  float GetLinkExtraDyn(int32_t link, double percent);
+  float LocationCost(bool build, int32_t link, double x, int32_t& fromto1, int32_t& fromto2,
+                     int32_t& routelength, float& extra);
+  float GetLocationCost(int32_t link, double x);
+  float GetLocationExtra(int32_t link, double x);
+  float LocationRecordCostExtra(const TLocation& loc, float& extra);
+  float RouteDynRecords(const TLocation& a, const TLocation& b, float& extra);
+
+  // ---- one-to-many searches and results
+  int32_t SearchFromNode(int32_t s, int32_t mode, float limit, double start, double end, int32_t count);
+  int32_t SearchFromLocation(int32_t link, int32_t mode, double p, float limit, double start, double end,
+                             int32_t count);
+  void MaxLinkCost();
+  float MaxLinkCostValue() const { return FMaxLinkCost; }
+  void ResultDrop();
+  float ResultGetLink(int32_t link) const;
+  float ResultGetNode(int32_t node) const;
+  int32_t NearestOpenLink() const { return FNearestOpenLink; }
+  int32_t NearestOpenNode() const { return FNearestOpenNode; }
+  TBits& MarkedNodes() { return FMarkedNodes; }
+  std::vector<uint8_t>& LocationMarks() { return FLocationMarks; }
+
+  // ---- lists
+  int32_t NodeListSet(int32_t index, int32_t node);
+  int32_t NodeListGet(int32_t index) const;
+  int32_t NodeListGetNewPos(int32_t index) const;
+  int32_t NodeListGetOldPos(int32_t index) const;
+  int32_t NodeListLimit() const { return FNodeListCapacity; }
+  int32_t LocationListSet(int32_t index, int32_t link, double percent);
+  int32_t LocationListGet(int32_t index, int32_t& link, double& percent) const;
+  int32_t LocationListGetNewPos(int32_t index) const;
+  int32_t LocationListGetOldPos(int32_t index) const;
+  int32_t LocationListLimit() const { return FLocationListCapacity; }
+  int32_t PositionListSet(int32_t index, double x, double y);
+  int32_t PositionListLimit() const { return FPositionListCapacity; }
+  int32_t ViaListSet(int32_t index, const std::string& name, double time);
+  void ViaListClear();
+  int32_t ViaListLimit() const { return FViaListCapacity; }
+  void StepsAdd(double step) { if (step > 0) FSteps.Add(step); }
+  void StepsClear() { FSteps.Clear(); }
+  const TStepList& Steps() const { return FSteps; }
+  TPOIList& POIList() { return FPOIList; }
+  void GrowNodeList(int32_t c);
+  void GrowLocationList(int32_t c);
+  void GrowPositionList(int32_t c);
+  void GrowViaList(int32_t c);
+
+  // ---- stop-order optimisation
+  float Tsp2(int32_t n, int32_t type, int32_t maxseconds);
+  float Tsp2Dyn(int32_t n, int32_t type, int32_t maxseconds);
+  float TSP2extra() const { return FTsp2Extra; }
+
+  // ---- route list
+  int32_t RouteList(const std::string& filename, int32_t tspmode, int32_t listmode, int32_t listnum,
+                    int32_t concatmode, double offroadspeed, double starttime, int32_t timeformat, bool vialist,
+                    int32_t RoadNameID, double& distance, double& time);
+  void RouteListExitMode(int32_t mode) { if (static_cast<uint32_t>(mode) <= 1) FExitMode = mode; }
+
+  // Work counter for benchmarks: items settled since construction.
+  int64_t SettledCount() const { return FSettled; }
+
+ private:
+  friend struct TRouteListRun;
+  friend struct TTspRun;
+
+  bool Loaded() const;
+  bool Turnmode() const;
+  void ResetNodeLabels();
+  void ResetTurnLabels();
+  void TouchNode(int32_t n) {
+    if (FNodeBest[n] == kUnreached && FNodePred[n] == kOpen) FTouched.push_back(n);
+  }
+  void TouchLink(int32_t l) {
+    if (FLinkPredAlong[l] == kOpen && FLinkPredAgainst[l] == kOpen && FLinkBestAlong[l] == kUnreached &&
+        FLinkBestAgainst[l] == kUnreached)
+      FTouchedLinks.push_back(l);
+  }
+  void RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool heuristic, double tx, double ty);
+  void RelaxTurn(int32_t n, int32_t d, float cost, float extra, bool h, bool ignoreClosures, int32_t targetLink,
+                 bool heuristic, double tx, double ty);
+  bool UTurnPermitted(int32_t d) const;
+  float TurnCost(int32_t d, int32_t e) const;
+  int32_t HierarchyLevelForDistance(int32_t a, double x) const;
+  int32_t CheapestArrival(int32_t node) const;
+  int32_t LinkLevel(int32_t link) const;
+  bool NodeHasLink(int32_t node, int32_t link) const;
+  void LocationPoint(int32_t link, double p, double& x, double& y) const;
+  int32_t BuildLocationPath(int32_t L, int32_t S, int32_t fromto2);
+  float FinishSearchEvent(float result);
+  void SeedEnd(int32_t X, float c, float e, TPQ& queue, TPQItem& pending, double tx, double ty);
+  void SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last);
+
+  // settings
+  float FAlpha = 0;
+  bool FATSP = false;
+  std::string FResultField = "result";
+  int32_t FSharpTurnDrivingDirections = 0;
+  bool FExtraVar = false;
+  bool FRouteReady = false;
+  float FCostDist = 0, FCostTime = 0, FExtraDist = 0, FExtraTime = 0;
+  TKVnetBase* FNet = nullptr;
+  uint8_t FGISFormat = 4;  // gf_None
+  std::string FResultFileLink, FResultFileNode;
+  bool FUTurnAllowed = false;
+
+  // labels
+  std::vector<float> FNodeCost, FLinkCostAlong, FLinkCostAgainst;
+  std::vector<float> FNodeExtra, FLinkExtraAlong, FLinkExtraAgainst;
+  std::vector<int32_t> FNodePred, FLinkPredAlong, FLinkPredAgainst;
+  // Best cost pushed so far per item: prunes pushes that can never settle.
+  std::vector<float> FNodeBest, FLinkBestAlong, FLinkBestAgainst;
+  // Items whose labels the last search changed, so the next one resets only those.
+  std::vector<int32_t> FTouched, FTouchedLinks;
+  bool FNodeLabelsClean = false, FTurnLabelsClean = false;
+
+  int32_t FStartLink = 0, FStartNode = 0;
+  double FStartPercent = 0;
+  std::vector<int32_t> FRouteLinks, FRouteNodes;
+  int32_t FRouteCount = 0, FRouteCapacity = 0;
+  float FMaxLinkCost = 0;
+  std::vector<int32_t> FNodeResult;
+  std::vector<float> FLinkResult;
+
+  // lists
+  int32_t FNodeListCapacity = 0;
+  TBits FMarkedNodes;
+  std::vector<int32_t> FNodeList, FNodeNewPos, FNodeOldPos;
+  std::vector<uint8_t> FLocationMarks;
+  int32_t FLocationListCapacity = 0;
+  std::vector<TLocation> FLocationList;
+  std::vector<int32_t> FLocationNewPos, FLocationOldPos;
+  int32_t FPositionListCapacity = 0;
+  TFloatPointArray FPositionList;
+  int32_t FViaListCapacity = 0;
+  std::vector<TVia> FViaList;
+  TStepList FSteps;
+
+  int32_t FTspTimeLimit = 0;
+  int32_t FExitMode = 0;
+  bool FIsoCostOffset = false;
+  uint8_t FLimit1 = 0, FLimit2 = 0, FLimit3 = 0;
+  bool FLimitsActive = false;
+  float FBestAirDist = kUnreached, FBestAirDist2 = kUnreached;
+  int32_t FBestNode = 0;
+  TPQ FNodeQueue, FLocationQueue;
+  TPQturn FTurnQueue;
+  double FAddNodes = 0;
+  bool FHierarchy = false;
+  double FSearchDist = 0;
+  int32_t FHierarchyLevel = 5;
+  float FTsp2Extra = 0, FTspExtra = 0;
+  int32_t FNearestOpenLink = 0, FNearestOpenNode = 0;
+  TPOIList FPOIList;
+  double FHierarchyDist[5] = {1e38, 1e38, 1e38, 1e38, 1e38};
+  int32_t FApproach1 = 0, FApproach2 = 0;
+  bool FApproachVia = false;
+  bool FStop = false;  // stop flag of the running member's progress events
+  int64_t FSettled = 0;
+};
+
+}  // namespace kvnet

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/calc/TKVcalc.h"
+#include "tests/engine/calc/TestNet.h"
+
+namespace kvnet {
+namespace {
+
+using test::Graph;
+
+struct Fixture {
+  TKVnetBase net;
+  TKVcalc calc;
+  test::LoadedGraph lg;
+  explicit Fixture(const Graph& g) {
+    calc.BindNet(&net);
+    lg = test::LoadGraph(net, g);
+  }
+  int32_t N(int32_t graphNode) const { return lg.NodeMap[static_cast<size_t>(graphNode)]; }
+};
+
+void ExpectCostNear(double got, double want) { EXPECT_NEAR(got, want, 1e-4 * std::max(1.0, want)); }
+
+struct Mode {
+  bool fastest;
+  bool astar;
+};
+
+class RandomRoutes : public ::testing::TestWithParam<Mode> {};
+
+// A* with the optimum weight and plain Dijkstra agree with a textbook Dijkstra, one-ways included,
+// and report -33 between nodes that are not connected.
+TEST_P(RandomRoutes, MatchReferenceDijkstra) {
+  const Mode m = GetParam();
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    Graph g = test::RandomGraph(seed, 14);
+    Fixture f(g);
+    m.fastest ? f.calc.SetFastest() : f.calc.SetShortest();
+    ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+    f.calc.SetAlpha(m.astar ? f.calc.OptimumAlpha() : 0.0f);
+    std::mt19937 rng(seed);
+    for (int q = 0; q < 40; ++q) {
+      const int32_t a = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+      const int32_t b = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+      const auto ref = test::ReferenceDijkstra(g, a, m.fastest);
+      const float got = f.calc.Route(f.N(a), f.N(b));
+      if (a == b) {
+        EXPECT_EQ(got, 0.0f);
+      } else if (ref[static_cast<size_t>(b)] > 1e299) {
+        EXPECT_EQ(got, -33.0f);
+      } else {
+        ExpectCostNear(got, ref[static_cast<size_t>(b)]);
+        // The rebuilt path runs from the target back to the start and its links add up.
+        const int32_t count = f.calc.RouteFind(f.N(b));
+        ASSERT_GE(count, 2);
+        EXPECT_EQ(f.calc.RouteGetNode(1), f.N(b));
+        EXPECT_EQ(f.calc.RouteGetNode(count), f.N(a));
+        double sum = 0;
+        for (int32_t i = 1; i < count; ++i) sum += f.calc.LinkCost(std::abs(f.calc.RouteGetLink(i)));
+        ExpectCostNear(sum, ref[static_cast<size_t>(b)]);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RandomRoutes,
+                         ::testing::Values(Mode{true, true}, Mode{true, false}, Mode{false, true}, Mode{false, false}));
+
+Graph Line() {
+  // 1 - 2 - 3, plus an isolated pair 4 - 5
+  Graph g;
+  for (int i = 0; i < 5; ++i) g.AddNode(-99.0 + 0.01 * i, 19.0);
+  g.AddLink(1, 2, 1, 2);
+  g.AddLink(2, 3, 1, 2, true, false);  // one-way 2 -> 3
+  g.AddLink(4, 5, 1, 1);
+  return g;
+}
+
+TEST(Route, ErrorsAndTrivialAnswers) {
+  TKVcalc unbound;
+  EXPECT_EQ(unbound.Route(1, 2), -10.0f);
+  EXPECT_EQ(unbound.OptimumAlpha(), -10.0f);
+  Fixture f(Line());
+  f.calc.SetFastest();
+  EXPECT_EQ(f.calc.Route(0, 1), -30.0f);
+  EXPECT_EQ(f.calc.Route(1, 99), -30.0f);
+  int events = 0;
+  f.calc.OnRouteProgress = [&](void*, uint8_t) { ++events; };
+  EXPECT_EQ(f.calc.Route(f.N(2), f.N(2)), 0.0f);
+  EXPECT_EQ(events, 0);
+  std::vector<int> seen;
+  f.calc.OnRouteProgress = [&](void*, uint8_t p) { seen.push_back(p); };
+  EXPECT_EQ(f.calc.Route(f.N(1), f.N(4)), -33.0f);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_EQ(seen.back(), 0);
+  EXPECT_EQ(f.calc.Route(f.N(1), f.N(3)), 4.0f);
+  EXPECT_EQ(f.calc.RouteFind(f.N(1)), 1);
+  EXPECT_EQ(f.calc.RouteGetLink(1), 0);
+  EXPECT_EQ(f.calc.Route(f.N(3), f.N(1)), -33.0f);  // against the one-way
+}
+
+TEST(Route, PathReadersAndLinkLabels) {
+  Fixture f(Line());
+  EXPECT_EQ(f.calc.RouteGetNode(1), -35);
+  f.calc.SetShortest();
+  ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+  EXPECT_EQ(f.calc.Route(f.N(1), f.N(3)), 2.0f);
+  ASSERT_EQ(f.calc.RouteFind(f.N(3)), 3);
+  EXPECT_EQ(f.calc.RouteGetNode(0), -36);
+  EXPECT_EQ(f.calc.RouteGetNode(4), -36);
+  EXPECT_EQ(f.calc.RouteGetLink(1), 2);  // travelled along
+  EXPECT_EQ(f.calc.RouteGetLink(2), 1);
+  EXPECT_EQ(f.calc.GetNodeExtra(f.N(3)), 4.0f);  // minutes under shortest
+  EXPECT_EQ(f.calc.GetLinkCost(2), 2.0f);
+  EXPECT_EQ(f.calc.GetLinkCost(3), kUnreached);
+  f.calc.ExtraVarDrop();
+  EXPECT_EQ(f.calc.GetNodeExtra(f.N(3)), -39.0f);
+}
+
+TEST(Route, ParallelLinksReportTheCheaper) {
+  Graph g;
+  g.AddNode(-99, 19);
+  g.AddNode(-99.01, 19);
+  g.AddLink(1, 2, 4, 4);
+  g.AddLink(1, 2, 3, 3);
+  Fixture f(g);
+  f.calc.SetShortest();
+  EXPECT_EQ(f.calc.Route(f.N(1), f.N(2)), 3.0f);
+  ASSERT_EQ(f.calc.RouteFind(f.N(2)), 2);
+  EXPECT_EQ(f.calc.RouteGetLink(1), 2);
+}
+
+TEST(CostModel, WeightsAndAlpha) {
+  Graph g;
+  g.AddNode(-99, 19);
+  g.AddNode(-99, 19 + 100.0 / 6378.138 * 180.0 / M_PI);  // 100 km north
+  g.AddLink(1, 2, 120, 60);
+  Fixture f(g);
+  f.calc.SetAlpha(-1);
+  EXPECT_EQ(f.calc.Alpha(), 0.0f);
+  f.calc.SetExtraDist(-1);
+  EXPECT_EQ(f.calc.ExtraDist(), -1.0f);
+  EXPECT_EQ(f.calc.OptimumAlpha(), 0.0f);  // both weights 0
+  f.calc.SetShortest();
+  EXPECT_EQ(f.calc.OptimumAlpha(), 1.0f);
+  f.calc.SetFastest();
+  if (f.net.NodeAirDistanceKm(1, 2) > 0) EXPECT_NEAR(f.calc.OptimumAlpha(), 0.6f, 1e-5);
+  // An all-zero cost runs as shortest distance.
+  TKVcalc& c = f.calc;
+  c.SetCostTime(0);
+  c.SetCostDist(0);
+  EXPECT_EQ(c.Route(f.N(1), f.N(2)), 120.0f);
+  EXPECT_EQ(c.CostDist(), 1.0f);
+}
+
+TEST(CostModel, RouteArraysGrow) {
+  Fixture f(Line());
+  TKVcalc& c = f.calc;
+  c.GrowRouteArrays();
+  c.GrowRouteArrays();
+  // 100 -> 120 -> 144; nothing to read directly, but a long path must fit.
+  Graph g;
+  for (int i = 0; i < 500; ++i) g.AddNode(-99 + 0.001 * i, 19);
+  for (int i = 1; i < 500; ++i) g.AddLink(i, i + 1, 1, 1);
+  Fixture h(g);
+  h.calc.SetShortest();
+  EXPECT_EQ(h.calc.Route(h.N(1), h.N(500)), 499.0f);
+  EXPECT_EQ(h.calc.RouteFind(h.N(500)), 500);
+  EXPECT_EQ(h.calc.RouteGetNode(500), h.N(1));
+}
+
+// Labels of an earlier, larger search never leak into a later one.
+TEST(Route, SearchesStartFromCleanLabels) {
+  Graph g = test::RandomGraph(9, 12);
+  Fixture f(g);
+  f.calc.SetFastest();
+  f.calc.SetAlpha(f.calc.OptimumAlpha());
+  ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+  std::mt19937 rng(4);
+  for (int q = 0; q < 60; ++q) {
+    const int32_t a = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+    const int32_t b = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+    f.calc.Route(f.N(a), f.N(b));
+    int32_t unsettledWithLabel = 0;
+    for (int32_t v = 1; v <= g.NodeCount(); ++v) {
+      const float c = f.calc.GetNodeCost(v);
+      if (c != kUnreached && f.calc.RouteFind(v) == 0) ++unsettledWithLabel;
+    }
+    EXPECT_EQ(unsettledWithLabel, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kvnet
