@@ -235,6 +235,9 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
     seed(J, cJ, eJ, B, pb);
     lateI();
   }
+  // The stops on the start link itself are found with the start; counting them here lets
+  // the search end once the other stops are found instead of running over the whole network.
+  if (mode == -389 || mode == -392) reach(L, 0);
   inLoop = true;
   int used = 0;
   for (;;) {

@@ -148,7 +148,9 @@ TEST(CostModel, WeightsAndAlpha) {
   f.calc.SetShortest();
   EXPECT_EQ(f.calc.OptimumAlpha(), 1.0f);
   f.calc.SetFastest();
-  if (f.net.NodeAirDistanceKm(1, 2) > 0) EXPECT_NEAR(f.calc.OptimumAlpha(), 0.6f, 1e-5);
+  if (f.net.NodeAirDistanceKm(1, 2) > 0) {
+    EXPECT_NEAR(f.calc.OptimumAlpha(), 0.6f, 1e-5);
+  }
   // An all-zero cost runs as shortest distance.
   TKVcalc& c = f.calc;
   c.SetCostTime(0);
