@@ -32,7 +32,9 @@ class Tatsp {
   // random state to 1 first.
   double Run(const TspMatrix& c, int32_t* order);
 
-  // Steps of Run, on 0-based tours (each needs Size + 1 entries).
+  // Steps of Run, on 0-based tours (each needs Size + 1 entries), over the matrix
+  // given here or to the last Run.
+  void SetMatrix(const TspMatrix& c);
   // Inserts stop x where it adds least into the closed tour of L stops tour[0..L-1].
   void CheapestInsertion(int32_t* tour, int32_t x, int32_t L) const;
   double TourCost(const int32_t* t) const;
@@ -43,7 +45,6 @@ class Tatsp {
 
  private:
   void ReportProgress();
-  void Bind(const TspMatrix& c);
 
   const TspMatrix* c_ = nullptr;
   std::vector<int32_t> work_, removed_;
