@@ -1,0 +1,78 @@
+#include "app/map/MapPrint.h"
+
+#include <cmath>
+
+#include "app/map/MapPaint.h"
+#include "platform/gdi/Gdi.h"
+
+namespace MapPrint {
+
+using namespace MapView;
+
+std::string CaptionLine(const std::string& credit, const std::string& webText, const std::string& version) {
+  return credit + "    " + webText + "    Ver " + version;
+}
+
+bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::string& caption, const PrintHooks& hooks) {
+  if (hooks.confirm && !hooks.confirm("El mapa se imprimirá en " + printer.DeviceName())) return false;
+  auto step = [](auto&& f) {
+    try {
+      f();
+    } catch (const std::exception&) {
+    }
+  };
+  step([&] {
+    if (hooks.lockMainWindow) hooks.lockMainWindow();
+  });
+  MapSize screen = s.map;
+  int screenW = s.Map2->PixelWidth(), screenH = s.Map2->PixelHeight();
+  step([&] { printer.SetColorMode(true); });
+  step([&] {
+    // Only the visible map and the back buffer grow; the occupancy bitmaps keep the screen size.
+    s.map.Width = 12000;
+    s.map.Height = 16000;
+    s.Map2->Resize(12000 / s.TwipsPerPixelX, 16000 / s.TwipsPerPixelY);
+  });
+  step([&] { MapPaint::PaintMap(s); });
+  step([&] {
+    printer.FontSize = 10;
+    printer.FontBold = true;
+    printer.PrintLine(caption);
+    printer.PrintLine("");
+    printer.PrintLine("");
+    printer.PaintPicture(s.Map2->Image(), 100, 1300, 12000, 16000);
+    printer.EndDoc();
+  });
+  s.map = screen;
+  s.Map2->Resize(screenW, screenH);
+  step([&] {
+    if (hooks.relayout) hooks.relayout();
+  });
+  step([&] { MapPaint::PaintMap(s); });
+  step([&] {
+    if (hooks.unlockMainWindow) hooks.unlockMainWindow();
+  });
+  return true;
+}
+
+bool ExportMapPicture(PictureBox& map, const std::filesystem::path& file, const std::string& caption) {
+  if (file.empty()) return false;
+  map.FontName = "Arial";
+  map.FontSize = 9;
+  map.FontBold = true;
+  map.ForeColor = platform::gdi::RGB(255, 255, 255);
+  double a = std::nearbyint(map.Height() - 900);
+  static const int pts[8][2] = {{115, 15}, {85, -15}, {115, -15}, {85, 15}, {115, 0}, {85, 0}, {100, -15}, {100, 15}};
+  for (const auto& p : pts) {
+    map.CurrentX = p[0];
+    map.CurrentY = a + p[1];
+    map.Print(caption);
+  }
+  map.ForeColor = 0;
+  map.CurrentX = 100;
+  map.CurrentY = a;
+  map.Print(caption);
+  return platform::gdi::SavePicture(map, file);
+}
+
+}  // namespace MapPrint

@@ -1,0 +1,32 @@
+// Printing the map on a page and exporting the screen map as a BMP picture.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/map/MapState.h"
+#include "platform/printer/Printer.h"
+
+namespace MapPrint {
+
+// What printing needs of the main window.
+struct PrintHooks {
+  std::function<bool(const std::string& question)> confirm;  // OK/Cancel box titled "Mensaje"
+  std::function<void()> lockMainWindow;
+  std::function<void()> unlockMainWindow;
+  std::function<void()> relayout;  // the resize handler: lays the map out for the window again
+};
+
+// The header and footer line: credit, web text and version.
+std::string CaptionLine(const std::string& credit, const std::string& webText, const std::string& version);
+
+// Prints the current view enlarged to 12000 x 16000 twips below the caption line; false when
+// the user cancelled. The screen layout is restored and the map repainted in every case.
+bool PrintMap(MapView::MapState& s, platform::printer::Printer& printer, const std::string& caption,
+              const PrintHooks& hooks);
+
+// Writes the footer line onto the visible map and saves it as a BMP file; false when it could
+// not be written. The caller repaints afterwards to remove the footer.
+bool ExportMapPicture(MapView::PictureBox& map, const std::filesystem::path& file, const std::string& caption);
+
+}  // namespace MapPrint

@@ -1,0 +1,205 @@
+#include "app/map/RenderingCities.h"
+
+#include <QLocale>
+#include <algorithm>
+
+#include "app/core/TextHelpers.h"
+#include "app/map/LabelBitmaps.h"
+#include "app/map/MapTiles.h"
+
+namespace RenderingCities {
+
+using namespace MapView;
+using MapFiles::CityRecord;
+using platform::gdi::RGB;
+
+void LoadCities(const std::filesystem::path& folder, MapState& s) {
+  auto& c = s.cities;
+  size_t n = static_cast<size_t>(s.grid.TileCount) + 1;
+  c.t31153.assign(n, TileRange{0, 0});
+  c.t31154.assign(n, TileRange{0, 0});
+  MapFiles::ReadTileIndex(folder / "31153.stp", c.t31153);
+  MapFiles::ReadTileIndex(folder / "31154.stp", c.t31154);
+  MapFiles::ReadCityFile(folder / "31051.stp", c.c31051);
+  MapFiles::ReadCityFile(folder / "31052.stp", c.c31052);
+  MapFiles::ReadCityFile(folder / "31053.stp", c.c31053);
+  MapFiles::ReadCityFile(folder / "31054.stp", c.c31054);
+}
+
+namespace {
+
+struct LayerStyle {
+  double margin, bottom, dx, radius;
+  int32_t outline;
+  bool doubleHalo;
+};
+
+const LayerStyle* Style(int layer) {
+  static const LayerStyle s51{200, 500, -15, 60, RGB(80, 80, 80), true};
+  static const LayerStyle s52{100, 400, -15, 45, RGB(80, 80, 80), false};
+  static const LayerStyle s53{100, 400, -5, 30, RGB(110, 110, 110), false};
+  static const LayerStyle s54{100, 400, -5, 30, RGB(150, 150, 150), false};
+  switch (layer) {
+    case 31051: return &s51;
+    case 31052: return &s52;
+    case 31053: return &s53;
+    case 31054: return &s54;
+  }
+  return nullptr;
+}
+
+int Column(double sc) {
+  static const double bounds[8] = {3645, 6465, 11450, 20290, 35945, 63680, 112810, 199855};
+  for (int i = 0; i < 8; ++i)
+    if (sc <= bounds[i]) return i;
+  return 8;
+}
+
+void FontFor(int layer, double sc, double& size, int32_t& colour) {
+  int k = Column(sc);
+  static const int s51[9] = {11, 12, 13, 14, 15, 16, 17, 18, 18};
+  static const int s52[9] = {8, 9, 10, 11, 12, 13, 14, 16, 16};
+  static const int s53[9] = {7, 7, 7, 8, 8, 9, 10, 11, 12};
+  static const int s54[9] = {7, 7, 7, 7, 7, 7, 8, 9, 10};
+  switch (layer) {
+    case 31051: size = s51[k], colour = RGB(30, 30, 30); break;
+    case 31052: size = s52[k], colour = RGB(30, 30, 30); break;
+    case 31053: size = s53[k], colour = k <= 3 ? RGB(90, 90, 90) : RGB(60, 60, 60); break;
+    default:
+      size = s54[k];
+      colour = k <= 4 ? RGB(110, 110, 110) : k == 5 ? RGB(100, 100, 100) : RGB(90, 90, 90);
+  }
+}
+
+const std::vector<CityRecord>& Layer(const MapState& s, int layer) {
+  switch (layer) {
+    case 31051: return s.cities.c31051;
+    case 31052: return s.cities.c31052;
+    case 31053: return s.cities.c31053;
+    default: return s.cities.c31054;
+  }
+}
+
+const std::vector<TileRange>* Index(const MapState& s, int layer) {
+  if (layer == 31053) return &s.cities.t31153;
+  if (layer == 31054) return &s.cities.t31154;
+  return nullptr;
+}
+
+}  // namespace
+
+void DrawCityLabels(MapState& s, int layer, PictureBox& t) {
+  const LayerStyle* st = Style(layer);
+  if (!st) return;
+  try {
+    const auto& recs = Layer(s, layer);
+    double size;
+    int32_t colour;
+    FontFor(layer, s.view.Scale, size, colour);
+    SetPen(platform::gdi::FillSolid, RGB(255, 255, 255), platform::gdi::DrawSolid, t.ForeColor, 1, t);
+    t.FontName = "Tahoma";
+    t.FontBold = false;
+    t.FontSize = size;
+    auto one = [&](size_t i) {
+      const CityRecord& c = recs[i];
+      if (!IsPointInView(s.view, c.Lon, c.Lat, s.map)) return true;
+      double x = LonToMapX(s.view, c.Lon), y = LatToMapY(s.view, c.Lat);
+      double w = CLng(t.TextWidth(c.Name));
+      if (ReserveLabelBox(s, CLng(x - w / 2 - st->margin), CLng(y - st->margin), CLng(x + w / 2 + st->margin),
+                          CLng(y + st->bottom)))
+        return true;
+      t.FillStyle = platform::gdi::FillSolid;
+      t.FillColor = RGB(255, 255, 255);
+      t.Circle(x + st->dx, y - st->dx, st->radius, st->outline);
+      double ox = x - w / 2, oy = y + 80;
+      static const int dirs[8][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+      t.ForeColor = kLand;
+      for (int d : st->doubleHalo ? std::vector<int>{30, 15} : std::vector<int>{15})
+        for (const auto& v : dirs) {
+          t.CurrentX = ox + v[0] * d;
+          t.CurrentY = oy + v[1] * d;
+          t.Print(c.Name);
+        }
+      t.ForeColor = colour;
+      t.CurrentX = ox;
+      t.CurrentY = oy;
+      t.Print(c.Name);
+      return true;
+    };
+    if (layer == 31051) {
+      for (size_t i = recs.size(); i-- > 0;) one(i);
+    } else if (layer == 31052) {
+      for (size_t i = 0; i < recs.size(); ++i) one(i);
+    } else {
+      for (int32_t tile : s.VisibleTiles)
+        if (!ForEachInTile(*Index(s, layer), recs.size(), tile, one)) return;
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+int FindNearestCity(const MapState& s, int layer, int32_t& x, int32_t& y, std::string& name, std::string& state) {
+  if (!Style(layer)) return -1;
+  const auto& recs = Layer(s, layer);
+  int found = -1;
+  auto test = [&](size_t i) {
+    const CityRecord& c = recs[i];
+    int32_t cx = LonToMapX(s.view, c.Lon), cy = LatToMapY(s.view, c.Lat);
+    if (PlanarDistance(float(x), float(y), float(cx), float(cy)) < 100) {
+      x = cx;
+      y = cy;
+      name = TextHelpers::NormalizePlaceName(c.Name);
+      state = TextHelpers::NormalizePlaceName(c.State);
+      found = static_cast<int>(i);
+      return false;
+    }
+    return true;
+  };
+  if (const auto* index = Index(s, layer)) {
+    int32_t t = TileOfPoint(s.grid, float(MapXToLon(s.view, x)), float(MapYToLat(s.view, y)));
+    ForEachInTile(*index, recs.size(), t, test);
+  } else {
+    for (size_t i = 0; i < recs.size(); ++i)
+      if (!test(i)) break;
+  }
+  return found;
+}
+
+CitySearch SearchCities(const MapState& s, const std::string& key, const std::function<void(int, int)>& progress) {
+  CitySearch out;
+  // A search text of one character or none lists nothing.
+  size_t chars = 0;
+  for (unsigned char c : key)
+    if ((c & 0xC0) != 0x80) ++chars;
+  if (chars <= 1) return out;
+  const std::vector<CityRecord>* files[] = {&s.cities.c31051, &s.cities.c31052, &s.cities.c31053, &s.cities.c31054};
+  int total = 0;
+  for (auto* f : files) total += static_cast<int>(f->size());
+  QLocale locale;
+  int running = 0;
+  size_t added = 0;
+  for (auto* f : files) {
+    for (size_t i = 0; i < f->size() && added < 1000; ++i) {
+      ++running;
+      if (i % 100 == 0 && progress) progress(total, running);
+      const CityRecord& c = (*f)[i];
+      std::string k = TextHelpers::NormalizeSearchText(c.Name);
+      if (k.empty() || k.find(key) == std::string::npos) continue;
+      CityRow row;
+      row.Name = TextHelpers::NormalizePlaceName(c.Name);
+      row.State = TextHelpers::NormalizePlaceName(c.State);
+      row.Lon = c.Lon;
+      row.Lat = c.Lat;
+      row.LonText = locale.toString(double(c.Lon), 'g', 9).toStdString();
+      row.LatText = locale.toString(double(c.Lat), 'g', 9).toStdString();
+      out.rows.push_back(std::move(row));
+      ++added;
+    }
+    if (added >= 1000) break;
+  }
+  out.showLimitMessage = added >= 999;
+  std::stable_sort(out.rows.begin(), out.rows.end(), [](const CityRow& a, const CityRow& b) { return a.State < b.State; });
+  return out;
+}
+
+}  // namespace RenderingCities

@@ -1,0 +1,37 @@
+// The four town layers: loading, labels by zoom band, the town under a point, and the town search.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/map/MapState.h"
+
+namespace RenderingCities {
+
+void LoadCities(const std::filesystem::path& installFolder, MapView::MapState& s);
+// layer: 31051, 31052, 31053 or 31054.
+void DrawCityLabels(MapView::MapState& s, int layer, MapView::PictureBox& target);
+// Index of the first town of the layer within 100 twips of (x, y), or -1; on a hit x and y move
+// onto the town and name and state are set.
+int FindNearestCity(const MapView::MapState& s, int layer, int32_t& x, int32_t& y, std::string& name,
+                    std::string& state);
+
+// One row of the town search: the grid's columns 0 to 3 (4 to 6 are "De", "Vía", "Hasta").
+struct CityRow {
+  std::string Name;
+  std::string State;
+  std::string LonText;  // in the user's number format
+  std::string LatText;
+  float Lon = 0;
+  float Lat = 0;
+};
+struct CitySearch {
+  std::vector<CityRow> rows;  // sorted ascending by state
+  bool showLimitMessage = false;  // "Mostrando únicamente los primeros 1,000 resultados."
+};
+// key: already normalised search text. progress(max, value) is called every 100 records of a file.
+CitySearch SearchCities(const MapView::MapState& s, const std::string& key,
+                        const std::function<void(int max, int value)>& progress = {});
+
+}  // namespace RenderingCities

@@ -1,0 +1,75 @@
+#include "platform/printer/Printer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace platform::printer {
+
+Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  QPrinterInfo def = QPrinterInfo::defaultPrinter();
+  if (!def.isNull()) printer_->setPrinterName(def.printerName());
+}
+
+Printer::Printer(const std::filesystem::path& pdfFile) : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  printer_->setOutputFormat(QPrinter::PdfFormat);
+  printer_->setOutputFileName(QString::fromStdString(pdfFile.string()));
+}
+
+Printer::~Printer() {
+  if (painter_) painter_->end();
+}
+
+std::string Printer::DeviceName() const {
+  if (printer_->outputFormat() == QPrinter::PdfFormat) return "PDF";
+  return printer_->printerName().toStdString();
+}
+
+void Printer::SetColorMode(bool colour) { printer_->setColorMode(colour ? QPrinter::Color : QPrinter::GrayScale); }
+
+QPainter* Printer::Painter() {
+  if (!painter_ && !failed_) {
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+      painter_.reset();
+      failed_ = true;
+    }
+  }
+  return painter_.get();
+}
+
+double Printer::TwipsToDevice() const { return printer_->resolution() / 1440.0; }
+
+void Printer::PrintLine(const std::string& utf8) {
+  QPainter* p = Painter();
+  if (!p) return;
+  QFont f("Arial");
+  f.setPointSizeF(FontSize);
+  f.setBold(FontBold);
+  p->setFont(f);
+  p->setPen(Qt::black);
+  QFontMetrics fm(f, printer_.get());
+  double k = TwipsToDevice();
+  if (!utf8.empty()) p->drawText(QPointF(CurrentX * k, CurrentY * k + fm.ascent()), QString::fromStdString(utf8));
+  CurrentX = 0;
+  CurrentY += fm.height() / k;
+}
+
+void Printer::PaintPicture(const QImage& picture, double x, double y, double w, double h) {
+  QPainter* p = Painter();
+  if (!p) return;
+  double k = TwipsToDevice();
+  p->drawImage(QRectF(x * k, y * k, w * k, h * k), picture);
+}
+
+bool Printer::EndDoc() {
+  QPainter* p = Painter();
+  if (!p) return false;
+  bool ok = p->end();
+  painter_.reset();
+  return ok;
+}
+
+}  // namespace platform::printer

@@ -1,0 +1,48 @@
+// Stand-in for the system printer: a page in twips with a current position, a font, printed
+// lines of text and pictures, ended by EndDoc. Built on QPrinter (the default printer, or a PDF
+// file where there is none or when asked).
+#pragma once
+#include <QImage>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class QPainter;
+class QPrinter;
+
+namespace platform::printer {
+
+class Printer {
+ public:
+  // The system's default printer.
+  Printer();
+  // Prints into a PDF file instead (tests, and machines without a printer).
+  explicit Printer(const std::filesystem::path& pdfFile);
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  std::string DeviceName() const;
+  void SetColorMode(bool colour);
+
+  double FontSize = 10;
+  bool FontBold = false;
+  double CurrentX = 0;
+  double CurrentY = 0;
+
+  // Prints a line of text at the current position and moves to the next line.
+  void PrintLine(const std::string& utf8);
+  // Draws a picture scaled to w x h twips with its top-left corner at (x, y) twips.
+  void PaintPicture(const QImage& picture, double x, double y, double w, double h);
+  // Ends the document and sends the page; false when nothing could be printed.
+  bool EndDoc();
+
+ private:
+  QPainter* Painter();
+  double TwipsToDevice() const;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+  bool failed_ = false;
+};
+
+}  // namespace platform::printer
