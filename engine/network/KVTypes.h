@@ -4,6 +4,9 @@
 #include <functional>
 #include <vector>
 
+// Points and polyline sections (TFloatPoint, TSegments) are the GIS writers' records.
+#include "engine/gis/GisTypes.h"
+
 namespace kvnet {
 
 // Progress of a long member: byte 0..100.
@@ -19,17 +22,5 @@ enum TCoordinate : uint8_t {
 
 enum TUnit : uint8_t { Km = 0, Miles = 1 };
 
-struct TFloatPoint {
-  double X = 0;
-  double Y = 0;
-};
-using TFloatPointArray = std::vector<TFloatPoint>;
-
-// One polyline section: Points[0..LastIndex] are valid; the array may hold more.
-struct TSegments {
-  TFloatPointArray Points;
-  int32_t LastIndex = -1;
-};
-using TSegmentsArray = std::vector<TSegments>;
 
 }  // namespace kvnet

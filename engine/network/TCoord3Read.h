@@ -42,7 +42,7 @@ class TCoord3Read {
   uint32_t k_ = 0;
   std::mutex lock_;
   bool cached_ = false;
-  int fd_ = -1;
+  const uint8_t* map_ = nullptr;  // the mapped file while open on demand (and during a cached open)
   int64_t fileSize_ = 0;
   T32EnCoderArray scrambler_;
   // Cached mode: points of link i are points_[first_[i-1] .. first_[i]-1].

@@ -20,19 +20,27 @@ class TKVSpatialSearch {
   int32_t NearestNode(double x, double y, int32_t& node, double& dist);
 
  private:
-  struct LinkBest;
-  void ClearVisitedCells();
+  struct LinkBest {
+    int32_t Link = 0;
+    int32_t Side = 0;
+    double Dist = 1e38f;
+    double X = 0, Y = 0;
+    double Percent = 0;
+  };
+  void StartSearch();
+  bool MarkCell(int32_t c, int32_t r);
   void ScanCellForLinks(int32_t cell, double px, double py, LinkBest& best);
   void ScanCellForNodes(int32_t cell, double px, double py, int32_t& node, double& best);
-  template <typename Visit> void RingSearch(int32_t cx, int32_t cy, Visit visit,
-                                           const bool& found);
-  template <typename Visit> void VisitBox(int32_t c0, int32_t c1, int32_t r0, int32_t r1,
-                                          Visit visit);
+  // Rings around (cx, cy) until one holds a candidate or the rings leave the grid.
+  template <typename Visit, typename Found> void RingSearch(int32_t cx, int32_t cy, Visit visit, Found found);
+  // The cells around (x, y) within the best distance, in coordinate units or degrees.
+  template <typename Visit> void CompletionBox(double x, double y, double best, bool linkSearch, Visit visit);
 
   TKVnetBase& net_;
   std::vector<uint8_t> visitedCells_;
-  std::vector<int32_t> touchedCells_;
+  std::vector<int32_t> touchedCells_;  // cells to clear at the next search
   TBits visitedLinks_;
+  std::vector<int32_t> touchedLinks_;  // links to clear at the next search
   int32_t linkCount_ = 0;
   TSegments poly_;
 };

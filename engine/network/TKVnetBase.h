@@ -126,6 +126,7 @@ class TKVnetBase {
   std::mutex FLock;
   std::vector<uint8_t> FHierarchyLevels;  // per link, empty unless hierarchy levels are set
   double FMaxAirSpeed = 0;                // km/h, 0 = not computed
+  TGISArray FGISArray;                    // in-memory result of the network's own GIS output
 
   // ---- Properties ----
   uint8_t Coord() const { return FCoord; }
@@ -186,6 +187,8 @@ class TKVnetBase {
 
   // ---- Shape points ----
   int32_t LinkPolyline(int32_t link, TSegments& segments);
+  // The polyline of any link number 1..L, zero-length links included, without checks.
+  void ShapeOfLink(int32_t link, TSegments& segments);
   int32_t Location2Coordinate(int32_t link, double percent, double& x, double& y);
 
   // ---- Attributes, speeds and closures ----

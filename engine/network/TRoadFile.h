@@ -36,10 +36,6 @@ class TRoadFile {
   int32_t CreateFromTable(const std::string& table, const std::string& folder,
                           const std::string& fieldname1, const std::string& fieldname2,
                           int32_t fieldindex1, int32_t fieldindex2, int32_t id, int32_t key);
-  // Writes both files from the names of links 1..n (index 0 unused is not expected: names[0] is
-  // link 1). Used by the text and table creators and by the network writer.
-  int32_t CreateFromNames(const std::function<bool(int64_t, std::string&)>& nameOfLink,
-                          int64_t linkCount, const std::string& folder, int32_t id, int32_t key);
 
   ProgressMethod OnProgress;
   ProgressProc OnProgressProc = nullptr;
@@ -47,6 +43,9 @@ class TRoadFile {
 
  private:
   void ReportProgress(uint8_t value);
+  // Runs both passes of the writers over a source of names; see RoadFile.cpp.
+  template <typename Source>
+  int32_t CreateFrom(Source& source, const std::string& folder, int32_t id, int32_t key);
 
   std::vector<uint32_t> indexes_;
   std::string cachedNames_;  // cached mode: the whole roadname file
