@@ -12,6 +12,9 @@ namespace kvnet {
 
 // Closed tour from stop s over stops 1..m. t needs m + 2 entries; on return
 // t[1..m] is the tour, t[1] = s and t[m + 1] = s. Returns the tour's cost (Double sum).
+// Up to 4 stops the tour is optimal. Beyond, it is a local optimum: no exchange of
+// two edges and no move of one stop (other than s) gains more than 1e-6; there is
+// no fixed bound on its distance from the optimum.
 double SymmetricTsp(const TspMatrix& c, int32_t s, int32_t m, int32_t* t);
 
 // Progress of the multi-start run: byte 0..100; a handler that sets StopProcess
@@ -36,7 +39,9 @@ struct TSymmetricTspRun {
   bool OwnStop = false;
 };
 
-// Tries every stop s = 1..m as the start; the first of equal costs stays. Progress
+// Tries every stop s = 1..m as the start; the first of equal costs stays, and
+// the first try always sets the order (a tour even if all use a forbidden entry).
+// Progress never goes past end, however far the run overshoots its time limit. Progress
 // goes from start to end (rounded half to even, raised only when it rises). With a
 // time limit the tries end after the first one that ends past the limit. Returns
 // the best cost.

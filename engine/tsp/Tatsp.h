@@ -1,7 +1,8 @@
 #pragma once
 // Asymmetric heuristic: cheapest-insertion tour improved by re-inserting random
 // segments, max(10 m, 100) + 1 passes. Inside, stops are 0..m-1 (stop x uses
-// matrix row and column x + 1); Run hands back a 1-based order.
+// matrix row and column x + 1); Run hands back a 1-based order. Up to 3 stops
+// the tour is optimal; beyond, the passes only ever keep a cheaper tour.
 #include <cstdint>
 #include <vector>
 
