@@ -315,3 +315,66 @@ TEST(TspOrder, ReverseAndRotateKeepStopOneFirst) {
   RotateToStopOne(r.data(), 4);
   EXPECT_EQ(r, (std::vector<int32_t>{0, 1, 3, 4, 2}));
 }
+
+namespace {
+
+// The improvement written plainly (element swaps, erase and insert) to check the
+// in-place moves of the real one.
+std::vector<int32_t> PlainSymmetric(const TspMatrix& c, int32_t s, int32_t m) {
+  auto C = [&](int32_t i, int32_t j) { return static_cast<long double>(c(i, j)); };
+  std::vector<int32_t> t(m + 2, 0);
+  std::vector<bool> used(m + 1, false);
+  t[1] = s;
+  used[s] = true;
+  for (int32_t p = 2; p <= m; ++p) {
+    int32_t bj = 0;
+    for (int32_t j = 1; j <= m; ++j)
+      if (!used[j] && (bj == 0 || c(t[p - 1], j) < c(t[p - 1], bj))) bj = j;
+    t[p] = bj;
+    used[bj] = true;
+  }
+  t[m + 1] = t[1];
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int32_t j = 1; j <= m - 2; ++j)
+      for (int32_t k = j + 2; k <= m; ++k)
+        if (C(t[j], t[j + 1]) + C(t[k], t[k + 1]) - C(t[j], t[k]) - C(t[j + 1], t[k + 1]) > 1e-6L) {
+          for (int32_t l = 1; l <= (k - j) / 2; ++l) std::swap(t[j + l], t[k + 1 - l]);
+          moved = true;
+        }
+    for (int32_t j = 2; j <= m - 1; ++j)
+      for (int32_t k = j + 1; k <= m; ++k) {
+        const long double d = C(t[j - 1], t[j]) + C(t[j], t[j + 1]) - C(t[j - 1], t[j + 1]);
+        if (d + C(t[k], t[k + 1]) - C(t[k], t[j]) - C(t[j], t[k + 1]) > 1e-6L) {
+          const int32_t x = t[j];
+          t.erase(t.begin() + j);
+          t.insert(t.begin() + k, x);
+          moved = true;
+        }
+      }
+    for (int32_t j = m; j >= 4; --j)
+      for (int32_t k = j - 2; k >= 2; --k) {
+        const long double d = C(t[j - 1], t[j]) + C(t[j], t[j + 1]) - C(t[j - 1], t[j + 1]);
+        if (d + C(t[k - 1], t[k]) - C(t[k - 1], t[j]) - C(t[j], t[k]) > 1e-6L) {
+          const int32_t x = t[j];
+          t.erase(t.begin() + j);
+          t.insert(t.begin() + k, x);
+          moved = true;
+        }
+      }
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST(SymmetricTsp, MatchesThePlainlyWrittenImprovement) {
+  for (int32_t m : {3, 5, 8, 13, 30})
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      const TspMatrix c = seed % 2 ? Euclidean(m, seed) : SymmetricRandom(m, seed);
+      const int32_t s = 1 + static_cast<int32_t>(seed) % m;
+      std::vector<int32_t> t(m + 2, 0);
+      SymmetricTsp(c, s, m, t.data());
+      ASSERT_EQ(t, PlainSymmetric(c, s, m)) << "m " << m << " seed " << seed;
+    }
+}

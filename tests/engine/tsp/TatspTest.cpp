@@ -255,3 +255,79 @@ TEST(Tatsp, TimeLimitEndsThePassesWithAndWithoutProgress) {
     }
   }
 }
+
+namespace {
+
+// The heuristic written plainly, on growing and shrinking vectors, to check the
+// in-place bookkeeping of the real one (shifts, copies, rotations, draw order).
+struct PlainAtsp {
+  const TspMatrix& c;
+  int32_t m;
+
+  double Cost(const std::vector<int32_t>& t) const {
+    double s = 0;
+    for (size_t i = 0; i < t.size(); ++i) s += c(t[i] + 1, t[(i + 1) % t.size()] + 1);
+    return s;
+  }
+  void Insert(std::vector<int32_t>& t, int32_t x) const {
+    const size_t L = t.size();
+    double best = 1e300;
+    size_t at = L;
+    for (size_t i = 1; i <= L; ++i) {
+      const int32_t u = t[i - 1] + 1, v = t[i % L] + 1;
+      const double d = double(c(u, x + 1)) + double(c(x + 1, v)) - double(c(u, v));
+      if (d < best) {
+        best = d;
+        at = i;
+      }
+    }
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), x);
+  }
+  std::vector<int32_t> Run(double& bestCost) const {
+    SetTspRandomState(1);
+    std::vector<int32_t> tour = {0, 1};
+    for (int32_t x = 2; x < m; ++x) Insert(tour, x);
+    bestCost = Cost(tour);
+    const int32_t rounds = std::max(10 * m, 100);
+    for (int32_t d = 0; d <= rounds; ++d) {
+      std::vector<int32_t> work = tour;
+      int32_t a = TspRandom(m), b = TspRandom(m - 1);
+      if (a > b) std::swap(a, b);
+      std::vector<int32_t> removed(work.begin() + a, work.begin() + b);
+      work.erase(work.begin() + a, work.begin() + b);
+      while (!removed.empty()) {
+        const int32_t j = TspRandom(static_cast<int32_t>(removed.size()));
+        const int32_t x = removed[j];
+        removed.erase(removed.begin() + j);
+        Insert(work, x);
+      }
+      const double cost = Cost(work);
+      if (cost < bestCost) {
+        tour = work;
+        bestCost = cost;
+      }
+      std::rotate(tour.begin(), tour.begin() + 1, tour.end());
+    }
+    std::rotate(tour.begin(), std::find(tour.begin(), tour.end(), 0), tour.end());
+    std::vector<int32_t> order(m + 1, 0);
+    for (int32_t i = 0; i < m; ++i) order[i + 1] = tour[i] + 1;
+    return order;
+  }
+};
+
+}  // namespace
+
+TEST(Tatsp, MatchesThePlainlyWrittenHeuristic) {
+  for (int32_t m : {2, 3, 5, 8, 13, 30})
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+      const TspMatrix c = seed % 2 ? Asymmetric(m, seed) : Euclidean(m, seed);
+      double plainCost = 0;
+      const std::vector<int32_t> plain = PlainAtsp{c, m}.Run(plainCost);
+      Tatsp a(m);
+      std::vector<int32_t> order;
+      const double cost = RunTatsp(a, c, order);
+      order[0] = 0;
+      ASSERT_EQ(order, plain) << "m " << m << " seed " << seed;
+      ASSERT_DOUBLE_EQ(cost, plainCost);
+    }
+}
