@@ -1,0 +1,96 @@
+// Renders the bundled data folder at the country, state and city views into PNG files in the
+// build tree (test-output/map-*.png) and checks a few pixels that must hold.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/map/MapPaint.h"
+#include "app/map/RenderingRoads.h"
+#include "MapFixture.h"
+
+using namespace maptest;
+
+namespace {
+
+std::optional<std::filesystem::path> BundledData() {
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!env || !*env) return std::nullopt;
+  std::filesystem::path p(env);
+  if (!std::filesystem::exists(p / "31302.stp")) return std::nullopt;
+  return p;
+}
+
+struct Loaded {
+  std::unique_ptr<MapState> s;
+};
+
+std::unique_ptr<MapState> LoadBundled(const std::filesystem::path& folder) {
+  GuiApp();
+  auto s = std::make_unique<MapState>();
+  LoadTileGrid(folder, s->grid);
+  MapPaint::LoadMapLayers(folder, folder, *s);
+  s->icons = MakeMapIcons();
+  s->Resize(1600, 1000);
+  s->options.showPoi = true;
+  return s;
+}
+
+void Save(MapState& s, const std::string& name) {
+  auto path = tramanta::test::TestOutputDir() / name;
+  s.Map2->Image().save(QString::fromStdString(path.string()), "PNG");
+}
+
+// Some 31051 town in view whose label box was claimed (its point is covered in Map3).
+bool SomeTownLabelled(MapState& s) {
+  for (const auto& c : s.cities.c31051) {
+    if (!IsPointInView(s.view, c.Lon, c.Lat, s.map)) continue;
+    int px = LonToMapX(s.view, c.Lon) / s.TwipsPerPixelX, py = LatToMapY(s.view, c.Lat) / s.TwipsPerPixelY;
+    if (s.Map3->PixelAt(px, py + 2) == 255) return true;
+  }
+  return false;
+}
+
+// Some vertex in view of a road of class c shows one of the class's pen colours within a pixel.
+bool SomeRoadDrawn(MapState& s, int c) {
+  auto passes = RenderingRoads::RoadPasses(c, ZoomBand(s.view.Scale));
+  for (const auto& r : s.roads.records[static_cast<size_t>(c)]) {
+    for (size_t k = 0; k < r.Lon.size(); ++k) {
+      if (!IsPointInView(s.view, r.Lon[k], r.Lat[k], s.map)) continue;
+      int px = LonToMapX(s.view, r.Lon[k]) / s.TwipsPerPixelX, py = LatToMapY(s.view, r.Lat[k]) / s.TwipsPerPixelY;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          for (const auto& p : passes)
+            if (s.Map2->PixelAt(px + dx, py + dy) == p.colour) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(BundledMap, RendersCountryStateAndCityViews) {
+  auto folder = BundledData();
+  if (!folder) GTEST_SKIP() << "bundled data folder not built (TRAMANTA_BUNDLED_DATA has no 31302.stp)";
+  auto s = LoadBundled(*folder);
+  ASSERT_GT(s->grid.TileCount, 0);
+
+  ZoomToCountry(s->view, s->map);
+  MapPaint::PaintMap(*s);
+  Save(*s, "map-country.png");
+  EXPECT_EQ(ColourAt(*s, -112.0, 14.0), SeaColour);  // the Pacific
+  EXPECT_TRUE(SomeTownLabelled(*s));
+  EXPECT_TRUE(SomeRoadDrawn(*s, 1) || SomeRoadDrawn(*s, 2));
+
+  CenterMapAt(s->view, -103.35f, 20.67f, 9000, s->map);
+  MapPaint::PaintMap(*s);
+  Save(*s, "map-state.png");
+  EXPECT_TRUE(SomeTownLabelled(*s));
+  EXPECT_TRUE(SomeRoadDrawn(*s, 1) || SomeRoadDrawn(*s, 2) || SomeRoadDrawn(*s, 3));
+
+  CenterMapAt(s->view, -103.38f, 20.72f, 150000, s->map);
+  MapPaint::PaintMap(*s);
+  Save(*s, "map-city.png");
+  bool anyRoad = false;
+  for (int c = 1; c <= 7; ++c) anyRoad = anyRoad || SomeRoadDrawn(*s, c);
+  EXPECT_TRUE(anyRoad);
+}

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "app/map/Contours.h"
+#include "app/map/LabelBitmaps.h"
+#include "app/map/MapPaint.h"
+#include "app/map/MapPrint.h"
+#include "app/map/RenderingBaseMap.h"
+#include "app/map/RenderingCities.h"
+#include "app/map/RenderingPoi.h"
+#include "app/map/ReverseGeocoding.h"
+#include "MapFixture.h"
+
+using namespace maptest;
+using MapFiles::CityRecord;
+using MapFiles::NamedShapeRecord;
+using MapFiles::ShapeRecord;
+using platform::gdi::RGB;
+
+namespace {
+
+NamedShapeRecord Square(float lon0, float lat0, float size, std::string name) {
+  NamedShapeRecord r;
+  r.Lon = {lon0, lon0 + size, lon0 + size, lon0, lon0};
+  r.Lat = {lat0, lat0, lat0 + size, lat0 + size, lat0};
+  r.LabelLon = lon0 + size / 2;
+  r.LabelLat = lat0 + size / 2;
+  r.Name = std::move(name);
+  r.loaded = true;
+  return r;
+}
+
+// A square ring with a vertex every 0.05 degrees, so it survives thinning at wide views.
+ShapeRecord DenseSquare(float lon0, float lat0, float size) {
+  ShapeRecord r;
+  int n = static_cast<int>(size / 0.05f);
+  const float cx[5] = {0, 1, 1, 0, 0}, cy[5] = {0, 0, 1, 1, 0};
+  for (int e = 0; e < 4; ++e)
+    for (int i = 0; i < n; ++i) {
+      float f = float(i) / n;
+      r.Lon.push_back(lon0 + size * (cx[e] + (cx[e + 1] - cx[e]) * f));
+      r.Lat.push_back(lat0 + size * (cy[e] + (cy[e + 1] - cy[e]) * f));
+    }
+  r.Lon.push_back(lon0);
+  r.Lat.push_back(lat0);
+  r.loaded = true;
+  return r;
+}
+
+ShapeRecord Shape(const NamedShapeRecord& n) {
+  ShapeRecord r;
+  r.Lon = n.Lon;
+  r.Lat = n.Lat;
+  r.loaded = true;
+  return r;
+}
+
+}  // namespace
+
+TEST(Cities, LoadDrawsAndFinds) {
+  tramanta::test::TempDir dir;
+  TileGrid g = FixtureGrid();
+  MapFiles::WriteCityFile(dir / "31051.stp", {{-100.02f, 20.f, "Primera", "Jalisco"}, {-100.f, 20.f, "Segunda", "Jalisco"}});
+  MapFiles::WriteCityFile(dir / "31052.stp", {{-99.9f, 19.95f, "Otra", "Colima"}});
+  MapFiles::WriteCityFile(dir / "31053.stp", {{-97.f, 20.f, "Vecina", "Veracruz"}});
+  MapFiles::WriteTileIndex(dir / "31153.stp", OneTile(g, TileOfPoint(g, -97, 20), 1));
+  auto s = MakeState(15000);
+  RenderingCities::LoadCities(dir.path(), *s);
+  ASSERT_EQ(s->cities.c31051.size(), 2u);
+  EXPECT_TRUE(s->cities.c31054.empty());
+  RenderingCities::DrawCityLabels(*s, 31051, *s->Map2);
+  // 31051 walks from the last town: "Segunda" wins the shared space, "Primera" is skipped.
+  int32_t x2 = LonToMapX(s->view, -100), y2 = LatToMapY(s->view, 20);
+  int32_t x1 = LonToMapX(s->view, -100.02), y1 = LatToMapY(s->view, 20);
+  EXPECT_EQ(s->Map2->Point(x2 - 15 + 60, y2 + 15), RGB(80, 80, 80));
+  EXPECT_NE(s->Map2->Point(x1 - 15 + 60, y1 + 15), RGB(80, 80, 80));
+
+  int32_t x = x2 + 30, y = y2 + 30;
+  std::string name, state;
+  EXPECT_EQ(RenderingCities::FindNearestCity(*s, 31051, x, y, name, state), 1);
+  EXPECT_EQ(x, x2);
+  EXPECT_EQ(name, "Segunda");
+  int32_t fx = x1 + 99, fy = y1;  // nearer to "Segunda" but "Primera" comes first within reach
+  EXPECT_EQ(RenderingCities::FindNearestCity(*s, 31051, fx, fy, name, state), 0);
+  // A town of 31053 listed by its own tile is not found from the neighbouring tile.
+  int32_t vx = LonToMapX(s->view, -97), vy = LatToMapY(s->view, 20);
+  EXPECT_EQ(RenderingCities::FindNearestCity(*s, 31053, vx, vy, name, state), 0);
+  s->cities.t31153 = OneTile(g, TileOfPoint(g, -99, 20), 1);
+  EXPECT_EQ(RenderingCities::FindNearestCity(*s, 31053, vx, vy, name, state), -1);
+}
+
+TEST(Cities, SearchListsAtMostAThousandSortedByState) {
+  auto s = MakeState(15000);
+  for (int i = 0; i < 1200; ++i)
+    s->cities.c31054.push_back({-100.f, 20.f, "San Pedro " + std::to_string(i), i % 2 ? "Zacatecas" : "Aguascalientes"});
+  s->cities.c31051.push_back({-99.f, 19.f, "Tlaxcala", "Tlaxcala"});
+  int calls = 0;
+  auto r = RenderingCities::SearchCities(*s, "PEDRO", [&](int max, int) {
+    EXPECT_EQ(max, 1201);
+    ++calls;
+  });
+  EXPECT_EQ(r.rows.size(), 1000u);
+  EXPECT_TRUE(r.showLimitMessage);
+  EXPECT_EQ(r.rows.front().State, "Aguascalientes");
+  EXPECT_EQ(r.rows.back().State, "Zacatecas");
+  EXPECT_GT(calls, 1);
+  EXPECT_TRUE(RenderingCities::SearchCities(*s, "P").rows.empty());
+  auto one = RenderingCities::SearchCities(*s, "TLAX");
+  ASSERT_EQ(one.rows.size(), 1u);
+  EXPECT_FALSE(one.showLimitMessage);
+}
+
+TEST(ReverseGeocoding, PlaceTexts) {
+  auto s = MakeState(15000);
+  auto& b = s->base;
+  size_t tiles = static_cast<size_t>(s->grid.TileCount) + 1;
+  auto set = [&](std::vector<NamedShapeRecord>& layer, std::vector<TileRange>& idx, std::vector<NamedShapeRecord> recs) {
+    idx.assign(tiles, TileRange{0, static_cast<int32_t>(recs.size()) - 1});
+    layer = std::move(recs);
+  };
+  struct Case {
+    std::string urban, muni, state, text;
+  } cases[] = {
+      {"Guadalajara", "Guadalajara", "Jalisco", "Guadalajara, Jalisco"},
+      {"Guadalajara", "Zapopan", "Jalisco", "Guadalajara (Zapopan), Jalisco"},
+      {"Monterrey", "San Pedro", "Nuevo Leon", "Monterrey (San Pedro), Nuevo Leon"},
+      {"Mexico", "", "DF", "Ciudad de Mexico  ()"},
+      {"Mexico", "Ecatepec", "Edo. De Mexico", "Ciudad de Mexico  (Ecatepec)"},
+      {"Mexico", "X", "Puebla", "Mexico, Puebla"},
+      {"", "Tepic", "Nayarit", "Municipio de Tepic, Nayarit"},
+      {"", "Tepic", "", "Municipio de Tepic"},
+      {"Colima", "", "", "Colima"},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    auto layerOf = [&](const std::string& n) {
+      return n.empty() ? std::vector<NamedShapeRecord>{} : std::vector<NamedShapeRecord>{Square(-101, 19, 2, n)};
+    };
+    set(b.l31056, b.t31156, layerOf(c.urban));
+    set(b.l31055, b.t31155, layerOf(c.muni));
+    set(b.l31065, b.t31165, layerOf(c.state));
+    EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -100.3f, 20.1f), c.text) << c.text;
+  }
+  // The first polygon in the tile's range wins; a point outside every polygon gets nothing.
+  set(b.l31065, b.t31165, {Square(-101, 19, 2, " Primero "), Square(-101, 19, 2, "Segundo")});
+  EXPECT_EQ(ReverseGeocoding::FindState(*s, -100, 20), "Primero");
+  EXPECT_EQ(ReverseGeocoding::FindState(*s, -98, 20), "");
+  // A point level with a corner: its ray passes exactly through the vertex (-101, -101 * k)...
+  set(b.l31065, b.t31165, {Square(-100, 20, 1, "Esquina")});
+  EXPECT_EQ(ReverseGeocoding::FindState(*s, -99.5f, 20.5f), "Esquina");
+}
+
+TEST(ReverseGeocoding, ViewAllLand) {
+  auto s = MakeState(15000);
+  s->base.l31064 = {Shape(Square(-104, 18, 8, ""))};
+  EXPECT_TRUE(ReverseGeocoding::IsViewAllLand(*s, *s->Map2));
+  CenterMapAt(s->view, -96.05f, 20.f, 15000, s->map);  // the coast crosses the view
+  EXPECT_FALSE(ReverseGeocoding::IsViewAllLand(*s, *s->Map2));
+  s->base.l31064.clear();
+  EXPECT_FALSE(ReverseGeocoding::IsViewAllLand(*s, *s->Map2));
+}
+
+TEST(BaseMap, LandSeaWaterAndSeaNames) {
+  tramanta::test::TempDir dir;
+  TileGrid g = FixtureGrid();
+  MapFiles::WriteShapeFile(dir / "31050.stp", {DenseSquare(-104, 18, 8)});
+  MapFiles::WriteShapeFile(dir / "31064.stp", {Shape(Square(-104, 18, 8, ""))});
+  MapFiles::WriteNamedShapeFile(dir / "31061.stp", {Square(-99.5f, 19.5f, 0.2f, "Lago")});
+  MapFiles::WriteTileIndex(dir / "31161.stp", AllTiles(g, 1));
+  auto s = MakeState(3000);
+  RenderingBaseMap::LoadBaseMap(dir.path(), *s);
+  ASSERT_EQ(s->base.l31050.size(), 1u);
+  EXPECT_TRUE(s->base.l31063.empty());
+  RenderingBaseMap::DrawBaseMap(*s, *s->Map2);
+  EXPECT_EQ(ColourAt(*s, -100.5, 20.5), kLand);
+  EXPECT_EQ(ColourAt(*s, -99.4, 19.6), SeaColour);  // the lake
+  EXPECT_EQ(ColourAt(*s, -99.3, 19.4), kLand);
+  CenterMapAt(s->view, -101.f, 26.f, 3000, s->map);  // half the view at sea
+  s->Map2->Clear(SeaColour);
+  RenderingBaseMap::DrawBaseMap(*s, *s->Map2);
+  EXPECT_EQ(ColourAt(*s, -101, 26.3), SeaColour);
+  EXPECT_EQ(ColourAt(*s, -101, 25.7), kLand);
+}
+
+TEST(BaseMap, MunicipalityNamesOncePerPaint) {
+  auto s = MakeState(15000);
+  auto& b = s->base;
+  b.l31055 = {Square(-100.15f, 19.95f, 0.02f, "Colima"), Square(-99.9f, 20.05f, 0.02f, "Col")};
+  b.t31155 = AllTiles(s->grid, 2);
+  RenderingBaseMap::DrawAreaLabels(*s, 31055, *s->Map2);
+  int32_t x1 = LonToMapX(s->view, -100.14), y1 = LatToMapY(s->view, 19.96);
+  int32_t x2 = LonToMapX(s->view, -99.89), y2 = LatToMapY(s->view, 20.06);
+  EXPECT_TRUE(ReserveLabelBox(*s, x1, y1 - 40, x1 + 10, y1 - 30));   // drawn and reserved
+  EXPECT_FALSE(ReserveLabelBox(*s, x2, y2 - 40, x2 + 10, y2 - 30));  // "Col" is part of "Colima"
+}
+
+TEST(Poi, LayersAppearAtTheirScales) {
+  tramanta::test::TempDir dir;
+  TileGrid g = FixtureGrid();
+  MapFiles::WritePoiFile(dir / "31603.stp", false, {{-100.f, 20.f, "Caseta"}});
+  MapFiles::WritePoiFile(dir / "31608.stp", true, {{-100.02f, 20.f, "Punto", {}}});
+  MapFiles::WriteTileIndex(dir / "31703.stp", AllTiles(g, 1));
+  MapFiles::WriteTileIndex(dir / "31708.stp", AllTiles(g, 1));
+  for (double scale : {20290.0, 25000.0}) {
+    auto s = MakeState(scale);
+    RenderingPoi::LoadPoi(dir.path(), *s);
+    ASSERT_EQ(s->poi.p31603.size(), 1u);
+    RenderingPoi::DrawPoi(*s, *s->Map2);
+    int32_t x = LonToMapX(s->view, -100), y = LatToMapY(s->view, 20);
+    bool reserved = ReserveLabelBox(*s, x - 10, y - 10, x + 10, y + 10);
+    EXPECT_EQ(reserved, scale > 20290) << scale;
+    if (scale > 20290) {
+      EXPECT_EQ(s->Map2->Point(x - 83, y), RGB(0, 0, 0));  // the icon's border
+    }
+  }
+}
+
+TEST(Poi, KilometreMarkersAndEdges) {
+  auto s = MakeState(250000);
+  s->poi.p31607 = {{-100.f, 20.f, "125"}};
+  s->poi.t31707 = AllTiles(s->grid, 1);
+  double lonLeft = MapXToLon(s->view, 0);
+  s->poi.p31606 = {{float(lonLeft), 20.f, "Borde"}};
+  s->poi.t31706 = AllTiles(s->grid, 1);
+  RenderingPoi::DrawPoi(*s, *s->Map2);
+  int32_t x = LonToMapX(s->view, -100), y = LatToMapY(s->view, 20);
+  EXPECT_TRUE(ReserveLabelBox(*s, x, y + 50, x + 30, y + 100));
+}
+
+TEST(Contours, LoadDrawAndElevation) {
+  tramanta::test::TempDir dir;
+  TileGrid g = FixtureGrid();
+  MapFiles::WriteTileGridFile(dir / "31302.stp", {4, -96.f, 22.f, -104.f, 18.f});
+  MapFiles::ContourRecord five, four;
+  five.Lon = {-100.1f, -100.05f, -100.f, -99.95f, -99.9f};
+  five.Lat = {20.f, 20.f, 20.f, 20.f, 20.f};
+  five.Elevation = 1500;
+  four.Lon = {-100.1f, -100.05f, -100.f, -99.95f};
+  four.Lat = {20.05f, 20.05f, 20.05f, 20.05f};
+  four.Elevation = 900;
+  int32_t tile = TileOfPoint(g, -100, 20);
+  MapFiles::WriteContourFiles(dir.path(), {{tile, {five, four}}});
+  auto s = MakeState(15000);
+  Contours::LoadContours(dir.path(), *s);
+  ASSERT_EQ(s->contours.ContourRecords.size(), 3u);
+  EXPECT_EQ(s->contours.ContourTiles[static_cast<size_t>(tile)].Count, 2);
+  Contours::DrawContours(*s, *s->Map2);
+  EXPECT_EQ(s->contours.ContourTiles[static_cast<size_t>(tile)].Loaded, 1);
+  EXPECT_EQ(ColourAt(*s, -100.02, 20), RGB(215, 210, 180));
+  EXPECT_EQ(ColourAt(*s, -100.02, 20.05), SeaColour);  // four vertices: never drawn
+  // The last vertex of a record is not examined; the nearest other one answers.
+  EXPECT_EQ(Contours::ElevationAt(*s, -99.9f, 20.f), 1500);
+  EXPECT_EQ(Contours::ElevationAt(*s, -100.f, 20.8f), 900);  // the 900 m line, 83 km south
+  EXPECT_EQ(Contours::ElevationAt(*s, -100.f, 20.95f), -1);  // 100.2 km: too far
+  EXPECT_EQ(Contours::ElevationAt(*s, -97.f, 20.f), -1);       // a tile without contours
+  // Index lines outside the grid or the count are ignored, nothing is written outside.
+  tramanta::test::WriteFileBytes(dir / "31158.stp", "999,1,1,2\r\n" + std::to_string(tile) + ",1,2,5\r\n");
+  Contours::LoadContours(dir.path(), *s);
+  EXPECT_EQ(s->contours.ContourTiles[static_cast<size_t>(tile)].Count, 0);
+}
+
+TEST(PaintPipeline, LayersInOrderWithHooks) {
+  auto s = MakeState(15000);
+  s->base.l31064 = {Shape(Square(-110, 10, 1, ""))};
+  SetRoads(*s, 1, {Road({-101, -99}, {20, 20})});
+  int paints = 0, infos = 0;
+  s->options.countPaint = [&] { ++paints; };
+  s->options.paintInfo = [&] { ++infos; };
+  MapPaint::PaintMap(*s);
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(infos, 1);
+  EXPECT_EQ(ColourAt(*s, -100, 20), RGB(190, 73, 73));
+  EXPECT_EQ(ColourAt(*s, -100, 20.1), SeaColour);
+  // The scale bar in the lower-left corner.
+  double H = s->Map2->Height();
+  EXPECT_EQ(s->Map2->Point(300, H - 300), 0);
+  s->options.nomView = 1;
+  MapPaint::PaintMap(*s);
+  EXPECT_EQ(ColourAt(*s, -100, 20), RGB(150, 150, 150));
+  EXPECT_EQ(paints, 2);
+}
+
+TEST(PaintPipeline, ScaleTexts) {
+  EXPECT_EQ(MapPaint::ScaleText(99.f), "99.00 Kms");
+  EXPECT_EQ(MapPaint::ScaleText(99.5f), "100 Kms");
+  EXPECT_EQ(MapPaint::ScaleText(1.f), "1.00 Kms");
+  EXPECT_EQ(MapPaint::ScaleText(0.25f), "250 mtrs");
+  EXPECT_EQ(MapPaint::ScaleText(1250.f), "1,250 Kms");
+}
+
+TEST(Printing, PrintAndExport) {
+  tramanta::test::TempDir dir;
+  auto s = MakeState(15000);
+  platform::printer::Printer printer(dir / "map.pdf");
+  std::string asked;
+  int locks = 0, unlocks = 0, relayouts = 0;
+  MapPrint::PrintHooks hooks{[&](const std::string& q) {
+                               asked = q;
+                               return false;
+                             },
+                             [&] { ++locks; }, [&] { ++unlocks; }, [&] { ++relayouts; }};
+  EXPECT_FALSE(MapPrint::PrintMap(*s, printer, "x", hooks));
+  EXPECT_EQ(asked, "El mapa se imprimirá en PDF");
+  EXPECT_EQ(locks, 0);
+  hooks.confirm = [](const std::string&) { return true; };
+  std::string caption = MapPrint::CaptionLine("Tramanta", "tramanta.mx", "1.0");
+  EXPECT_EQ(caption, "Tramanta    tramanta.mx    Ver 1.0");
+  EXPECT_TRUE(MapPrint::PrintMap(*s, printer, caption, hooks));
+  EXPECT_EQ(locks, 1);
+  EXPECT_EQ(unlocks, 1);
+  EXPECT_EQ(relayouts, 1);
+  EXPECT_EQ(s->Map2->PixelWidth(), 400);
+  EXPECT_DOUBLE_EQ(s->map.Width, 6000);
+  EXPECT_GT(tramanta::test::ReadFileBytes(dir / "map.pdf").size(), 1000u);
+
+  PictureBox visible(400, 300);
+  visible.Clear(SeaColour);
+  EXPECT_TRUE(MapPrint::ExportMapPicture(visible, dir / "map.bmp", caption));
+  QImage back(QString::fromStdString((dir / "map.bmp").string()));
+  EXPECT_EQ(back.width(), 400);
+  EXPECT_EQ(back.height(), 300);
+  EXPECT_FALSE(MapPrint::ExportMapPicture(visible, "", caption));
+}
