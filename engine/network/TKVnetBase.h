@@ -148,6 +148,21 @@ class TKVnetBase {
   int32_t SpatialIndexLinksPerCell() const { return FSpatialIndexLinksPerCell; }
   void SetSpatialIndexLinksPerCell(int32_t value);
   const std::string& Coordsys() const { return FCoordsys; }
+  // Stored without checks.
+  bool Coord2() const { return FCoord2; }
+  void SetCoord2(bool v) { FCoord2 = v; }
+  bool Coord3() const { return FCoord3; }
+  void SetCoord3(bool v) { FCoord3 = v; }
+  bool Coord3Cache() const { return FCoord3Cache; }
+  void SetCoord3Cache(bool v) { FCoord3Cache = v; }
+  bool CompactMIF() const { return FCompactMIF; }
+  void SetCompactMIF(bool v) { FCompactMIF = v; }
+  int32_t Epsg() const { return FEpsg; }
+  void SetEpsg(int32_t v) { FEpsg = v; }
+  int32_t ExtendedDataCheck() const { return FExtendedDataCheck; }
+  void SetExtendedDataCheck(int32_t v) { FExtendedDataCheck = v; }
+  const std::string& ZLevelFile() const { return FZLevelFile; }
+  void SetZLevelFile(const std::string& v) { FZLevelFile = v; }
 
   // ---- Network and queries ----
   int32_t NWLoad();

@@ -1,0 +1,113 @@
+// Damaged copies of a small network: every load either succeeds or reports a file error, and a
+// network that loads answers its members without reading outside its arrays (checked by the
+// sanitizer build).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include <filesystem>
+#include <random>
+
+#include "engine/network/TKVnetBase.h"
+#include "tests/engine/network/NetFixtures.h"
+#include "tests/support/TestEnv.h"
+
+namespace kvnet {
+namespace {
+
+namespace fs = std::filesystem;
+using tramanta::test::ReadFileBytes;
+using tramanta::test::WriteFileBytes;
+
+void Exercise(TKVnetBase& net) {
+  TSegments s;
+  for (int32_t l = 0; l <= net.LinkMax() + 1; ++l) {
+    net.LinkPolyline(l, s);
+    net.GetOpenStatus(l);
+    double x, y;
+    net.Location2Coordinate(l, 0.5, x, y);
+  }
+  for (int32_t n = 0; n <= net.NodeMax() + 1; ++n) {
+    net.Valency(n);
+    for (int s2 = 1; s2 <= 5; ++s2) net.AdjacentLink(static_cast<uint8_t>(s2), n);
+    net.RoundAboutExitnode(n);
+  }
+  net.AttributeLoad(true);
+  net.RoadNameLoad(1, false);
+  std::string text;
+  for (int32_t l = 1; l <= net.LinkMax(); ++l) net.RoadName1_Get(1, l, text);
+  for (double dx : {-0.02, 0.0, 0.015, 0.05}) {
+    int32_t link, side, node;
+    double pct, dist, xn, yn;
+    float fd;
+    net.Coordinate2Location(-99.09 + dx, 19.405 + dx, link, pct, side, dist, xn, yn);
+    net.Coordinate2Node(-99.09 + dx, 19.405 + dx, node, dist);
+    net.FindNodeFast(-99.09 + dx, 19.405 + dx, node, fd);
+  }
+  net.Coordinate2LocationIgnoreNodes(1);
+  net.Coordinate2LocationIgnoreNodes(2);
+  net.MaxAirSpeed();
+}
+
+TEST(LoaderFuzzTest, DamagedCopiesLoadOrFailCleanly) {
+  tramanta::test::TempDir root;
+  const std::vector<std::string> files = {"node.bin",     "link.bin",      "coord.bin",
+                                          "dist.bin",     "coord3.bin",    "spatialindex.bin",
+                                          "attribute.bin", "roadname01.bin", "roadnumber01.bin"};
+  std::mt19937 rng(20261214);
+  int loaded = 0, refused = 0;
+  for (int32_t key : {0, 606}) {
+    const fs::path clean = root / ("clean" + std::to_string(key));
+    fs::create_directories(clean);
+    TNetWriteOptions o;
+    o.EncryptionKey = key;
+    ASSERT_EQ(WriteNetwork(test::GridGraph(), clean.string(), o), 0);
+    std::map<std::string, std::string> original;
+    for (const auto& f : files) original[f] = ReadFileBytes(clean / f);
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    for (int round = 0; round < 200; ++round) {
+      for (const auto& f : files) WriteFileBytes(work / f, original[f]);
+      const std::string& victim = files[rng() % files.size()];
+      std::string bytes = original[victim];
+      switch (rng() % 4) {
+        case 0:  // truncated
+          bytes.resize(bytes.empty() ? 0 : rng() % bytes.size());
+          break;
+        case 1:  // a few random bytes
+          for (int i = 0; i < 4 && !bytes.empty(); ++i) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+          break;
+        case 2: {  // one word set to an extreme value
+          if (bytes.size() >= 4) {
+            const uint32_t values[] = {0u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 1000000u};
+            const size_t at = (rng() % (bytes.size() / 4)) * 4;
+            std::memcpy(bytes.data() + at, &values[rng() % 5], 4);
+          }
+          break;
+        }
+        default:  // grown by garbage
+          for (int i = 0; i < 13; ++i) bytes.push_back(static_cast<char>(rng()));
+      }
+      WriteFileBytes(work / victim, bytes);
+      TKVnetBase net;
+      net.SetEncryptionKey(key);
+      net.SetCoord3Cache(round % 2 == 0);
+      net.SetDirectory(work.string());
+      const int32_t r = net.NWLoad();
+      ASSERT_TRUE(r == 0 || r == -31 || r == -15) << victim << " gave " << r;
+      if (net.NWLoaded()) {
+        ++loaded;
+        Exercise(net);
+      } else {
+        ++refused;
+        EXPECT_EQ(net.LinkMax(), -10);
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace kvnet
