@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/core/DataVersion.h"
+#include "app/core/NomTable.h"
+#include "app/map/MapFiles.h"
+#include "app/places/ZipCodeFile.h"
+#include "app/vehicles/MyVehicles.h"
+#include "tests/support/TestEnv.h"
+#include "tools/databuild/DataMex2Builder.h"
+#include "tools/databuild/PointInputs.h"
+
+using namespace databuild;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+  tramanta::test::TempDir dir;
+  BuildReport report;
+  fs::path path() const { return dir.path() / "DataMex2"; }
+};
+
+const Folder& Built(const fs::path& data) {
+  static std::unique_ptr<Folder> f;
+  if (!f) {
+    f = std::make_unique<Folder>();
+    BuildOptions opt;
+    opt.sharedData = data;
+    opt.townsFile = TRAMANTA_TOWNS_FILE;
+    std::ostringstream log;
+    f->report = BuildDataMex2(opt, f->path(), log);
+  }
+  return *f;
+}
+
+int32_t TileCount(const fs::path& folder) {
+  MapFiles::TileGridFile g;
+  EXPECT_TRUE(MapFiles::ReadTileGridFile(folder / "31302.stp", g));
+  return g.N * g.N;
+}
+
+}  // namespace
+
+TEST(DataMex2Build, RoadLayersReadBackWithTheirCountsAndTileIndexes) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  const int32_t tiles = TileCount(f.path());
+  ASSERT_EQ(tiles, 400);
+  std::array<int32_t, 9> counts{};
+  ASSERT_EQ(MapFiles::ReadRoadCounts(f.path() / "31220.stp", counts), 9);
+  int32_t total = 0;
+  for (int c = 1; c <= 9; ++c) {
+    const int32_t n = counts[static_cast<size_t>(c - 1)];
+    std::vector<MapFiles::RoadRecord> recs(static_cast<size_t>(n + 1));
+    EXPECT_TRUE(MapFiles::ReadRoadFile(f.path() / (std::to_string(31000 + c) + ".stp"), recs)) << c;
+    for (const auto& r : recs) EXPECT_GE(r.Lon.size(), 2u);
+    std::vector<MapFiles::TileRange> index(static_cast<size_t>(tiles) + 1);
+    EXPECT_TRUE(MapFiles::ReadTileIndex(f.path() / (std::to_string(31100 + c) + ".stp"), index)) << c;
+    // Every record is listed by exactly one tile.
+    int32_t listed = 0;
+    for (const auto& t : index) listed += std::max(0, t.end - t.start + 1);
+    EXPECT_EQ(listed, n + 1) << c;
+    total += n + 1;
+  }
+  EXPECT_GE(counts[8], 2);  // the three ferries, cut by tile
+  EXPECT_GT(total, static_cast<int32_t>(f.report.links));
+}
+
+TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  size_t towns = 0;
+  for (int n : {31051, 31052, 31053, 31054}) {
+    std::vector<MapFiles::CityRecord> recs;
+    EXPECT_TRUE(MapFiles::ReadCityFile(f.path() / (std::to_string(n) + ".stp"), recs)) << n;
+    towns += recs.size();
+  }
+  EXPECT_EQ(towns, f.report.towns);
+  std::vector<MapFiles::CityRecord> capitals;
+  MapFiles::ReadCityFile(f.path() / "31051.stp", capitals);
+  bool cdmx = false;
+  for (const auto& c : capitals) cdmx |= c.Name == "Mexico City" || c.Name == "Ciudad de México";
+  EXPECT_TRUE(cdmx);
+
+  std::vector<MapFiles::PoiRecord> fuel;
+  EXPECT_TRUE(MapFiles::ReadPoiFile(f.path() / "31602.stp", false, fuel));
+  EXPECT_EQ(fuel.size(), f.report.fuelStations);
+  EXPECT_GT(fuel.size(), 13000u);  // some catalogue coordinates fall outside the country
+  EXPECT_LT(fuel.size(), 14109u);
+  std::vector<MapFiles::PoiRecord> extended;
+  EXPECT_TRUE(MapFiles::ReadPoiFile(f.path() / "31608.stp", true, extended));
+
+  for (int n : {31050, 31063, 31064}) {
+    std::vector<MapFiles::ShapeRecord> recs;
+    EXPECT_TRUE(MapFiles::ReadShapeFile(f.path() / (std::to_string(n) + ".stp"), recs)) << n;
+  }
+  std::vector<MapFiles::NamedShapeRecord> states;
+  EXPECT_TRUE(MapFiles::ReadNamedShapeFile(f.path() / "31065.stp", states));
+  std::map<std::string, int> names;
+  for (const auto& s : states) {
+    ++names[s.Name];
+    EXPECT_EQ(s.Lon.front(), s.Lon.back());  // rings stored closed for the point-in-area test
+  }
+  EXPECT_GE(names.size(), 32u);
+  std::vector<MapFiles::TileRange> index(401);
+  EXPECT_TRUE(MapFiles::ReadTileIndex(f.path() / "31165.stp", index));
+}
+
+TEST(DataMex2Build, ContoursPostalCodesTablesAndVehiclesReadBack) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  int32_t n = 0;
+  ASSERT_TRUE(MapFiles::ReadContourCount(f.path() / "31258.stp", n));
+  EXPECT_EQ(static_cast<size_t>(n), f.report.contours);
+  std::vector<MapFiles::ContourTileEntry> lines;
+  ASSERT_TRUE(MapFiles::ReadContourTileIndex(f.path() / "31158.stp", lines));
+  ASSERT_FALSE(lines.empty());
+  std::vector<MapFiles::ContourRecord> recs;
+  EXPECT_TRUE(MapFiles::ReadContourRecords(f.path() / "31058.stp", lines[0].position, lines[0].count, recs));
+  EXPECT_EQ(static_cast<int32_t>(recs.size()), lines[0].count);
+
+  const auto zips = RenderingZipCodes::ReadZipCodeFile(f.path() / "31305.stp");
+  EXPECT_TRUE(zips.complete);
+  EXPECT_EQ(zips.records.size(), 32444u);  // one record per distinct GeoNames code
+  const auto table = RenderingZipCodes::ReadZipCodeTable(f.path() / "31305.stp");
+  EXPECT_EQ(table[20000].State, "Aguascalientes");
+  EXPECT_NEAR(table[20000].Lat, 21.87, 0.05);
+
+  NomTable::VehicleClassTable nom{};
+  EXPECT_TRUE(NomTable::ReadVehicleClassFile(f.path() / "31803B.stp", nom));
+  EXPECT_EQ(nom[1].Tipo, "B2");
+  EXPECT_FLOAT_EQ(nom[1].MaxWeight[0], 19.0f);  // a figure of the table
+  EXPECT_FLOAT_EQ(nom[0].MaxWeight[0], kUnknownLimit);  // a blank of the table
+  EXPECT_FLOAT_EQ(nom[1].MaxWeight[5], kUnknownLimit);  // no federal column in the table
+  NomTable::VehicleClassTable working{};
+  EXPECT_TRUE(NomTable::ReadVehicleClassFile(f.path() / "31803A.stp", working));
+  EXPECT_EQ(DataVersion::ReadDataVersion(f.path() / "31401.stp"), 1);
+  std::vector<VehicleProfile> vehicles;
+  EXPECT_EQ(MyVehicles::ReadVehicleListFile(f.path() / "31810.stp", vehicles), MyVehicles::ReadResult::Ok);
+  ASSERT_EQ(vehicles.size(), 1u);
+  EXPECT_EQ(vehicles[0].name, MyVehicles::DefaultVehicle().name);
+}
+
+TEST(DataMex2Build, RoadTextAndAttributeWord) {
+  RoadAttr a = RoadAttr::FromType(*FindRoadType("motorway"));
+  a.name = "Autopista México - Querétaro";
+  a.number = "57D";
+  a.toll = true;
+  EXPECT_EQ(RoadAttributeText(a), "Autopista México - Querétaro||0||ET||-1||0||0||57D||0");
+  EXPECT_EQ(AttributeWord(a, OneWay::Forward), 1 | 0x20 | 0x80 | 0x200);
+  RoadAttr s = RoadAttr::FromType(*FindRoadType("residential"));
+  s.truckForbidden = true;
+  s.roundabout = true;
+  EXPECT_EQ(RoadAttributeText(s), "||6||N.C.||-1||0||0||||0");
+  EXPECT_EQ(AttributeWord(s, OneWay::Backward), 5 | 0x40 | 0x80 | 0x400 | 0x800);
+  EXPECT_EQ(AttributeWord(RoadAttr::FromType(FerryRoadType()), OneWay::Both), 5);
+}
+
+TEST(DataMex2Build, TileNumbersRunFromTheSouthWestCorner) {
+  const TileGridBox g;
+  EXPECT_EQ(TileOf(g, g.minLon + 0.01, g.minLat + 0.01), 1);
+  EXPECT_EQ(TileOf(g, g.maxLon - 0.01, g.maxLat - 0.01), g.n * g.n);
+  EXPECT_EQ(TileOf(g, -200, -90), 1);
+  EXPECT_EQ(TileOf(g, g.minLon + 0.01, g.minLat + (g.maxLat - g.minLat) / g.n * 1.5), g.n + 1);
+}
+
+#ifdef TRAMANTA_HAVE_KVNET
+#include "engine/network/TKVnetBase.h"
+
+TEST(DataMex2Build, NetworkLoadsInTheEngineWithAttributesAndRoadTexts) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  kvnet::TKVnetBase net;
+  net.SetDirectory(f.path().string());
+  ASSERT_EQ(net.NWLoad(), 0);
+  EXPECT_EQ(net.NodeMax(), static_cast<int32_t>(f.report.nodes));
+  EXPECT_EQ(net.LinkMax(), static_cast<int32_t>(f.report.links));
+  EXPECT_EQ(net.AttributeLoad(true), 0);
+  ASSERT_EQ(net.RoadNameLoad(1, false), 0);
+  size_t ferries = 0, eightFields = 0;
+  for (int32_t link = 1; link <= net.LinkMax(); ++link) {
+    std::string text;
+    ASSERT_EQ(net.RoadName1_Get(1, link, text), 0);
+    size_t seps = 0;
+    for (size_t p = text.find("||"); p != std::string::npos; p = text.find("||", p + 2)) ++seps;
+    eightFields += seps == 7;
+    ferries += text.rfind("Transbordador", 0) == 0;
+  }
+  EXPECT_EQ(eightFields, static_cast<size_t>(net.LinkMax()));
+  EXPECT_EQ(ferries, 3u);
+  // A point in Guadalajara's streets snaps to a link.
+  int32_t link = 0;
+  double percent = 0;
+  EXPECT_EQ(net.Coordinate2LocationSimple(-103.39, 20.72, link, percent), 0);
+  EXPECT_GT(link, 0);
+}
+#endif

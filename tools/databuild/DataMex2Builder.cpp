@@ -1,0 +1,524 @@
+#include "tools/databuild/DataMex2Builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/core/DataVersion.h"
+#include "app/core/NomTable.h"
+#include "app/map/MapFiles.h"
+#include "app/places/ZipCodeFile.h"
+#include "app/vehicles/MyVehicles.h"
+#include "platform/text/Cp1252.h"
+#include "tools/databuild/Contours.h"
+#include "tools/databuild/LandMask.h"
+#include "tools/databuild/OsmReader.h"
+#include "tools/databuild/PointInputs.h"
+#include "tools/databuild/Towns.h"
+#include "tools/databuild/TrunkNetwork.h"
+#include "tools/databuild/VectorReader.h"
+#ifdef TRAMANTA_HAVE_NETWRITER
+#include "engine/netwriter/NetworkGraph.h"
+#endif
+
+namespace databuild {
+
+namespace fs = std::filesystem;
+
+std::string RoadAttributeText(const RoadAttr& a) {
+  std::string name = a.name.empty() ? std::string() : a.name;
+  std::string t;
+  t += name;
+  t += "||" + std::to_string(a.category);
+  t += "||" + std::string(NomTypeText(a.nom));
+  t += "||" + std::to_string(a.tollBooth);
+  t += "||" + std::to_string(a.kind);
+  t += "||0";
+  t += "||" + a.number;
+  t += "||0";
+  return t;
+}
+
+uint16_t AttributeWord(const RoadAttr& a, OneWay ow) {
+  uint16_t w = static_cast<uint16_t>(std::clamp<int>(a.speedClass, 1, 5));
+  if (a.toll) w |= 0x20;                          // mode 1: avoid tolls
+  if (a.truckForbidden) w |= 0x40;                // mode 2: trucks
+  if (a.toll || a.truckForbidden) w |= 0x80;      // mode 3: both
+  if (ow == OneWay::Forward) w |= 0x200;          // against the digitised direction forbidden
+  if (ow == OneWay::Backward) w |= 0x400;         // along it forbidden
+  if (a.roundabout) w |= 0x800;
+  return w;
+}
+
+int32_t TileOf(const TileGridBox& g, double lonIn, double latIn) {
+  const double dLon = (static_cast<double>(g.maxLon) - g.minLon) / g.n;
+  const double dLat = (static_cast<double>(g.maxLat) - g.minLat) / g.n;
+  double lon = static_cast<float>(lonIn), lat = static_cast<float>(latIn);
+  if (lon < g.minLon) lon = g.minLon + dLon / 2;
+  if (lon > g.maxLon) lon = g.maxLon - dLon / 2;
+  if (lat > g.maxLat) lat = g.maxLat - dLat / 2;
+  if (lat < g.minLat) lat = g.minLat + dLat / 2;
+  const auto col = static_cast<int64_t>(std::floor((lon - g.minLon) / dLon));
+  const auto row = static_cast<int64_t>(std::floor((lat - g.minLat) / dLat));
+  int64_t t = row * g.n + col + 1;
+  if (t > static_cast<int64_t>(g.n) * g.n) t = static_cast<int64_t>(g.n) * g.n;
+  if (t < 1) t = 1;
+  return static_cast<int32_t>(t);
+}
+
+namespace {
+
+struct Writer {
+  fs::path folder;
+  BuildReport& report;
+  std::ostream& log;
+  template <typename F>
+  void file(const std::string& name, F&& write) {
+    try {
+      write(folder / name);
+      report.written.push_back(name);
+    } catch (const std::exception& e) {
+      report.notWritten.push_back(name + ": " + e.what());
+      log << "  could not write " << name << ": " << e.what() << "\n";
+    }
+  }
+};
+
+uint8_t NomByte(NomType t) { return static_cast<uint8_t>(t); }
+
+// Cuts a polyline into pieces that each lie in one tile, adding points on long segments so that a
+// piece never jumps over a tile.
+std::vector<std::pair<int32_t, std::vector<LonLat>>> SplitByTile(const TileGridBox& g, const std::vector<LonLat>& pts) {
+  std::vector<LonLat> dense;
+  const double step = std::min((g.maxLon - g.minLon) / g.n, (g.maxLat - g.minLat) / g.n) / 4;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (i > 0) {
+      const double d = std::hypot(pts[i].lon - pts[i - 1].lon, pts[i].lat - pts[i - 1].lat);
+      const int k = static_cast<int>(std::ceil(d / step));
+      for (int s = 1; s < k; ++s) {
+        const double t = static_cast<double>(s) / k;
+        dense.push_back({pts[i - 1].lon + (pts[i].lon - pts[i - 1].lon) * t, pts[i - 1].lat + (pts[i].lat - pts[i - 1].lat) * t});
+      }
+    }
+    dense.push_back(pts[i]);
+  }
+  std::vector<std::pair<int32_t, std::vector<LonLat>>> out;
+  int32_t cur = -1;
+  for (size_t i = 0; i < dense.size(); ++i) {
+    const int32_t t = TileOf(g, dense[i].lon, dense[i].lat);
+    if (t != cur) {
+      if (!out.empty()) out.back().second.push_back(dense[i]);  // pieces meet
+      out.push_back({t, {}});
+      cur = t;
+    }
+    out.back().second.push_back(dense[i]);
+  }
+  // A piece holding its first vertex only (the last vertex entering a new tile) is folded back.
+  if (out.size() > 1 && out.back().second.size() < 2) out.pop_back();
+  return out;
+}
+
+template <typename Rec>
+void SortByTile(std::vector<std::pair<int32_t, Rec>>& recs) {
+  std::stable_sort(recs.begin(), recs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+template <typename Rec>
+std::vector<MapFiles::TileRange> IndexOf(const std::vector<std::pair<int32_t, Rec>>& recs, int32_t tileCount) {
+  std::vector<int32_t> tiles;
+  tiles.reserve(recs.size());
+  for (const auto& r : recs) tiles.push_back(r.first);
+  return MapFiles::TileIndexFromSortedTiles(tiles, tileCount);
+}
+
+// The tiles a box covers.
+std::vector<int32_t> TilesOfBox(const TileGridBox& g, const std::vector<LonLat>& pts) {
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (const LonLat& p : pts) {
+    x0 = std::min(x0, p.lon), x1 = std::max(x1, p.lon), y0 = std::min(y0, p.lat), y1 = std::max(y1, p.lat);
+  }
+  const int32_t sw = TileOf(g, x0, y0), ne = TileOf(g, x1, y1);
+  const int32_t c0 = (sw - 1) % g.n, r0 = (sw - 1) / g.n, c1 = (ne - 1) % g.n, r1 = (ne - 1) / g.n;
+  std::vector<int32_t> out;
+  for (int32_t r = r0; r <= r1; ++r)
+    for (int32_t c = c0; c <= c1; ++c) out.push_back(r * g.n + c + 1);
+  return out;
+}
+
+void ToArrays(const std::vector<LonLat>& pts, std::vector<float>& lon, std::vector<float>& lat) {
+  lon.clear();
+  lat.clear();
+  for (const LonLat& p : pts) {
+    lon.push_back(static_cast<float>(p.lon));
+    lat.push_back(static_cast<float>(p.lat));
+  }
+}
+
+std::vector<LonLat> Closed(std::vector<LonLat> ring) {
+  if (!ring.empty() && !(ring.front() == ring.back())) ring.push_back(ring.front());
+  return ring;
+}
+
+// A base-map layer: untiled, or tiled with every record listed in each tile its box covers.
+void WriteShapeLayer(Writer& w, const TileGridBox& g, int number, bool tiled, const std::vector<std::vector<LonLat>>& parts) {
+  std::vector<std::pair<int32_t, MapFiles::ShapeRecord>> recs;
+  for (const auto& part : parts) {
+    if (part.empty()) continue;
+    MapFiles::ShapeRecord r;
+    ToArrays(part, r.Lon, r.Lat);
+    if (tiled)
+      for (int32_t t : TilesOfBox(g, part)) recs.push_back({t, r});
+    else
+      recs.push_back({0, r});
+  }
+  SortByTile(recs);
+  std::vector<MapFiles::ShapeRecord> out;
+  for (auto& r : recs) out.push_back(std::move(r.second));
+  w.file(std::to_string(number) + ".stp", [&](const fs::path& p) { MapFiles::WriteShapeFile(p, out); });
+  if (tiled)
+    w.file(std::to_string(number + 100) + ".stp",
+           [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, g.n * g.n)); });
+}
+
+struct NamedPart {
+  std::vector<LonLat> pts;
+  LonLat label;
+  std::string name;
+};
+
+void WriteNamedLayer(Writer& w, const TileGridBox& g, int number, const std::vector<NamedPart>& parts) {
+  std::vector<std::pair<int32_t, MapFiles::NamedShapeRecord>> recs;
+  for (const NamedPart& part : parts) {
+    if (part.pts.empty()) continue;
+    MapFiles::NamedShapeRecord r;
+    ToArrays(part.pts, r.Lon, r.Lat);
+    r.LabelLon = static_cast<float>(part.label.lon);
+    r.LabelLat = static_cast<float>(part.label.lat);
+    r.Name = part.name;
+    for (int32_t t : TilesOfBox(g, part.pts)) recs.push_back({t, r});
+  }
+  SortByTile(recs);
+  std::vector<MapFiles::NamedShapeRecord> out;
+  for (auto& r : recs) out.push_back(std::move(r.second));
+  w.file(std::to_string(number) + ".stp", [&](const fs::path& p) { MapFiles::WriteNamedShapeFile(p, out); });
+  w.file(std::to_string(number + 100) + ".stp",
+         [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, g.n * g.n)); });
+}
+
+LonLat Centroid(const std::vector<LonLat>& pts) {
+  double x = 0, y = 0;
+  for (const LonLat& p : pts) x += p.lon, y += p.lat;
+  return pts.empty() ? LonLat{} : LonLat{x / pts.size(), y / pts.size()};
+}
+
+void WritePoiLayer(Writer& w, const TileGridBox& g, int number, bool extended, const std::vector<std::pair<LonLat, std::string>>& pts) {
+  std::vector<std::pair<int32_t, MapFiles::PoiRecord>> recs;
+  for (const auto& [p, name] : pts) {
+    MapFiles::PoiRecord r;
+    r.Lon = static_cast<float>(p.lon);
+    r.Lat = static_cast<float>(p.lat);
+    r.Name = name;
+    recs.push_back({TileOf(g, p.lon, p.lat), r});
+  }
+  SortByTile(recs);
+  std::vector<MapFiles::PoiRecord> out;
+  for (auto& r : recs) out.push_back(std::move(r.second));
+  w.file(std::to_string(number) + ".stp", [&](const fs::path& p) { MapFiles::WritePoiFile(p, extended, out); });
+  w.file(std::to_string(number + 100) + ".stp",
+         [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, g.n * g.n)); });
+}
+
+}  // namespace
+
+BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::ostream& log) {
+  BuildReport report;
+  fs::create_directories(folder);
+  Writer w{folder, report, log};
+  const fs::path ne = opt.sharedData / "naturalearth";
+  const TileGridBox grid;
+
+  // Towns.
+  std::vector<Town> towns;
+  if (!opt.townsFile.empty() && fs::exists(opt.townsFile)) {
+    towns = ReadGeoNamesTowns(opt.townsFile);
+    log << "towns: " << towns.size() << " GeoNames places\n";
+  } else {
+    towns = ReadNaturalEarthTowns(ne / "ne_10m_populated_places.mx.geojson");
+    log << "towns: GeoNames towns not available; using " << towns.size()
+        << " Natural Earth populated places instead\n";
+  }
+  report.towns = towns.size();
+
+  const std::vector<Ring> landRings = ReadRings(ne / "ne_10m_land.mx.geojson");
+  const std::vector<Ring> lakeRings = ReadRings(ne / "ne_10m_lakes.mx.geojson");
+  const LandMask land(landRings, lakeRings);
+
+  // Roads.
+  RoadGraph graph;
+  if (!opt.osmFile.empty() || !opt.roadsFile.empty()) {
+    JunctionBuilder jb;
+    const RoadReadStats st = !opt.osmFile.empty() ? ReadOsmRoads(opt.osmFile, jb) : ReadVectorRoads(opt.roadsFile, jb);
+    log << "roads: " << st.ways << " ways kept, " << st.skipped << " not drivable\n";
+    jb.build(graph);
+  } else {
+    report.syntheticRoads = true;
+    TrunkNetwork trunk = BuildTrunkNetwork(towns, land);
+    log << "roads: synthetic trunk network over " << trunk.towns.size() << " towns ("
+        << trunk.droppedTowns << " left out)\n";
+    const fs::path gdl = opt.sharedData / "roads-gdl" / "roads_osm.shp";
+    if (fs::exists(gdl)) {
+      JunctionBuilder jb;
+      ReadVectorRoads(gdl, jb);
+      RoadGraph streets;
+      jb.build(streets);
+      const size_t joined = JoinStreetNetwork(trunk, streets);
+      log << "roads: Guadalajara streets joined by " << joined << " trunk links\n";
+    }
+    graph = std::move(trunk.graph);
+  }
+  graph.dropIsolatedNodes();
+  report.nodes = graph.nodes.size();
+  report.links = graph.links.size();
+  log << "network: " << report.nodes << " nodes, " << report.links << " links\n";
+
+  // Engine network.
+#ifdef TRAMANTA_HAVE_NETWRITER
+  {
+    kvnet::TNetworkGraph ng;
+    ng.Reserve(graph.nodes.size(), graph.links.size(), 0);
+    for (const LonLat& p : graph.nodes) ng.AddNode(p.lon, p.lat);
+    std::vector<std::string> texts(graph.attrs.size());
+    for (size_t a = 0; a < graph.attrs.size(); ++a)
+      texts[a] = platform::text::Utf8ToCp1252(RoadAttributeText(graph.attrs[a]));
+    std::vector<kvnet::TFloatPoint> shape;
+    for (const RoadLink& l : graph.links) {
+      shape.clear();
+      for (size_t i = 1; i + 1 < l.pts.size(); ++i)
+        shape.push_back({static_cast<float>(l.pts[i].lon), static_cast<float>(l.pts[i].lat)});
+      float km = static_cast<float>(l.km());
+      if (!(km > 0)) km = 0.001f;  // the engine rejects links without length
+      ng.AddLink(static_cast<int32_t>(l.from) + 1, static_cast<int32_t>(l.to) + 1, km,
+                 AttributeWord(graph.attrs[l.attr], l.oneway), shape, texts[l.attr]);
+    }
+    kvnet::TNetWriteOptions wo;
+    wo.EncryptionKey = opt.networkKey;
+    wo.Coordsys = "CoordSys Earth Projection 1, 104";
+    const int32_t rc = kvnet::WriteNetwork(ng, folder.string(), wo);
+    if (rc == 0) {
+      for (const char* f : {"node.bin", "link.bin", "coord.bin", "dist.bin", "coord3.bin", "spatialindex.bin",
+                            "attribute.bin", "roadname01.bin", "roadnumber01.bin"})
+        report.written.push_back(f);
+    } else {
+      report.notWritten.push_back("network files: writer returned " + std::to_string(rc));
+    }
+  }
+#else
+  report.notWritten.push_back("network files: no network writer in this build");
+#endif
+
+  // Map roads by class, cut by tile.
+  {
+    std::array<std::vector<std::pair<int32_t, MapFiles::RoadRecord>>, 9> byClass;
+    for (const RoadLink& l : graph.links) {
+      const RoadAttr& a = graph.attrs[l.attr];
+      const int c = std::clamp<int>(a.mapClass, 1, 9);
+      for (auto& [tile, pts] : SplitByTile(grid, l.pts)) {
+        if (pts.size() < 2) continue;
+        MapFiles::RoadRecord r;
+        ToArrays(pts, r.Lon, r.Lat);
+        r.NomClass = NomByte(a.nom);
+        r.Number = a.number;
+        r.Name = a.name;
+        byClass[static_cast<size_t>(c - 1)].push_back({tile, std::move(r)});
+      }
+    }
+    std::array<int32_t, 9> counts{};
+    for (int c = 1; c <= 9; ++c) {
+      auto& recs = byClass[static_cast<size_t>(c - 1)];
+      SortByTile(recs);
+      counts[static_cast<size_t>(c - 1)] = static_cast<int32_t>(recs.size()) - 1;
+      std::vector<MapFiles::RoadRecord> out;
+      for (auto& r : recs) out.push_back(std::move(r.second));
+      w.file(std::to_string(31000 + c) + ".stp", [&](const fs::path& p) { MapFiles::WriteRoadFile(p, out); });
+      w.file(std::to_string(31100 + c) + ".stp",
+             [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, grid.n * grid.n)); });
+    }
+    w.file("31220.stp", [&](const fs::path& p) { MapFiles::WriteRoadCounts(p, counts); });
+  }
+
+  // Tile grid.
+  w.file("31302.stp", [&](const fs::path& p) {
+    MapFiles::TileGridFile t;
+    t.N = grid.n;
+    t.MaxLon = grid.maxLon;
+    t.MaxLat = grid.maxLat;
+    t.MinLon = grid.minLon;
+    t.MinLat = grid.minLat;
+    MapFiles::WriteTileGridFile(p, t);
+  });
+
+  // Towns in four layers: capitals and the largest cities, cities, towns, villages.
+  {
+    std::vector<const Town*> sorted;
+    for (const Town& t : towns) sorted.push_back(&t);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Town* a, const Town* b) {
+      return a->population != b->population ? a->population > b->population : a->id < b->id;
+    });
+    std::vector<MapFiles::CityRecord> l1, l2;
+    std::vector<std::pair<int32_t, MapFiles::CityRecord>> l3, l4;
+    for (const Town* t : sorted) {
+      MapFiles::CityRecord r{static_cast<float>(t->pos.lon), static_cast<float>(t->pos.lat), t->name, StateName(t->stateCode)};
+      if (t->stateCapital || t->population >= 300000)
+        l1.push_back(r);
+      else if (t->population >= 50000)
+        l2.push_back(r);
+      else if (t->population >= 5000)
+        l3.push_back({TileOf(grid, t->pos.lon, t->pos.lat), r});
+      else
+        l4.push_back({TileOf(grid, t->pos.lon, t->pos.lat), r});
+    }
+    std::reverse(l1.begin(), l1.end());  // drawn last to first: the largest claims its label first
+    SortByTile(l3);
+    SortByTile(l4);
+    auto plain = [](const auto& v) {
+      std::vector<MapFiles::CityRecord> out;
+      for (const auto& r : v) out.push_back(r.second);
+      return out;
+    };
+    w.file("31051.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, l1); });
+    w.file("31052.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, l2); });
+    w.file("31053.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, plain(l3)); });
+    w.file("31054.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, plain(l4)); });
+    w.file("31153.stp", [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(l3, grid.n * grid.n)); });
+    w.file("31154.stp", [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(l4, grid.n * grid.n)); });
+  }
+
+  // Base map from Natural Earth.
+  {
+    std::vector<std::vector<LonLat>> landParts, landClosed;
+    for (const Ring& r : landRings) {
+      landParts.push_back(r);
+      landClosed.push_back(Closed(r));
+    }
+    WriteShapeLayer(w, grid, 31050, false, landParts);
+    WriteShapeLayer(w, grid, 31064, false, landClosed);
+    WriteShapeLayer(w, grid, 31063, false, {});  // no neighbouring-country outlines in the inputs
+    std::vector<NamedPart> states, lakes;
+    std::vector<std::vector<LonLat>> stateLines;
+    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_admin_1_states.mx.geojson")) {
+      if (f.prop("iso_a2") != "MX") continue;
+      for (const auto& ring : f.parts) {
+        states.push_back({Closed(ring), Centroid(ring), f.prop("name")});
+        stateLines.push_back(Closed(ring));
+      }
+    }
+    WriteNamedLayer(w, grid, 31065, states);
+    WriteShapeLayer(w, grid, 31067, true, stateLines);
+    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_lakes.mx.geojson"))
+      for (const auto& ring : f.parts) lakes.push_back({Closed(ring), Centroid(ring), f.prop("name")});
+    WriteNamedLayer(w, grid, 31061, lakes);
+    WriteNamedLayer(w, grid, 31071, {});
+    std::vector<std::vector<LonLat>> borders, rivers;
+    for (VectorFeature& f : ReadVectorFile(ne / "ne_10m_admin_0_boundary_lines_land.mx.geojson"))
+      for (auto& part : f.parts) borders.push_back(std::move(part));
+    WriteShapeLayer(w, grid, 31060, true, borders);
+    for (VectorFeature& f : ReadVectorFile(ne / "ne_10m_rivers_lake_centerlines.mx.geojson"))
+      for (auto& part : f.parts) rivers.push_back(std::move(part));
+    WriteShapeLayer(w, grid, 31066, true, rivers);
+    for (int layer : {31057, 31068, 31069}) WriteShapeLayer(w, grid, layer, true, {});
+    for (int layer : {31055, 31056, 31062, 31070}) WriteNamedLayer(w, grid, layer, {});
+  }
+
+  // Points of interest: fuel stations, airports, ports.
+  {
+    std::vector<std::pair<LonLat, std::string>> fuel, airports, ports;
+    const fs::path cre = opt.sharedData / "poi" / "cre_places.xml";
+    if (fs::exists(cre)) {
+      PolygonMask country;
+      {
+        std::vector<Ring> rings;
+        for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_admin_1_states.mx.geojson"))
+          if (f.prop("iso_a2") == "MX")
+            for (const auto& r : f.parts) rings.push_back(r);
+        country = PolygonMask(rings);
+      }
+      for (const FuelStation& s : ReadFuelStations(cre))
+        if (country.contains(s.pos)) fuel.push_back({s.pos, s.name});
+      log << "fuel stations: " << fuel.size() << " inside the country\n";
+    }
+    report.fuelStations = fuel.size();
+    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_airports.mx.geojson"))
+      if (!f.parts.empty() && land.onLand(f.parts[0][0]) && f.parts[0][0].lat < 32.8)
+        airports.push_back({f.parts[0][0], f.prop("name")});
+    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_ports.mx.geojson"))
+      if (!f.parts.empty()) ports.push_back({f.parts[0][0], "Puerto " + f.prop("name")});
+    WritePoiLayer(w, grid, 31602, false, fuel);
+    WritePoiLayer(w, grid, 31603, false, ports);
+    WritePoiLayer(w, grid, 31605, false, airports);
+    WritePoiLayer(w, grid, 31606, false, {});
+    WritePoiLayer(w, grid, 31607, false, {});
+    WritePoiLayer(w, grid, 31608, true, {});
+  }
+
+  // Elevation contours.
+  {
+    const fs::path etopo = opt.sharedData / "elevation" / "etopo5_mexico.i16";
+    if (fs::exists(etopo)) {
+      const ElevationGrid eg = ReadElevationGrid(etopo);
+      std::vector<ContourLine> lines = TraceContours(eg, {200, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 5000});
+      std::map<int32_t, std::vector<MapFiles::ContourRecord>> byTile;
+      for (const ContourLine& c : lines)
+        for (auto& [tile, pts] : SplitByTile(grid, c.pts)) {
+          MapFiles::ContourRecord r;
+          ToArrays(pts, r.Lon, r.Lat);
+          r.Elevation = static_cast<int16_t>(c.elevation);
+          byTile[tile].push_back(std::move(r));
+          ++report.contours;
+        }
+      std::vector<MapFiles::ContourTile> tiles;
+      for (auto& [t, recs] : byTile) tiles.push_back({t, std::move(recs)});
+      try {
+        MapFiles::WriteContourFiles(folder, tiles);
+        for (const char* f : {"31058.stp", "31158.stp", "31258.stp"}) report.written.push_back(f);
+      } catch (const std::exception& e) {
+        report.notWritten.push_back(std::string("contours: ") + e.what());
+      }
+    } else {
+      report.notWritten.push_back("contours: no elevation grid in the shared data");
+    }
+  }
+
+  // Postal codes.
+  {
+    const fs::path zip = opt.sharedData / "postal" / "geonames-postal-MX.zip";
+    if (fs::exists(zip)) {
+      const auto records = ReadGeoNamesPostalCodes(zip);
+      report.postalCodes = records.size();
+      w.file(RenderingZipCodes::kZipCodeFile, [&](const fs::path& p) { RenderingZipCodes::WriteZipCodeFile(p, records); });
+    } else {
+      report.notWritten.push_back(std::string(RenderingZipCodes::kZipCodeFile) + ": no postal-code input");
+    }
+  }
+
+  // NOM-012 class tables and the (empty) official section catalogue.
+  {
+    const fs::path csv = opt.sharedData / "nom012" / "nom012.csv";
+    if (fs::exists(csv)) {
+      const NomTable::VehicleClassTable table = ReadNom012Csv(csv);
+      w.file(NomTable::kFactoryTableFile, [&](const fs::path& p) { NomTable::WriteVehicleClassFile(p, table); });
+      w.file(NomTable::kWorkingTableFile, [&](const fs::path& p) { NomTable::WriteVehicleClassFile(p, table); });
+    } else {
+      report.notWritten.push_back("NOM-012 class tables: no nom012.csv");
+    }
+    w.file(NomTable::kCatalogFile, [&](const fs::path& p) { NomTable::WriteNomSectionCatalogFile(p, {}); });
+  }
+
+  w.file(DataVersion::kDataVersionFile, [&](const fs::path& p) { DataVersion::WriteDataVersion(p, opt.dataVersion); });
+  w.file(MyVehicles::kVehicleListFile,
+         [&](const fs::path& p) { MyVehicles::WriteVehicleListFile(p, {MyVehicles::DefaultVehicle()}); });
+  return report;
+}
+
+}  // namespace databuild

@@ -1,0 +1,164 @@
+#include "tools/databuild/PointInputs.h"
+
+#include <cpl_vsi.h>
+#include <cpl_conv.h>
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tools/databuild/VectorReader.h"
+
+namespace databuild {
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw InputError("cannot open " + p.string());
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The text between <tag> and </tag> starting the search at pos, XML entities decoded.
+bool TagText(const std::string& s, const std::string& tag, size_t from, size_t to, std::string& out) {
+  const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+  const size_t a = s.find(open, from);
+  if (a == std::string::npos || a >= to) return false;
+  const size_t b = s.find(close, a);
+  if (b == std::string::npos || b > to) return false;
+  std::string raw = s.substr(a + open.size(), b - a - open.size());
+  out.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '&') {
+      static const std::pair<const char*, char> ents[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+      bool done = false;
+      for (auto [e, c] : ents)
+        if (raw.compare(i, std::char_traits<char>::length(e), e) == 0) {
+          out += c;
+          i += std::char_traits<char>::length(e) - 1;
+          done = true;
+          break;
+        }
+      if (done) continue;
+    }
+    out += raw[i] == '\n' || raw[i] == '\r' ? ' ' : raw[i];
+  }
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double& v) {
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  while (b < e && *b == ' ') ++b;
+  auto r = std::from_chars(b, e, v);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+std::vector<std::string> Split(const std::string& line, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : line) {
+    if (c == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else if (c != '\r') {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+}  // namespace
+
+std::vector<FuelStation> ReadFuelStations(const std::filesystem::path& xml) {
+  const std::string s = ReadAll(xml);
+  std::vector<FuelStation> out;
+  size_t pos = 0;
+  while ((pos = s.find("<place ", pos)) != std::string::npos) {
+    const size_t end = s.find("</place>", pos);
+    if (end == std::string::npos) break;
+    FuelStation st;
+    std::string x, y;
+    if (TagText(s, "x", pos, end, x) && TagText(s, "y", pos, end, y) && ParseDouble(x, st.pos.lon) &&
+        ParseDouble(y, st.pos.lat)) {
+      TagText(s, "name", pos, end, st.name);
+      out.push_back(std::move(st));
+    }
+    pos = end;
+  }
+  return out;
+}
+
+std::vector<RenderingZipCodes::ZipCodeRecord> ReadGeoNamesPostalCodes(const std::filesystem::path& path) {
+  const std::string vsi = path.extension() == ".zip" ? "/vsizip/" + path.string() + "/MX.txt" : path.string();
+  VSILFILE* f = VSIFOpenL(vsi.c_str(), "rb");
+  if (!f) throw InputError("cannot open postal codes " + vsi);
+  struct Acc {
+    std::string place, state;
+    double lat = 0, lon = 0;
+    int n = 0;
+  };
+  std::map<std::string, Acc> codes;
+  while (const char* line = CPLReadLineL(f)) {
+    const std::vector<std::string> c = Split(line, '\t');
+    if (c.size() < 11 || c[0] != "MX" || c[1].empty()) continue;
+    Acc& a = codes[c[1]];
+    if (a.place.empty()) a.place = !c[5].empty() ? c[5] : c[2];
+    if (a.state.empty()) a.state = c[3];
+    double lat = 0, lon = 0;
+    if (ParseDouble(c[9], lat) && ParseDouble(c[10], lon)) {
+      a.lat += lat;
+      a.lon += lon;
+      ++a.n;
+    }
+  }
+  VSIFCloseL(f);
+  std::vector<RenderingZipCodes::ZipCodeRecord> out;
+  for (const auto& [code, a] : codes) {
+    RenderingZipCodes::ZipCodeRecord r;
+    r.Code = code;
+    r.Place = a.place;
+    r.State = a.state;
+    if (a.n > 0) {
+      r.Lat = static_cast<float>(a.lat / a.n);
+      r.Lon = static_cast<float>(a.lon / a.n);
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+NomTable::VehicleClassTable ReadNom012Csv(const std::filesystem::path& csv) {
+  std::istringstream in(ReadAll(csv));
+  NomTable::VehicleClassTable table{};
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    const std::vector<std::string> c = Split(line, ',');
+    if (c.size() < 14) continue;
+    int row = -1;
+    std::from_chars(c[0].data(), c[0].data() + c[0].size(), row);
+    if (row < 0 || row >= NomTable::kClassRows) continue;
+    NomTable::VehicleClass& v = table[static_cast<size_t>(row)];
+    v.Tipo = c[1];
+    int axles = 0, tyres = 0;
+    std::from_chars(c[2].data(), c[2].data() + c[2].size(), axles);
+    std::from_chars(c[3].data(), c[3].data() + c[3].size(), tyres);
+    v.Ejes = static_cast<int16_t>(axles);
+    v.Llantas = static_cast<int16_t>(tyres);
+    v.MaxWeight.fill(kUnknownLimit);
+    v.MaxLength.fill(kUnknownLimit);
+    for (size_t k = 0; k < 5; ++k) {
+      double d = 0;
+      if (ParseDouble(c[4 + k], d)) v.MaxWeight[k] = static_cast<float>(d);
+      if (ParseDouble(c[9 + k], d)) v.MaxLength[k] = static_cast<float>(d);
+    }
+  }
+  return table;
+}
+
+}  // namespace databuild
