@@ -43,6 +43,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::C
 
 void SplashWindow::announce(const QString& text) {
   LblStatus->setText(text);
+  emit announced(text);
   DoEvents();
 }
 

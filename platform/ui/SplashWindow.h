@@ -32,6 +32,9 @@ class SplashWindow : public QDialog {
   QLabel* LblStatus;
   QProgressBar* ProgIni;
   QProgressBar* ProgUpdate;
+
+ signals:
+  void announced(const QString& text);
 };
 
 }  // namespace platform::ui

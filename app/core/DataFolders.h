@@ -1,0 +1,33 @@
+// The writable data folder and its refresh from the bundled copy.
+// DataFolder is $XDG_DATA_HOME/tramanta/DataMex2, the same at every start; InstallDataFolder is
+// the "DataMex2" folder beside the program. File names are case-sensitive.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct App;
+
+namespace DataFolders {
+
+// The files the program writes or that data updates replace, in the order they are copied
+// when missing.
+const QStringList& RefreshedFiles();
+// The files a data update overwrites, in their order (all the above except the user's vehicle
+// list and the downloaded class table).
+const QStringList& UpdatedFiles();
+
+bool FolderExists(const QString& folder);
+
+// Sets both folders, creates the writable one, refreshes it and imports the previous version's
+// vehicles once. When the folder cannot be created or refreshed the run uses the install copy.
+void PrepareDataFolder(App& app);
+
+// Copies missing files, and the replaceable ones again when the bundled data version is newer.
+// False at the first failure (the copies made so far are kept).
+bool SyncDataFiles(App& app);
+
+// Copies a file through a temporary one renamed over the target, so an interrupted copy never
+// looks complete at the next start.
+bool CopyFileReplacing(const QString& from, const QString& to);
+
+}  // namespace DataFolders

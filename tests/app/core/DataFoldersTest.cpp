@@ -1,0 +1,103 @@
+#include "app/core/DataFolders.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/CoreSettings.h"
+#include "app/core/DataVersion.h"
+#include "tests/app/core/CoreTestSupport.h"
+
+using coretest::TestApp;
+using tramanta::test::ReadFileBytes;
+using tramanta::test::WriteFileBytes;
+
+namespace {
+std::filesystem::path P(const QString& s) { return s.toStdString(); }
+size_t FilesIn(const QString& folder) {
+  size_t n = 0;
+  for (auto& e : std::filesystem::directory_iterator(P(folder))) n += e.is_regular_file();
+  return n;
+}
+}  // namespace
+
+TEST(DataFolders, TheRefreshListsHoldTheirFiles) {
+  EXPECT_EQ(DataFolders::RefreshedFiles().size(), 45);
+  EXPECT_EQ(DataFolders::UpdatedFiles().size(), 43);
+  EXPECT_TRUE(DataFolders::RefreshedFiles().contains("attribute.bin"));
+  EXPECT_FALSE(DataFolders::UpdatedFiles().contains("31810.stp"));
+  EXPECT_FALSE(DataFolders::UpdatedFiles().contains("31803B.stp"));
+}
+
+TEST(DataFolders, FirstStartCopiesEveryFileAndASecondStartNothing) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  DataFolders::PrepareDataFolder(*t);
+  EXPECT_EQ(t->core.DataFolder, t.dataFolder());
+  EXPECT_EQ(t->core.InstallDataFolder, t.installFolder());
+  EXPECT_EQ(FilesIn(t.dataFolder()), 45u);
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
+
+  WriteFileBytes(P(t.dataFolder()) / "31001.stp", "user copy");
+  DataFolders::PrepareDataFolder(*t);
+  EXPECT_EQ(t->core.DataFolder, t.dataFolder());
+  EXPECT_EQ(ReadFileBytes(P(t.dataFolder()) / "31001.stp"), "user copy");
+}
+
+TEST(DataFolders, ANewerBundledVersionOverwritesAllButTheUsersFiles) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  DataFolders::PrepareDataFolder(*t);
+  for (const QString& f : DataFolders::RefreshedFiles())
+    if (f != "31401.stp") WriteFileBytes(P(t.dataFolder()) / f.toStdString(), "old");
+  DataVersion::WriteDataVersion(P(t.installFolder()) / "31401.stp", 32);
+  ASSERT_TRUE(DataFolders::SyncDataFiles(*t));
+  size_t replaced = 0;
+  for (const QString& f : DataFolders::RefreshedFiles())
+    replaced += ReadFileBytes(P(t.dataFolder()) / f.toStdString()) != "old";
+  EXPECT_EQ(replaced, 43u);
+  EXPECT_EQ(ReadFileBytes(P(t.dataFolder()) / "31810.stp"), "old");
+  EXPECT_EQ(ReadFileBytes(P(t.dataFolder()) / "31803B.stp"), "old");
+  EXPECT_EQ(DataVersion::ReadDataVersion(P(t.dataFolder()) / "31401.stp"), 32);
+}
+
+TEST(DataFolders, VersionZeroNeverTriggersTheOverwrite) {
+  TestApp t;
+  t.writeInstallFolder(40);
+  std::filesystem::create_directories(P(t.dataFolder()));
+  DataVersion::WriteDataVersion(P(t.dataFolder()) / "31401.stp", 0);
+  WriteFileBytes(P(t.dataFolder()) / "31001.stp", "mine");
+  t->core.DataFolder = t.dataFolder();
+  t->core.InstallDataFolder = t.installFolder();
+  ASSERT_TRUE(DataFolders::SyncDataFiles(*t));
+  EXPECT_EQ(ReadFileBytes(P(t.dataFolder()) / "31001.stp"), "mine");
+}
+
+TEST(DataFolders, AnUnreadableVersionSwitchesTheRunToTheInstallFolder) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  std::filesystem::create_directories(P(t.dataFolder()));
+  WriteFileBytes(P(t.dataFolder()) / "31401.stp", "abc,1\r\n");
+  DataFolders::PrepareDataFolder(*t);
+  EXPECT_EQ(t->core.DataFolder, t.installFolder());
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
+}
+
+TEST(DataFolders, AMissingBundledFileStopsTheCopyAndKeepsWhatWasCopied) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  std::filesystem::remove(P(t.installFolder()) / "31005.stp");
+  DataFolders::PrepareDataFolder(*t);
+  EXPECT_EQ(t->core.DataFolder, t.installFolder());
+  EXPECT_TRUE(std::filesystem::exists(P(t.dataFolder()) / "31004.stp"));
+  EXPECT_FALSE(std::filesystem::exists(P(t.dataFolder()) / "31006.stp"));
+  EXPECT_FALSE(std::filesystem::exists(P(t.dataFolder()) / "31006.stp.part"));
+}
+
+TEST(DataFolders, AFolderThatCannotBeCreatedFallsBackToTheInstallFolder) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  WriteFileBytes(t.dir / "user", "a file where the folder should be");
+  DataFolders::PrepareDataFolder(*t);
+  EXPECT_EQ(t->core.DataFolder, t.installFolder());
+  // No copying and no marker: the next start tries again.
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "");
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "app/core/CoreSettings.h"
+#include "app/core/FormNotice.h"
+#include "app/core/FormSetup.h"
+#include "tests/app/core/CoreTestSupport.h"
+
+using coretest::TestApp;
+
+TEST(FormNotice, ShowsTheNoticeAndOpensTheNoticesPage) {
+  TestApp t;
+  t->core.product.WebSiteUrl = "https://example.invalid/";
+  t->core.notice = {"12", "Nuevas casetas", "<b>Texto</b> del aviso"};
+  FormNotice f(*t);
+  EXPECT_EQ(f.windowTitle(), "Aviso");
+  EXPECT_EQ(f.LblTitle->text(), "Nuevas casetas");
+  EXPECT_EQ(f.LblText->text(), "<b>Texto</b> del aviso");
+  EXPECT_EQ(f.LblText->textFormat(), Qt::PlainText);
+  emit f.LblLink->clicked();
+  EXPECT_EQ(t.opened(), std::vector<std::string>{"https://example.invalid/PC/Info/Avisos.html"});
+}
+
+TEST(FormHelp, ShowsTheVersionAndOpensTheMakersPages) {
+  TestApp t;
+  t->core.product = CoreSettings::ReadProductConstants(*t);
+  t->core.product.WebSiteUrl = "https://example.invalid/";
+  t->core.product.WebSiteText = "example.invalid";
+  t->core.VersionText = "0.1.31";
+  FormHelp f(*t);
+  EXPECT_EQ(f.windowTitle(), "Acerca de...");
+  EXPECT_EQ(f.LblVersion->text(), "Versi\u00f3n 0.1.31");
+  EXPECT_EQ(f.LblWebSite->text(), "example.invalid");
+  f.LblTerms_Click();
+  f.LblPrivacy_Click();
+  f.LblWebSite_Click();
+  EXPECT_EQ(t.opened(3), (std::vector<std::string>{"https://example.invalid/PC/Info/8.html",
+                                                  "https://example.invalid/PC/Info/8b.html",
+                                                  "https://example.invalid/"}));
+}
+
+TEST(FormHelp, NoWebSiteOpensNothing) {
+  TestApp t;
+  FormHelp f(*t);
+  f.LblTerms_Click();
+  EXPECT_TRUE(t.opened().empty());
+}
+
+TEST(FormSetup, SaveStoresEveryBoxAndResetThenCancelChangesNothing) {
+  TestApp t;
+  t->core.prefs = {};
+  t->core.prefs[CoreSettings::TollVat] = 1;
+  {
+    FormSetup f(*t);
+    f.BtnReset_Click();
+    EXPECT_TRUE(f.Check[0]->isChecked());
+    EXPECT_TRUE(f.Check[11]->isChecked());  // keeps its state
+    f.BtnCancel_Click();
+  }
+  EXPECT_EQ(t->core.prefs[0], 0);
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config4", "-"), "-");
+
+  bool repainted = false;
+  FormSetup f(*t, [&] { repainted = true; });
+  f.Check[3]->setChecked(true);
+  f.Check[11]->setChecked(false);
+  f.BtnSave_Click();
+  EXPECT_TRUE(repainted);
+  EXPECT_EQ(t->core.prefs[3], 1);
+  EXPECT_EQ(t->core.prefs[11], 0);
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config7"), "1");
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config15"), "0");
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config4"), "0");
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config1", "-"), "-");  // not one of its boxes
+}

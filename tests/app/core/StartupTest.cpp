@@ -1,0 +1,213 @@
+#include "app/core/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/CoreSettings.h"
+#include "app/core/NomTable.h"
+#include "app/mainwindow/Fmain.h"
+#include "app/vehicles/MyVehicles.h"
+#include "tests/app/core/CoreTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
+
+using coretest::TestApp;
+using tramanta::test::LocalHttpServer;
+
+namespace {
+
+// Steps that record their names, so the order of the whole sequence can be checked.
+struct Recorder {
+  std::vector<std::string> log;
+  StartupSteps steps;
+  Recorder() {
+    auto rec = [this](const char* name) { return [this, name](App&) { log.push_back(name); }; };
+    steps.InitGlobals = rec("InitGlobals");
+    steps.LoadTileGrid = rec("LoadTileGrid");
+    steps.ClearZipCodes = rec("ClearZipCodes");
+    steps.LoadCities = rec("LoadCities");
+    steps.LoadBaseMap = rec("LoadBaseMap");
+    steps.LoadRoads = [this](App&) {
+      log.push_back("LoadRoads");
+      throw std::runtime_error("a failing step is skipped");
+    };
+    steps.LoadPoi = rec("LoadPoi");
+    steps.LoadContours = rec("LoadContours");
+    steps.DownloadTollTariffs = rec("DownloadTollTariffs");
+    steps.ZoomToCountry = rec("ZoomToCountry");
+    steps.PaintMap = rec("PaintMap");
+    steps.ShowMapPicture = rec("ShowMapPicture");
+    steps.OpenRouteFile = [this](App&, const QString& p) { log.push_back("OpenRouteFile " + p.toStdString()); };
+    steps.UnlockMainWindow = rec("UnlockMainWindow");
+    steps.ShowWizard = rec("ShowWizard");
+    steps.ShowNotice = rec("ShowNotice");
+  }
+};
+
+void Start(TestApp& t, Recorder& r) {
+  auto* splash = new FormLoading(*t);
+  t->splash = splash;
+  QObject::connect(splash, &platform::ui::SplashWindow::announced,
+                   [&r](const QString& s) { r.log.push_back("> " + s.toStdString()); });
+  splash->show();
+  Startup::InitApplication(*t, r.steps);
+}
+
+}  // namespace
+
+TEST(Startup, RunsEveryStepInOrderAnnouncingEach) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  Recorder r;
+  Start(t, r);
+  const std::vector<std::string> expected = {
+      "> Preparando archivos...", "InitGlobals", "> Preparando archivos...", "> Preparando archivos...",
+      "> Revisando actualizaciones...", "> Revisando actualizaciones...", "> Revisando actualizaciones...",
+      "> Revisando actualizaciones...", "> Cargando mapa...", "LoadTileGrid",
+      "> Cargando mapa...", "> Cargando c\u00f3digos postales...", "ClearZipCodes", "> Cargando ciudades...",
+      "LoadCities", "> Cargando mapa base...", "LoadBaseMap", "> Cargando carreteras...", "LoadRoads",
+      "> Cargando puntos de inter\u00e9s...", "LoadPoi", "> Cargando curvas de nivel...", "LoadContours",
+      "> Actualizando casetas / NOM-012...", "DownloadTollTariffs", "> Actualizando casetas / NOM-012...",
+      "> Cargando veh\u00edculos...", "ZoomToCountry", "PaintMap", "ShowMapPicture", "ShowWizard"};
+  EXPECT_EQ(r.log, expected);
+  ASSERT_TRUE(t->mainWindow);
+  EXPECT_TRUE(t->mainWindow->isVisible());
+  EXPECT_EQ(t->mainWindow->windowTitle(), "Tramanta Mexico");
+  EXPECT_EQ(t->core.StartupInProgress, 0);
+  EXPECT_EQ(t->core.DataFolder, t.dataFolder());
+  EXPECT_EQ(t->core.VersionText, QStringLiteral("%1.%2.31").arg(kProgramVersionMajor).arg(kProgramVersionMinor));
+  EXPECT_EQ(t->vehicles.size(), 1u);
+}
+
+TEST(Startup, ReadsTheTablesAndCountsTheStart) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  NomTable::VehicleClassTable table{};
+  table[0].Tipo = "A2";
+  table[28].Tipo = "T3-S3-S2";
+  NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", table);
+  NomTable::WriteNomSectionCatalogFile(t.installFolder().toStdString() + "/31804.stp", {{"1", "A", "ET", "", "ET"}});
+  VehicleProfile v = MyVehicles::DefaultVehicle();
+  v.name = "Torton";
+  MyVehicles::WriteVehicleListFile(t.installFolder().toStdString() + "/31810.stp", {v, v});
+  for (int start = 1; start <= 2; ++start) {
+    Recorder r;
+    Start(t, r);
+    EXPECT_EQ(t->core.counters.Loads, start);
+    CoreSettings::SaveCounters(*t);
+  }
+  EXPECT_EQ(t->core.VehicleClassTable[28].Tipo, "T3-S3-S2");
+  EXPECT_EQ(t->core.NomSectionCatalog.size(), 1u);
+  EXPECT_EQ(t->core.counters.Vehicles, 2);
+  EXPECT_TRUE(std::filesystem::exists(t.dataFolder().toStdString() + "/31803A.stp"));
+}
+
+TEST(Startup, TheWizardIsDoneForUsersWithMoreThanFiveRoutes) {
+  TestApp t;
+  t->settings.SaveSetting(CoreSettings::kAppName, "Stats", "Stat7", "6");
+  Recorder r;
+  Start(t, r);
+  EXPECT_EQ(t->core.WizardStep, 9);
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config10"), "9");
+  EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "ShowWizard"), 0);
+}
+
+TEST(Startup, OldCountersMigrateOnceAndEndTheWizard) {
+  TestApp t;
+  t->settings.SaveSetting("Ostrel31", "Stat", "VecesRuta", "12");
+  Recorder r;
+  Start(t, r);
+  EXPECT_EQ(t->core.counters.Routes, 12);
+  EXPECT_EQ(t->core.WizardStep, 9);
+  t->settings.SaveSetting("Ostrel31", "Stat", "VecesRuta", "50");
+  Recorder again;
+  Start(t, again);
+  EXPECT_EQ(t->core.counters.Routes, 12);
+}
+
+TEST(Startup, ANewNoticeIsShownOnceAndStored) {
+  struct Case {
+    const char* id;
+    const char* stored;
+    bool shown;
+  } cases[] = {{"15", "0", true}, {"15", "15", false}, {"6", "0", false}, {"9", "0", false},
+               {"abc", "0", true}, {"", "0", false}};
+  for (const Case& c : cases) {
+    TestApp t;
+    LocalHttpServer server;
+    server.set("/PC/V2/notices/Notice.html", QByteArray(c.id) + "<||>T<||>Texto");
+    t->settings.SaveSetting(CoreSettings::kAppName, "Server", "Address", server.baseUrl());
+    t->settings.SaveSetting(CoreSettings::kAppName, "License", "Notice", c.stored);
+    Recorder r;
+    Start(t, r);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "ShowNotice"), c.shown ? 1 : 0) << c.id;
+    EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "License", "Notice"), c.shown ? c.id : c.stored) << c.id;
+  }
+}
+
+TEST(Startup, WithoutANetworkNoNoticeOpens) {
+  TestApp t;
+  t->settings.SaveSetting(CoreSettings::kAppName, "Server", "Address", "http://127.0.0.1:1/");
+  Recorder r;
+  Start(t, r);
+  EXPECT_TRUE(t->core.notice.NoticeId.isEmpty());
+  EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "ShowNotice"), 0);
+  EXPECT_TRUE(t->mainWindow);
+}
+
+TEST(Startup, CommandLineOpensOnlySavedRouteFiles) {
+  struct Case {
+    const char* line;
+    const char* opened;
+  } cases[] = {{"/home/u/Ruta 1.trv", "/home/u/Ruta 1.trv"},
+               {"\"/home/u/Ruta 1.TRV\"", "/home/u/Ruta 1.TRV"},
+               {"/home/u/notas.txt", nullptr},
+               {"", nullptr},
+               {" ", nullptr}};
+  for (const Case& c : cases) {
+    TestApp t;
+    Recorder r;
+    t->core.CommandLine = c.line;
+    Startup::OpenCommandLineFile(*t, r.steps);
+    if (c.opened) {
+      EXPECT_EQ(r.log, (std::vector<std::string>{std::string("OpenRouteFile ") + c.opened, "UnlockMainWindow"}));
+    } else {
+      EXPECT_TRUE(r.log.empty()) << c.line;
+    }
+  }
+}
+
+TEST(Startup, ShutdownStoresCountersAndSavesVehicles) {
+  TestApp t;
+  std::filesystem::create_directories(t.dataFolder().toStdString());
+  t->core.DataFolder = t.dataFolder();
+  t->core.counters.Loads = 4;
+  t->core.prefs[CoreSettings::LockPlaces] = 1;
+  VehicleProfile v = MyVehicles::DefaultVehicle();
+  v.name = "Nuevo";
+  t->vehicles.push_back(v);
+  StartupSteps steps;
+  Startup::ShutdownCore(*t, steps);
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Stats", "Stat1"), "4");
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Stats", "Stat4"), "1");
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config3"), "1");
+  VehicleList loaded;
+  MyVehicles::LoadVehicles(loaded, t.dataFolder().toStdString());
+  EXPECT_EQ(loaded.size(), 2u);
+}
+
+TEST(Startup, StartsOnTheBundledDataFolder) {
+  auto bundled = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!bundled || !std::filesystem::exists(std::filesystem::path(bundled) / "31401.stp"))
+    GTEST_SKIP() << "the bundled data folder has not been built";
+  TestApp t;
+  t->core.ProgramFolder = QString::fromStdString(std::filesystem::path(bundled).parent_path().string());
+  StartupSteps steps = DefaultStartupSteps();
+  steps.ShowNotice = nullptr;
+  auto* splash = new FormLoading(*t);
+  t->splash = splash;
+  splash->show();
+  Startup::InitApplication(*t, steps);
+  ASSERT_TRUE(t->mainWindow);
+  EXPECT_TRUE(t->mainWindow->isVisible());
+  EXPECT_EQ(t->core.DataFolder, t.dataFolder());
+  EXPECT_FALSE(t->core.VersionText.endsWith('.'));
+}
