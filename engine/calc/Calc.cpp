@@ -110,7 +110,28 @@ void TKVcalc::ExtraVarDrop() {
   FExtraVar = false;
 }
 
-int32_t TKVcalc::BestNode() const { return Loaded() ? FBestNode : 0; }
+int32_t TKVcalc::BestNode() {
+  if (!Loaded()) return 0;
+  ResolveBestNode();
+  return FBestNode;
+}
+
+void TKVcalc::ResolveBestNode() {
+  if (!FBestPending) return;
+  FBestPending = false;
+  double rank;
+  for (int32_t v : FTouched) {
+    if (v == FSeeds[0] || v == FSeeds[1]) continue;
+    double d = AirToTarget(v, rank);
+    if (rank < FBestRank) {
+      if (d < 0) d = 6378.13 * std::asin(std::min(1.0, std::sqrt(rank) / 2)) * 2 / FNet->FOutputUnitKm;
+      FBestRank = rank;
+      FBestAirDist = static_cast<float>(d);
+      FBestAirDist2 = 2 * FBestAirDist;
+      FBestNode = v;
+    }
+  }
+}
 
 void TKVcalc::SetFastest() {
   FCostTime = 1;

@@ -28,6 +28,7 @@ void TKVcalc::LocationPoint(int32_t link, double p, double& x, double& y) const 
 
 // Enters one end of the start link with its partial cost and expands it.
 void TKVcalc::SeedEnd(int32_t X, float c, float e, TPQ& queue, TPQItem& pending, double tx, double ty) {
+  if (FNodeBest[X] == kUnreached) (FSeeds[0] == 0 ? FSeeds[0] : FSeeds[1]) = X;
   TouchNode(X);
   FNodeCost[X] = c;
   FNodeBest[X] = std::min(FNodeBest[X], c);
@@ -126,6 +127,7 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
   LocationPoint(link2, p2, tx, ty);
   const double D = net.AirDistance(sx, sy, tx, ty);
 
+  PrepareSearch(true, tx, ty);
   ResetNodeLabels();
   FNodeQueue.Clear();
   FLocationQueue.Clear();

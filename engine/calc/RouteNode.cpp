@@ -7,6 +7,72 @@
 
 namespace kvnet {
 
+namespace {
+// Earth radius times the half central angle of a squared chord on the unit sphere.
+inline double kEarthRadiusHalfAngle(double chord2) {
+  return 6378.13 * std::asin(std::min(1.0, std::sqrt(chord2) / 2));
+}
+}  // namespace
+
+void TKVcalc::EnsureUnitVectors() {
+  const TKVnetBase& net = *FNet;
+  FUnitLatLong = net.FCoord == LatLong;
+  if (!FUnitLatLong) return;
+  const size_t n = static_cast<size_t>(net.FNodeCount) + 1;
+  if (FNodeUnit.size() == 3 * n) return;
+  FNodeUnit.assign(3 * n, 0);
+  constexpr double d2r = 3.14159265358979323846 / 180;
+  for (size_t v = 1; v < n; ++v) {
+    const double lon = net.FNodeX[v] * d2r, lat = net.FNodeY[v] * d2r;
+    FNodeUnit[3 * v] = std::cos(lat) * std::cos(lon);
+    FNodeUnit[3 * v + 1] = std::cos(lat) * std::sin(lon);
+    FNodeUnit[3 * v + 2] = std::sin(lat);
+  }
+}
+
+void TKVcalc::PrepareSearch(bool heuristic, double tx, double ty) {
+  const TKVnetBase& net = *FNet;
+  FK1 = static_cast<double>(FCostDist) / net.FOutputUnitKm;
+  FK2 = FCostTime;
+  FKX1 = static_cast<double>(FExtraDist) / net.FOutputUnitKm;
+  FKX2 = FExtraTime;
+  FAdjRows.assign(static_cast<size_t>(net.FLevels) + 1, nullptr);
+  for (int32_t s = 1; s <= net.FLevels; ++s) FAdjRows[static_cast<size_t>(s)] = net.FAdjacency[static_cast<size_t>(s)].data();
+  if (!heuristic) {
+    // The labels are about to go: settle the nearest node of the last heuristic search first.
+    ResolveBestNode();
+    return;
+  }
+  FBestRank = 1e300;
+  FBestPending = FAlpha == 0;
+  FSeeds[0] = FSeeds[1] = 0;
+  FTargetX = tx;
+  FTargetY = ty;
+  EnsureUnitVectors();
+  if (FUnitLatLong) {
+    constexpr double d2r = 3.14159265358979323846 / 180;
+    const double lon = tx * d2r, lat = ty * d2r;
+    FTargetUnit[0] = std::cos(lat) * std::cos(lon);
+    FTargetUnit[1] = std::cos(lat) * std::sin(lon);
+    FTargetUnit[2] = std::sin(lat);
+  }
+}
+
+// Air distance from a node to the search target in output units. rank orders nodes by that
+// distance without computing it (chord length on the sphere, or the planar distance).
+double TKVcalc::AirToTarget(int32_t node, double& rank) const {
+  const TKVnetBase& net = *FNet;
+  if (FUnitLatLong) {
+    const double* u = &FNodeUnit[3 * static_cast<size_t>(node)];
+    const double a = u[0] - FTargetUnit[0], b = u[1] - FTargetUnit[1], c = u[2] - FTargetUnit[2];
+    rank = a * a + b * b + c * c;
+    return -1;  // computed on demand by the callers that need it
+  }
+  const double dx = net.FNodeX[node] - FTargetX, dy = net.FNodeY[node] - FTargetY;
+  rank = dx * dx + dy * dy;
+  return std::sqrt(rank) * net.FCoordUnitKm / net.FOutputUnitKm;
+}
+
 void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool heuristic, double tx,
                         double ty) {
   const TKVnetBase& net = *FNet;
@@ -18,8 +84,11 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
   const int32_t levels = net.FLevels;
   const int32_t* from = net.FFromNode.data();
   const int32_t* to = net.FToNode.data();
-  for (int32_t s = 1; s <= levels && net.FValencyCount[s] >= c; ++s) {
-    int32_t e = net.FAdjacency[s][c];
+  const int32_t* valency = net.FValencyCount.data();
+  const int32_t* const* rows = FAdjRows.data();
+  float* best = FNodeBest.data();
+  for (int32_t s = 1; s <= levels && valency[s] >= c; ++s) {
+    int32_t e = rows[s][c];
     if (!ignoreClosures) {
       if (e <= 0) continue;
       if (h && LinkLevel(e) > allowed) continue;
@@ -29,26 +98,32 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
       if (e == 0) continue;
     }
     const int32_t o = from[e] + to[e] - c;
-    const float g = LinkCost(e) + base;
-    if (!(g < FNodeBest[o]) || !(FNodeCost[o] > g)) continue;
-    TouchNode(o);
-    FNodeBest[o] = g;
+    const float g = SearchLinkCost(e) + base;
+    if (!(g < best[o])) continue;
+    if (best[o] == kUnreached) FTouched.push_back(o);
+    best[o] = g;
     TPQItem r;
     r.FromNode = c;
     r.Node = o;
     r.Link = e;
     r.Cost = g;
-    r.Extra = extra ? LinkExtra(e) + baseExtra : 0.0f;
-    if (heuristic) {
-      const float dist = static_cast<float>(net.AirDistanceInUnits(tx, ty, net.FNodeX[o], net.FNodeY[o]));
-      r.Key = FAlpha * dist + g;
-      if (dist < FBestAirDist) {
-        FBestAirDist = dist;
-        FBestAirDist2 = 2 * dist;
-        FBestNode = o;
+    r.Extra = extra ? SearchLinkExtra(e) + baseExtra : 0.0f;
+    r.Key = g;
+    if (heuristic && FAlpha != 0) {
+      double rank;
+      double d = AirToTarget(o, rank);
+      const bool better = rank < FBestRank;
+      if (FAlpha != 0 || better) {
+        if (d < 0) d = 2 * kEarthRadiusHalfAngle(rank) / net.FOutputUnitKm;
+        const float dist = static_cast<float>(d);
+        if (FAlpha != 0) r.Key = FAlpha * dist + g;
+        if (better) {
+          FBestRank = rank;
+          FBestAirDist = dist;
+          FBestAirDist2 = 2 * dist;
+          FBestNode = o;
+        }
       }
-    } else {
-      r.Key = g;
     }
     queue.Push(r);
   }
@@ -80,7 +155,9 @@ float TKVcalc::Route(int32_t node1, int32_t node2) {
   const double tx = FNet->FNodeX[node2], ty = FNet->FNodeY[node2];
   float result = -33.0f;
   if (!FNet->FTurnmode) {
+    PrepareSearch(true, tx, ty);
     ResetNodeLabels();
+    FSeeds[0] = node1;
     TouchNode(node1);
     FNodeCost[node1] = 0;
     FNodeBest[node1] = 0;

@@ -69,6 +69,7 @@ int32_t TKVcalc::SearchFromNode(int32_t s, int32_t mode, float limit, double sta
   int32_t result = 0;
   TPQItem last{};
   if (!turn) {
+    PrepareSearch(false, 0, 0);
     ResetNodeLabels();
     TouchNode(s);
     FNodeCost[s] = 0;
@@ -188,6 +189,7 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
     }
   };
 
+  PrepareSearch(false, 0, 0);
   ResetNodeLabels();
   FNodeQueue.Clear();
   FLocationQueue.Clear();

@@ -31,7 +31,10 @@ class TKVcalc : public TBoundCalc {
   void BindNet(TKVnetBase* net);
   TKVnetBase* Net() const { return FNet; }
   void AllocateSearchArrays() override;
-  void DropMaxLinkCost() override { FMaxLinkCost = 0; }
+  void DropMaxLinkCost() override {
+    FMaxLinkCost = 0;
+    FNodeUnit.clear();
+  }
   void NetworkDestroyed() override { FNet = nullptr; }
   void GrowRouteArrays();
   void ClearMaxLinkCost() { FMaxLinkCost = 0; }
@@ -79,7 +82,7 @@ class TKVcalc : public TBoundCalc {
   int32_t ExtraVarCreate();
   void ExtraVarDrop();
   bool ExtraVarExist() const { return FExtraVar; }
-  int32_t BestNode() const;
+  int32_t BestNode();
   void SetFastest();
   void SetShortest();
   float OptimumAlpha();
@@ -186,8 +189,10 @@ class TKVcalc : public TBoundCalc {
   bool Turnmode() const;
   void ResetNodeLabels();
   void ResetTurnLabels();
+  // Every label write of a node search also lowers FNodeBest, so an untouched node is one
+  // whose best pushed cost is still unreached.
   void TouchNode(int32_t n) {
-    if (FNodeBest[n] == kUnreached && FNodePred[n] == kOpen) FTouched.push_back(n);
+    if (FNodeBest[n] == kUnreached) FTouched.push_back(n);
   }
   void TouchLink(int32_t l) {
     if (FLinkPredAlong[l] == kOpen && FLinkPredAgainst[l] == kOpen && FLinkBestAlong[l] == kUnreached &&
@@ -208,6 +213,16 @@ class TKVcalc : public TBoundCalc {
   float FinishSearchEvent(float result);
   void SeedEnd(int32_t X, float c, float e, TPQ& queue, TPQItem& pending, double tx, double ty);
   void SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last);
+  // Per-search constants of the relaxation: cost factors, adjacency rows and the target.
+  void PrepareSearch(bool heuristic, double tx, double ty);
+  void EnsureUnitVectors();
+  float SearchLinkCost(int32_t e) const {
+    return static_cast<float>(FNet->FLinkDist[e] * FK1 + FNet->FLinkTime[e] * FK2);
+  }
+  float SearchLinkExtra(int32_t e) const {
+    return static_cast<float>(FNet->FLinkDist[e] * FKX1 + FNet->FLinkTime[e] * FKX2);
+  }
+  double AirToTarget(int32_t node, double& rank) const;
 
   // settings
   float FAlpha = 0;
@@ -273,6 +288,19 @@ class TKVcalc : public TBoundCalc {
   double FHierarchyDist[5] = {1e38, 1e38, 1e38, 1e38, 1e38};
   int32_t FApproach1 = 0, FApproach2 = 0;
   bool FApproachVia = false;
+  double FK1 = 0, FK2 = 0, FKX1 = 0, FKX2 = 0;
+  std::vector<const int32_t*> FAdjRows;
+  // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
+  std::vector<double> FNodeUnit;
+  bool FUnitLatLong = false;
+  double FTargetUnit[3] = {0, 0, 0};
+  double FTargetX = 0, FTargetY = 0;
+  double FBestRank = 1e300;
+  // With Alpha 0 the keys need no air distance, so the nearest pushed node is found from the
+  // touched list when asked for, skipping the seeds that were labelled without a push.
+  bool FBestPending = false;
+  int32_t FSeeds[2] = {0, 0};
+  void ResolveBestNode();
   bool FStop = false;  // stop flag of the running member's progress events
   int64_t FSettled = 0;
 };
