@@ -61,6 +61,8 @@ class TGISWrite {
   // Splits a row into one item per field, a missing item taken as a single blank.
   const std::vector<std::string>& SplitRow(const std::string& row);
   std::vector<std::string>& Items() { return items_; }
+  // Lets a writer keep the final width and decimals it chose for field k (1-based).
+  void SetFieldInfo(int32_t k, const TFieldInfo& info) { fields_[static_cast<size_t>(k)] = info; }
 
   bool open_ = false;
   TSegments lineWork_;   // two points: AddSegment and WriteLine

@@ -33,6 +33,19 @@ double GisTextToNumber(std::string_view text) {
   return v;
 }
 
+bool GisTextToNumberChecked(std::string_view text, double& value) {
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+  const char* first = text.data() + b;
+  const char* last = text.data() + e;
+  if (first < last && *first == '+') ++first;
+  value = 0;
+  if (first == last) return false;
+  auto r = std::from_chars(first, last, value, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == last;
+}
+
 bool GisTextToInt(std::string_view text, int32_t& value) {
   size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;

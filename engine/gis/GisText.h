@@ -14,6 +14,8 @@ std::string GisNumberToText(double x);
 // Reads a number with '.' and an optional exponent; leading blanks are skipped and
 // anything that is not a number reads as 0.
 double GisTextToNumber(std::string_view text);
+// The same, telling whether the whole text (blanks around allowed) was a number.
+bool GisTextToNumberChecked(std::string_view text, double& value);
 
 // Reads a whole decimal 32-bit integer (blanks around allowed); false when the text is
 // not one.
