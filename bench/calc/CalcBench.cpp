@@ -1,0 +1,333 @@
+// Route searches on a generated country-sized network (about 2 million nodes), against Boost
+// Graph Library's Dijkstra on a compressed-sparse-row copy of the same graph, same queries,
+// same run. Prints medians, settled nodes and the ratios.
+//
+//   bench_calc [--side=N] [--queries=N]      (defaults 1415 -> 2,002,225 nodes, 200 queries)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+
+#include "engine/calc/TKVcalc.h"
+
+namespace {
+
+using namespace kvnet;
+
+int gSide = 1415;
+int gQueries = 200;
+
+struct EdgeW {
+  float w;
+};
+using Csr = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, EdgeW>;
+
+struct World {
+  TKVnetBase net;
+  TKVcalc calc;
+  Csr csr;
+  std::vector<std::pair<int32_t, int32_t>> queries;  // network node numbers
+};
+
+World* gWorld = nullptr;
+
+// A jittered grid over a Mexico-sized box with a road hierarchy: a motorway every 20th row and
+// column, a primary road every 5th, local streets between them (some one-way), and link lengths
+// longer than their straight line, as roads with shape points are.
+void Generate(World& w, int side, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int32_t n = side * side;
+  std::vector<double> x(static_cast<size_t>(n) + 1), y(static_cast<size_t>(n) + 1);
+  auto id = [&](int r, int c) { return r * side + c + 1; };
+  const double dx = 17.0 / side, dy = 14.0 / side;
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      x[static_cast<size_t>(id(r, c))] = -114.0 + c * dx + (unit(rng) - 0.5) * dx * 0.6;
+      y[static_cast<size_t>(id(r, c))] = 15.5 + r * dy + (unit(rng) - 0.5) * dy * 0.6;
+    }
+  struct L {
+    int32_t a, b;
+    float km, min;
+    bool along, against;
+  };
+  std::vector<L> links;
+  links.reserve(static_cast<size_t>(n) * 2 + n / 10);
+  auto add = [&](int32_t a, int32_t b, int cls) {
+    const double kx = (x[a] - x[b]) * 111.32 * std::cos(y[a] * M_PI / 180), ky = (y[a] - y[b]) * 110.57;
+    const double km = std::sqrt(kx * kx + ky * ky) * (1.0 + 0.25 * unit(rng));
+    const double v = cls == 1 ? 110 : cls == 2 ? 80 : (unit(rng) < 0.5 ? 40 : 60);
+    bool along = true, against = true;
+    if (cls == 3 && unit(rng) < 0.08) (rng() % 2 ? along : against) = false;
+    links.push_back(L{a, b, static_cast<float>(km), static_cast<float>(km / v * 60), along, against});
+  };
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      const int rowCls = r % 20 == 0 ? 1 : r % 5 == 0 ? 2 : 3;
+      const int colCls = c % 20 == 0 ? 1 : c % 5 == 0 ? 2 : 3;
+      if (c + 1 < side && (rowCls < 3 || unit(rng) < 0.92)) add(id(r, c), id(r, c + 1), rowCls);
+      if (r + 1 < side && (colCls < 3 || unit(rng) < 0.92)) add(id(r, c), id(r + 1, c), colCls);
+      if (r + 1 < side && c + 1 < side && unit(rng) < 0.05) add(id(r, c), id(r + 1, c + 1), 3);
+    }
+  const int32_t m = static_cast<int32_t>(links.size());
+  std::vector<int32_t> val(static_cast<size_t>(n) + 1, 0);
+  for (const L& k : links) ++val[static_cast<size_t>(k.a)], ++val[static_cast<size_t>(k.b)];
+  const int32_t levels = *std::max_element(val.begin(), val.end());
+  // Nodes by descending valency, stable.
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return val[a] > val[b]; });
+  std::vector<int32_t> map(static_cast<size_t>(n) + 1);
+  for (int32_t i = 0; i < n; ++i) map[static_cast<size_t>(order[static_cast<size_t>(i)])] = i + 1;
+  TKVnetBase& net = w.net;
+  net.FNodeCount = n;
+  net.FLinkCount = m;
+  net.FFromNode.assign(static_cast<size_t>(m) + 1, 0);
+  net.FToNode.assign(static_cast<size_t>(m) + 1, 0);
+  net.FLinkDist.assign(static_cast<size_t>(m) + 1, 0);
+  net.FLinkTime.assign(static_cast<size_t>(m) + 1, 0);
+  net.FNodeX.assign(static_cast<size_t>(n) + 1, 0);
+  net.FNodeY.assign(static_cast<size_t>(n) + 1, 0);
+  for (int32_t v = 1; v <= n; ++v) {
+    net.FNodeX[static_cast<size_t>(map[v])] = x[v];
+    net.FNodeY[static_cast<size_t>(map[v])] = y[v];
+  }
+  net.FLevels = levels;
+  net.FValencyCount.assign(static_cast<size_t>(levels) + 2, 0);
+  for (int32_t v = 1; v <= n; ++v)
+    for (int32_t s = 1; s <= val[v]; ++s) ++net.FValencyCount[static_cast<size_t>(s)];
+  net.FAdjacency.assign(static_cast<size_t>(levels) + 1, {});
+  for (int32_t s = 1; s <= levels; ++s) net.FAdjacency[static_cast<size_t>(s)].assign(static_cast<size_t>(net.FValencyCount[s]) + 1, 0);
+  std::vector<int32_t> fill(static_cast<size_t>(n) + 1, 0);
+  std::vector<std::pair<size_t, size_t>> edges;
+  std::vector<EdgeW> weights;
+  edges.reserve(links.size() * 2);
+  weights.reserve(links.size() * 2);
+  for (int32_t i = 1; i <= m; ++i) {
+    const L& k = links[static_cast<size_t>(i) - 1];
+    const int32_t a = map[k.a], b = map[k.b];
+    net.FFromNode[static_cast<size_t>(i)] = a;
+    net.FToNode[static_cast<size_t>(i)] = b;
+    net.FLinkDist[static_cast<size_t>(i)] = k.km;
+    net.FLinkTime[static_cast<size_t>(i)] = k.min;
+    net.FAdjacency[static_cast<size_t>(++fill[a])][static_cast<size_t>(a)] = k.along ? i : -i;
+    net.FAdjacency[static_cast<size_t>(++fill[b])][static_cast<size_t>(b)] = k.against ? i : -i;
+    if (k.along) edges.push_back({static_cast<size_t>(a - 1), static_cast<size_t>(b - 1)}), weights.push_back({k.min});
+    if (k.against) edges.push_back({static_cast<size_t>(b - 1), static_cast<size_t>(a - 1)}), weights.push_back({k.min});
+  }
+  net.FRoundabout.Resize(static_cast<size_t>(m) + 1);
+  net.FAttributeBit12.Resize(static_cast<size_t>(m) + 1);
+  net.FNoUTurnAtFrom.Resize(static_cast<size_t>(m) + 1);
+  net.FNoUTurnAtTo.Resize(static_cast<size_t>(m) + 1);
+  net.FLoaded = true;
+  net.AttachedCalcsResize();
+  net.AttachedCalcsReset();
+  w.csr = Csr(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), weights.begin(), static_cast<size_t>(n));
+  // Long queries: endpoints at least a third of the box apart.
+  while (static_cast<int>(w.queries.size()) < gQueries) {
+    const int32_t a = 1 + static_cast<int32_t>(rng() % n), b = 1 + static_cast<int32_t>(rng() % n);
+    if (std::fabs(net.FNodeX[a] - net.FNodeX[b]) + std::fabs(net.FNodeY[a] - net.FNodeY[b]) > 31.0 / 3) w.queries.push_back({a, b});
+  }
+}
+
+struct Found {};
+struct StopAt : boost::default_dijkstra_visitor {
+  size_t target;
+  int64_t* examined;
+  void examine_vertex(size_t v, const Csr&) {
+    ++*examined;
+    if (v == target) throw Found{};
+  }
+};
+
+struct Series {
+  std::vector<double> ms;
+  std::vector<int64_t> settled;
+  std::vector<double> cost;
+  double Median() const {
+    std::vector<double> v = ms;
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  }
+  double MedianSettled() const {
+    std::vector<int64_t> v = settled;
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return static_cast<double>(v[v.size() / 2]);
+  }
+  double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+Series gAstar, gDijkstra, gBoost, gList2, gList10;
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+void RunRoute(Series& s, bool astar) {
+  World& w = *gWorld;
+  w.calc.SetFastest();
+  w.calc.SetAlpha(astar ? w.calc.OptimumAlpha() : 0.0f);
+  s = {};
+  for (auto [a, b] : w.queries) {
+    const int64_t before = w.calc.SettledCount();
+    const auto t0 = Clock::now();
+    const float c = w.calc.Route(a, b);
+    const auto t1 = Clock::now();
+    s.ms.push_back(Ms(t0, t1));
+    s.settled.push_back(w.calc.SettledCount() - before);
+    s.cost.push_back(c);
+  }
+}
+
+void RunBoost(Series& s) {
+  World& w = *gWorld;
+  const size_t n = boost::num_vertices(w.csr);
+  std::vector<float> dist(n);
+  std::vector<size_t> pred(n);
+  s = {};
+  for (auto [a, b] : w.queries) {
+    int64_t examined = 0;
+    StopAt vis;
+    vis.target = static_cast<size_t>(b - 1);
+    vis.examined = &examined;
+    const auto t0 = Clock::now();
+    try {
+      boost::dijkstra_shortest_paths(w.csr, static_cast<size_t>(a - 1),
+                                     boost::weight_map(boost::get(&EdgeW::w, w.csr))
+                                         .distance_map(boost::make_iterator_property_map(dist.begin(), boost::get(boost::vertex_index, w.csr)))
+                                         .predecessor_map(boost::make_iterator_property_map(pred.begin(), boost::get(boost::vertex_index, w.csr)))
+                                         .visitor(vis));
+    } catch (const Found&) {
+    }
+    const auto t1 = Clock::now();
+    s.ms.push_back(Ms(t0, t1));
+    s.settled.push_back(examined);
+    s.cost.push_back(dist[static_cast<size_t>(b - 1)]);
+  }
+}
+
+void RunList(Series& s, int stops, int reps) {
+  World& w = *gWorld;
+  TKVcalc& c = w.calc;
+  c.SetFastest();
+  c.SetAlpha(c.OptimumAlpha());
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tramanta-bench-calc";
+  std::filesystem::create_directories(dir);
+  std::mt19937 rng(77);
+  s = {};
+  for (int r = 0; r < reps; ++r) {
+    for (int i = 1; i <= stops; ++i) {
+      int32_t link;
+      do link = 1 + static_cast<int32_t>(rng() % w.net.FLinkCount);
+      while (w.net.LinkClosedFlags(link) != 0);
+      c.LocationListSet(i, link, 0.5);
+      c.ViaListSet(i, "Parada " + std::to_string(i), 0);
+    }
+    double d = 0, t = 0;
+    const int64_t before = c.SettledCount();
+    const auto t0 = Clock::now();
+    const int32_t res = c.RouteList((dir / "31501").string(), 0, 2, stops, 3, 0, 0, 1, true, 0, d, t);
+    const auto t1 = Clock::now();
+    s.ms.push_back(Ms(t0, t1));
+    s.settled.push_back(c.SettledCount() - before);
+    s.cost.push_back(res == 0 ? t : -1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+void Report(benchmark::State& st, const Series& s) {
+  st.counters["median_ms"] = s.Median();
+  st.counters["max_ms"] = s.Max();
+  st.counters["median_settled"] = s.MedianSettled();
+}
+
+void BM_RouteAstar(benchmark::State& st) {
+  for (auto _ : st) RunRoute(gAstar, true);
+  Report(st, gAstar);
+}
+void BM_RouteDijkstra(benchmark::State& st) {
+  for (auto _ : st) RunRoute(gDijkstra, false);
+  Report(st, gDijkstra);
+}
+void BM_BoostDijkstra(benchmark::State& st) {
+  for (auto _ : st) RunBoost(gBoost);
+  Report(st, gBoost);
+}
+void BM_RouteList2(benchmark::State& st) {
+  for (auto _ : st) RunList(gList2, 2, 20);
+  Report(st, gList2);
+}
+void BM_RouteList10(benchmark::State& st) {
+  for (auto _ : st) RunList(gList10, 10, 5);
+  Report(st, gList10);
+}
+
+double MaxRelDiff(const Series& a, const Series& b) {
+  double m = 0;
+  for (size_t i = 0; i < a.cost.size() && i < b.cost.size(); ++i)
+    if (b.cost[i] > 0) m = std::max(m, std::fabs(a.cost[i] - b.cost[i]) / b.cost[i]);
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--side=", 7) == 0)
+      gSide = std::atoi(argv[i] + 7);
+    else if (std::strncmp(argv[i], "--queries=", 10) == 0)
+      gQueries = std::atoi(argv[i] + 10);
+    else
+      rest.push_back(argv[i]);
+  }
+  int rc = static_cast<int>(rest.size());
+  World world;
+  gWorld = &world;
+  world.calc.BindNet(&world.net);
+  const auto t0 = Clock::now();
+  Generate(world, gSide, 2026);
+  std::printf("network: %d nodes, %d links, generated in %.0f ms; %d queries\n", world.net.FNodeCount,
+              world.net.FLinkCount, Ms(t0, Clock::now()), gQueries);
+  world.calc.ExtraVarCreate();
+  benchmark::RegisterBenchmark("Route/OptimumAlpha", BM_RouteAstar)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Route/Alpha0", BM_RouteDijkstra)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Boost/dijkstra_shortest_paths", BM_BoostDijkstra)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RouteList/2stops", BM_RouteList2)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RouteList/10stops", BM_RouteList10)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&rc, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\n%-32s %12s %12s %16s\n", "", "median ms", "max ms", "median settled");
+  auto row = [](const char* name, const Series& s) {
+    if (!s.ms.empty()) std::printf("%-32s %12.2f %12.2f %16.0f\n", name, s.Median(), s.Max(), s.MedianSettled());
+  };
+  row("Route, Alpha = OptimumAlpha", gAstar);
+  row("Route, Alpha = 0", gDijkstra);
+  row("Boost dijkstra_shortest_paths", gBoost);
+  row("RouteList, 2 stops, optimised", gList2);
+  row("RouteList, 10 stops, optimised", gList10);
+  if (!gBoost.ms.empty()) {
+    if (!gAstar.ms.empty())
+      std::printf("\nBoost / A* median: %.2f x (target >= 2)\n", gBoost.Median() / gAstar.Median());
+    if (!gDijkstra.ms.empty())
+      std::printf("Boost / own Dijkstra median: %.2f x (target >= 1)\n", gBoost.Median() / gDijkstra.Median());
+    if (!gDijkstra.ms.empty()) std::printf("largest cost difference Dijkstra vs Boost: %.2e\n", MaxRelDiff(gDijkstra, gBoost));
+    if (!gAstar.ms.empty()) std::printf("largest cost difference A* vs Boost: %.2e\n", MaxRelDiff(gAstar, gBoost));
+  }
+  if (!gList10.ms.empty()) std::printf("10-stop RouteList worst: %.0f ms (target < 2000)\n", gList10.Max());
+  return 0;
+}
