@@ -60,6 +60,14 @@ std::string TDbfTable::Value(int64_t record, int32_t field) const {
 }
 
 int32_t TDbfTable::IntValue(int64_t record, int32_t field) const {
+  if (record >= 1 && record <= records_ && field >= 1 && field <= FieldCount() &&
+      fields_[field - 1].Type == 'I' && fields_[field - 1].Length == 4) {
+    // Integer fields hold a binary little-endian int32.
+    const size_t at = headerSize_ + static_cast<size_t>(record - 1) * recordSize_ + fields_[field - 1].Offset;
+    int32_t v;
+    std::memcpy(&v, data_.data() + at, 4);
+    return v;
+  }
   const std::string text = Value(record, field);
   if (text.empty()) return 0;
   char* end = nullptr;

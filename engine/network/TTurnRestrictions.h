@@ -44,7 +44,7 @@ class TTurnRestrictions {
 
   std::vector<Item> items_;
   TBits lastLink_;
-  std::vector<TIntegerList> buckets_;
+  std::vector<TIntegerList> buckets_;  // kBuckets lists of item indexes
   int32_t linkCount_ = 0;
   int32_t count_ = 0;
   int32_t capacity_ = 0;

@@ -65,10 +65,11 @@ TEST(LoaderFuzzTest, DamagedCopiesLoadOrFailCleanly) {
     ASSERT_EQ(WriteNetwork(test::GridGraph(), clean.string(), o), 0);
     std::map<std::string, std::string> original;
     for (const auto& f : files) original[f] = ReadFileBytes(clean / f);
-    const fs::path work = root / "work";
-    fs::create_directories(work);
     for (int round = 0; round < 200; ++round) {
-      for (const auto& f : files) WriteFileBytes(work / f, original[f]);
+      // A fresh folder per copy, linking the intact files: rewriting files in place would make
+      // the file system flush on every round.
+      const fs::path work = root / ("work" + std::to_string(key) + "_" + std::to_string(round));
+      fs::create_directories(work);
       const std::string& victim = files[rng() % files.size()];
       std::string bytes = original[victim];
       switch (rng() % 4) {
@@ -89,6 +90,8 @@ TEST(LoaderFuzzTest, DamagedCopiesLoadOrFailCleanly) {
         default:  // grown by garbage
           for (int i = 0; i < 13; ++i) bytes.push_back(static_cast<char>(rng()));
       }
+      for (const auto& f : files)
+        if (f != victim) fs::create_symlink(clean / f, work / f);
       WriteFileBytes(work / victim, bytes);
       TKVnetBase net;
       net.SetEncryptionKey(key);

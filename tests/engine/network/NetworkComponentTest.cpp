@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <cstring>
 #include <map>
 
@@ -187,6 +190,30 @@ TEST(NetworkComponentTest, NodeIndexOrdersNodesByX) {
     EXPECT_LE(net.FNodeX[net.FNodeIndex[i - 1]], net.FNodeX[net.FNodeIndex[i]]);
   net.NodeIndexDrop();
   EXPECT_FALSE(net.NodeIndexExist());
+}
+
+}  // namespace
+}  // namespace kvnet
+
+namespace kvnet {
+namespace {
+
+TEST(NetworkComponentTest, NodeLayerWritesEveryNodeAndStopsOnRequest) {
+  tramanta::test::TempDir dir;
+  TKVnetBase net;
+  EXPECT_EQ(net.NodeCreate(), -10);
+  ASSERT_EQ(test::WriteAndLoad(test::GridGraph(), dir.path(), net), 0);
+  std::vector<int> seen;
+  net.FOnAnalyzeProgress = [&](void*, uint8_t p, bool&) { seen.push_back(p); };
+  ASSERT_EQ(net.NodeCreate(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "node.mif"));
+  const std::string mid = tramanta::test::ReadFileBytes(dir / "node.mid");
+  EXPECT_EQ(std::count(mid.begin(), mid.end(), '\n'), net.NodeMax());
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_EQ(seen[seen.size() - 2], 100);
+  EXPECT_EQ(seen.back(), 0);
+  net.FOnAnalyzeProgress = [](void*, uint8_t p, bool& stop) { stop = p >= 50; };
+  EXPECT_EQ(net.NodeCreate(), -50);
 }
 
 }  // namespace
