@@ -72,6 +72,9 @@ HRESULT DispatchObject::Invoke(DISPID id, uint16_t kind, std::span<Variant> args
     argc = 1;
   } else if ((kind & DISPATCH_METHOD) && m.get) {
     fn = &m.get;  // a property read with method syntax
+  } else if ((kind & DISPATCH_PROPERTYGET) && m.method) {
+    fn = &m.method;  // a method without arguments read like a property
+    argc = m.argc;
   } else {
     return DISP_E_MEMBERNOTFOUND;
   }
