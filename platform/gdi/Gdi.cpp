@@ -23,12 +23,22 @@ FontTable& Fonts() {
   return table;
 }
 
-void StrokePath(DeviceContext& dc, const POINTAPI* pts, int32_t n, std::vector<QPoint>& scratch) {
-  scratch.resize(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) scratch[static_cast<size_t>(i)] = QPoint(pts[i].x, pts[i].y);
-  QPainter& p = dc.box().Painter();
-  if (n == 1) p.drawPoint(scratch[0]);
-  else p.drawPolyline(scratch.data(), n);
+static_assert(sizeof(POINTAPI) == sizeof(QPoint) && alignof(POINTAPI) == alignof(QPoint),
+              "device points are handed to the painter as they are");
+
+// POINTAPI and QPoint are both two 32-bit integers, x then y.
+const QPoint* AsQPoints(const POINTAPI* pts) { return reinterpret_cast<const QPoint*>(pts); }
+
+void StrokePath(DeviceContext& dc, const POINTAPI* pts, int32_t n) {
+  PictureBox& box = dc.box();
+  if (box.DrawStyle == DrawSolid) {
+    box.Painter();  // keeps the picture open for drawing
+    box.SolidPolyline(AsQPoints(pts), n, box.ForeColor, box.DrawWidth);
+    return;
+  }
+  QPainter& p = box.Painter();
+  if (n == 1) p.drawPoint(pts[0].x, pts[0].y);
+  else p.drawPolyline(AsQPoints(pts), n);
 }
 
 }  // namespace
@@ -37,8 +47,7 @@ bool Polyline(DeviceContext& dc, const POINTAPI* points, int32_t count) {
   if (!points || count < 2) return false;
   PictureBox& box = dc.box();
   box.Painter().setPen(box.CurrentPen(box.ForeColor));
-  std::vector<QPoint> scratch;
-  StrokePath(dc, points, count, scratch);
+  StrokePath(dc, points, count);
   return true;
 }
 
@@ -46,11 +55,10 @@ bool PolyPolyline(DeviceContext& dc, const POINTAPI* points, const int32_t* coun
   if (!points || !counts || parts < 1) return false;
   PictureBox& box = dc.box();
   box.Painter().setPen(box.CurrentPen(box.ForeColor));
-  std::vector<QPoint> scratch;
   const POINTAPI* p = points;
   for (int32_t i = 0; i < parts; ++i) {
     if (counts[i] < 0) return false;
-    if (counts[i] >= 2) StrokePath(dc, p, counts[i], scratch);
+    if (counts[i] >= 2) StrokePath(dc, p, counts[i]);
     p += counts[i];
   }
   return true;
@@ -62,9 +70,7 @@ bool Polygon(DeviceContext& dc, const POINTAPI* points, int32_t count) {
   QPainter& painter = box.Painter();
   painter.setPen(box.CurrentPen(box.ForeColor));
   painter.setBrush(box.CurrentBrush());
-  std::vector<QPoint> pts(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = QPoint(points[i].x, points[i].y);
-  painter.drawPolygon(pts.data(), count, Qt::OddEvenFill);
+  painter.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
   return true;
 }
 

@@ -58,8 +58,8 @@ int PictureBox::ToPx(double v) const {
 QPen PictureBox::CurrentPen(int32_t colour) const {
   QPen pen(ToQColor(colour));
   pen.setWidth(std::max(1, DrawWidth));
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::BevelJoin);
   if (DrawStyle == DrawDash) pen.setStyle(Qt::DashLine);
   else if (DrawStyle == DrawDot) pen.setStyle(Qt::DotLine);
   return pen;
@@ -175,6 +175,56 @@ int32_t PictureBox::Point(double x, double y) const {
 int32_t PictureBox::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return -1;
   return FromQColor(QColor(image_.pixel(x, y)));
+}
+
+void PictureBox::SolidPolyline(const QPoint* pts, int n, int32_t colour, int width) {
+  // The painter draws into the same buffer and batches nothing, so both can be mixed.
+  const int W = image_.width(), H = image_.height();
+  uchar* base = const_cast<uchar*>(image_.constBits());
+  const qsizetype stride = image_.bytesPerLine();
+  const QRgb c = ToQColor(colour).rgb();
+  const int w = std::max(1, width), lo = -(w - 1) / 2, hi = w / 2;
+  auto span = [&](int x0, int x1, int y) {
+    if (y < 0 || y >= H) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, W - 1);
+    QRgb* row = reinterpret_cast<QRgb*>(base + stride * y);
+    for (int x = x0; x <= x1; ++x) row[x] = c;
+  };
+  auto square = [&](int x, int y) {
+    for (int yy = y + lo; yy <= y + hi; ++yy) span(x + lo, x + hi, yy);
+  };
+  auto offscreen = [&](const QPoint& a, const QPoint& b) {
+    return (a.x() + hi < 0 && b.x() + hi < 0) || (a.x() + lo >= W && b.x() + lo >= W) ||
+           (a.y() + hi < 0 && b.y() + hi < 0) || (a.y() + lo >= H && b.y() + lo >= H);
+  };
+  for (int i = 0; i < n; ++i) {
+    if (i + 1 < n && !offscreen(pts[i], pts[i + 1])) {
+      const double x0 = pts[i].x(), y0 = pts[i].y(), x1 = pts[i + 1].x(), y1 = pts[i + 1].y();
+      const double dx = x1 - x0, dy = y1 - y0;
+      if (std::fabs(dx) >= std::fabs(dy)) {
+        int a = static_cast<int>(std::min(x0, x1)), b = static_cast<int>(std::max(x0, x1));
+        a = std::max(a, -w);
+        b = std::min(b, W + w);
+        for (int x = a; x <= b; ++x) {
+          int y = dx == 0 ? static_cast<int>(y0) : static_cast<int>(std::lround(y0 + (x - x0) * dy / dx));
+          if (y + hi < 0 || y + lo >= H) continue;
+          for (int yy = y + lo; yy <= y + hi; ++yy)
+            if (x >= 0 && x < W && yy >= 0 && yy < H) reinterpret_cast<QRgb*>(base + stride * yy)[x] = c;
+        }
+      } else {
+        int a = static_cast<int>(std::min(y0, y1)), b = static_cast<int>(std::max(y0, y1));
+        a = std::max(a, -w);
+        b = std::min(b, H + w);
+        for (int y = a; y <= b; ++y) {
+          int x = static_cast<int>(std::lround(x0 + (y - y0) * dx / dy));
+          span(x + lo, x + hi, y);
+        }
+      }
+    }
+    const QPoint& p = pts[i];
+    if (w > 1 && p.x() + hi >= 0 && p.x() + lo < W && p.y() + hi >= 0 && p.y() + lo < H) square(p.x(), p.y());
+  }
 }
 
 void PictureBox::Clear(int32_t colour) {

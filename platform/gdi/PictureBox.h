@@ -83,6 +83,9 @@ class PictureBox {
   // Device-pixel drawing used by the device context (pen and brush from the box's state).
   QPainter& Painter();
   QPen CurrentPen(int32_t colour) const;
+  // A solid polyline of `width` pixels written straight into the picture (square ends and
+  // joins, as a geometric pen draws them); the map's road passes go through here.
+  void SolidPolyline(const QPoint* pts, int n, int32_t colour, int width);
   QBrush CurrentBrush() const;
   QFont CurrentFont() const;
 

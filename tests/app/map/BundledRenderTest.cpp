@@ -12,12 +12,27 @@ using namespace maptest;
 
 namespace {
 
+// The test programs live in build/bin beside the bundled folder; used when the environment
+// does not name it.
+std::filesystem::path ProgramDir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
 std::optional<std::filesystem::path> BundledData() {
   const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
-  if (!env || !*env) return std::nullopt;
-  std::filesystem::path p(env);
+  std::filesystem::path p = env && *env ? std::filesystem::path(env) : ProgramDir() / "DataMex2";
   if (!std::filesystem::exists(p / "31302.stp")) return std::nullopt;
   return p;
+}
+
+std::filesystem::path OutputDir() {
+  const char* env = std::getenv("TRAMANTA_TEST_OUTPUT");
+  if (env && *env) return tramanta::test::TestOutputDir();
+  auto dir = ProgramDir().parent_path() / "test-output";
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 struct Loaded {
@@ -36,7 +51,7 @@ std::unique_ptr<MapState> LoadBundled(const std::filesystem::path& folder) {
 }
 
 void Save(MapState& s, const std::string& name) {
-  auto path = tramanta::test::TestOutputDir() / name;
+  auto path = OutputDir() / name;
   s.Map2->Image().save(QString::fromStdString(path.string()), "PNG");
 }
 
@@ -70,7 +85,7 @@ bool SomeRoadDrawn(MapState& s, int c) {
 
 TEST(BundledMap, RendersCountryStateAndCityViews) {
   auto folder = BundledData();
-  if (!folder) GTEST_SKIP() << "bundled data folder not built (TRAMANTA_BUNDLED_DATA has no 31302.stp)";
+  if (!folder) GTEST_SKIP() << "bundled data folder not built (no 31302.stp in TRAMANTA_BUNDLED_DATA or bin/DataMex2)";
   auto s = LoadBundled(*folder);
   ASSERT_GT(s->grid.TileCount, 0);
 

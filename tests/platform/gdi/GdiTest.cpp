@@ -169,3 +169,32 @@ TEST(Gdi, SavePictureWritesABitmap) {
   EXPECT_EQ(FromQColor(back.pixel(3, 3)), RGB(1, 2, 3));
   EXPECT_FALSE(SavePicture(b, dir / "no" / "such" / "folder.bmp"));
 }
+
+TEST(Gdi, WidePolylinesClipAtThePictureEdges) {
+  PictureBox b(40, 30);
+  b.Clear(RGB(255, 255, 255));
+  b.ForeColor = RGB(0, 0, 200);
+  b.DrawWidth = 5;
+  POINTAPI far[] = {{-2000000000, 10}, {2000000000, 10}, {20, -2000000000}, {20, 2000000000}};
+  EXPECT_TRUE(Polyline(b.hDC(), far, 2));
+  EXPECT_TRUE(Polyline(b.hDC(), far + 2, 2));
+  EXPECT_EQ(GetPixel(b.hDC(), 0, 8), RGB(0, 0, 200));   // 5 pixels: rows 8 to 12
+  EXPECT_EQ(GetPixel(b.hDC(), 39, 12), RGB(0, 0, 200));
+  EXPECT_EQ(GetPixel(b.hDC(), 5, 13), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(b.hDC(), 18, 0), RGB(0, 0, 200));  // columns 18 to 22
+  EXPECT_EQ(GetPixel(b.hDC(), 23, 29), RGB(255, 255, 255));
+  // A bend is closed by a square joint.
+  POINTAPI bend[] = {{5, 25}, {15, 25}, {15, 15}};
+  b.ForeColor = RGB(200, 0, 0);
+  EXPECT_TRUE(Polyline(b.hDC(), bend, 3));
+  EXPECT_EQ(GetPixel(b.hDC(), 17, 27), RGB(200, 0, 0));
+  // Dotted pens keep the painter's line styles.
+  b.DrawWidth = 1;
+  b.DrawStyle = DrawDot;
+  POINTAPI dots[] = {{0, 2}, {39, 2}};
+  EXPECT_TRUE(Polyline(b.hDC(), dots, 2));
+  int ink = 0;
+  for (int x = 0; x < 40; ++x) ink += GetPixel(b.hDC(), x, 2) == RGB(200, 0, 0);
+  EXPECT_GT(ink, 5);
+  EXPECT_LT(ink, 35);
+}
