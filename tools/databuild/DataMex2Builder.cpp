@@ -257,9 +257,11 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
 
   // Roads.
   RoadGraph graph;
+  std::vector<NamedPoint> tollBooths;
   if (!opt.osmFile.empty() || !opt.roadsFile.empty()) {
     JunctionBuilder jb;
-    const RoadReadStats st = !opt.osmFile.empty() ? ReadOsmRoads(opt.osmFile, jb) : ReadVectorRoads(opt.roadsFile, jb);
+    const RoadReadStats st =
+        !opt.osmFile.empty() ? ReadOsmRoads(opt.osmFile, jb, &tollBooths) : ReadVectorRoads(opt.roadsFile, jb);
     log << "roads: " << st.ways << " ways kept, " << st.skipped << " not drivable\n";
     jb.build(graph);
   } else {
@@ -334,6 +336,14 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
         byClass[static_cast<size_t>(c - 1)].push_back({tile, std::move(r)});
       }
     }
+    // Toll booths: a short record each, for the class-8 icon at the middle of its first segment.
+    for (const NamedPoint& b : tollBooths) {
+      MapFiles::RoadRecord r;
+      ToArrays({{b.pos.lon - 0.0002, b.pos.lat}, {b.pos.lon + 0.0002, b.pos.lat}}, r.Lon, r.Lat);
+      r.Name = b.name.empty() ? "Caseta" : "Caseta " + b.name;
+      byClass[7].push_back({TileOf(grid, b.pos.lon, b.pos.lat), std::move(r)});
+    }
+    if (!tollBooths.empty()) log << "toll booths: " << tollBooths.size() << "\n";
     std::array<int32_t, 9> counts{};
     for (int c = 1; c <= 9; ++c) {
       auto& recs = byClass[static_cast<size_t>(c - 1)];

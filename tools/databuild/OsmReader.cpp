@@ -18,7 +18,14 @@ bool Is(const char* v, const char* s) { return v && std::strcmp(v, s) == 0; }
 
 class RoadHandler : public osmium::handler::Handler {
  public:
-  RoadHandler(JunctionBuilder& out, RoadReadStats& st) : out_(out), st_(st) {}
+  RoadHandler(JunctionBuilder& out, RoadReadStats& st, std::vector<NamedPoint>* booths)
+      : out_(out), st_(st), booths_(booths) {}
+
+  void node(const osmium::Node& n) {
+    if (!booths_ || !n.location().valid() || !Is(n.tags()["barrier"], "toll_booth")) return;
+    const char* name = n.tags()["name"];
+    booths_->push_back({{n.location().lon(), n.location().lat()}, name ? name : ""});
+  }
 
   void way(const osmium::Way& w) {
     const osmium::TagList& tags = w.tags();
@@ -61,18 +68,20 @@ class RoadHandler : public osmium::handler::Handler {
  private:
   JunctionBuilder& out_;
   RoadReadStats& st_;
+  std::vector<NamedPoint>* booths_;
 };
 
 }  // namespace
 
-RoadReadStats ReadOsmRoads(const std::filesystem::path& path, JunctionBuilder& out) {
+RoadReadStats ReadOsmRoads(const std::filesystem::path& path, JunctionBuilder& out,
+                           std::vector<NamedPoint>* tollBooths) {
   RoadReadStats st;
   try {
     osmium::io::Reader reader(path.string(), osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
     LocationIndex index;
     osmium::handler::NodeLocationsForWays<LocationIndex> locations(index);
     locations.ignore_errors();
-    RoadHandler roads(out, st);
+    RoadHandler roads(out, st, tollBooths);
     osmium::apply(reader, locations, roads);
     reader.close();
   } catch (const std::exception& e) {

@@ -12,6 +12,9 @@
 #include "tests/support/TestEnv.h"
 #include "tools/databuild/DataMex2Builder.h"
 #include "tools/databuild/PointInputs.h"
+#ifdef TRAMANTA_HAVE_KVNET
+#include "engine/network/TKVnetBase.h"
+#endif
 
 using namespace databuild;
 namespace fs = std::filesystem;
@@ -169,8 +172,6 @@ TEST(DataMex2Build, TileNumbersRunFromTheSouthWestCorner) {
 }
 
 #ifdef TRAMANTA_HAVE_KVNET
-#include "engine/network/TKVnetBase.h"
-
 TEST(DataMex2Build, NetworkLoadsInTheEngineWithAttributesAndRoadTexts) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   const Folder& f = Built(data);
@@ -199,3 +200,53 @@ TEST(DataMex2Build, NetworkLoadsInTheEngineWithAttributesAndRoadTexts) {
   EXPECT_GT(link, 0);
 }
 #endif
+
+TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  tramanta::test::TempDir dir;
+  // Two ways sharing node 2: a one-way toll motorway through a toll booth, and a residential street.
+  tramanta::test::WriteFileBytes(dir / "small.osm", R"(<?xml version="1.0" encoding="UTF-8"?>
+<osm version="0.6">
+ <node id="1" lat="20.70" lon="-103.40" version="1"/>
+ <node id="2" lat="20.71" lon="-103.39" version="1"/>
+ <node id="3" lat="20.72" lon="-103.38" version="1"><tag k="barrier" v="toll_booth"/><tag k="name" v="Zapopan"/></node>
+ <node id="4" lat="20.73" lon="-103.37" version="1"/>
+ <node id="5" lat="20.71" lon="-103.41" version="1"/>
+ <way id="10" version="1"><nd ref="1"/><nd ref="2"/><nd ref="3"/><nd ref="4"/>
+  <tag k="highway" v="motorway"/><tag k="toll" v="yes"/><tag k="oneway" v="yes"/><tag k="ref" v="15D"/><tag k="name" v="Autopista Guadalajara - Tepic"/></way>
+ <way id="11" version="1"><nd ref="5"/><nd ref="2"/><tag k="highway" v="residential"/><tag k="name" v="Calle Ñandú"/></way>
+ <way id="12" version="1"><nd ref="5"/><nd ref="1"/><tag k="highway" v="footway"/></way>
+</osm>
+)");
+  BuildOptions opt;
+  opt.sharedData = data;
+  opt.townsFile = TRAMANTA_TOWNS_FILE;
+  opt.osmFile = dir / "small.osm";
+  std::ostringstream log;
+  const BuildReport r = BuildDataMex2(opt, dir / "DataMex2", log);
+  EXPECT_FALSE(r.syntheticRoads);
+  EXPECT_EQ(r.nodes, 4u);  // 1, 2, 4 (ends and the junction) and 5
+  EXPECT_EQ(r.links, 3u);
+  std::array<int32_t, 9> counts{};
+  ASSERT_EQ(MapFiles::ReadRoadCounts(dir / "DataMex2" / "31220.stp", counts), 9);
+  EXPECT_EQ(counts[7], 0);  // one toll booth record
+  std::vector<MapFiles::RoadRecord> booths(1);
+  ASSERT_TRUE(MapFiles::ReadRoadFile(dir / "DataMex2" / "31008.stp", booths));
+  EXPECT_EQ(booths[0].Name, "Caseta Zapopan");
+  std::vector<MapFiles::RoadRecord> streets(static_cast<size_t>(counts[5] + 1));
+  ASSERT_TRUE(MapFiles::ReadRoadFile(dir / "DataMex2" / "31006.stp", streets));
+  EXPECT_EQ(streets[0].Name, "Calle Ñandú");
+#ifdef TRAMANTA_HAVE_KVNET
+  kvnet::TKVnetBase net;
+  net.SetDirectory((dir / "DataMex2").string());
+  ASSERT_EQ(net.NWLoad(), 0);
+  ASSERT_EQ(net.RoadNameLoad(1, false), 0);
+  bool motorway = false;
+  for (int32_t link = 1; link <= net.LinkMax(); ++link) {
+    std::string text;
+    net.RoadName1_Get(1, link, text);
+    motorway |= text == "Autopista Guadalajara - Tepic||0||ET||-1||0||0||15D||0";
+  }
+  EXPECT_TRUE(motorway);
+#endif
+}
