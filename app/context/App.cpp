@@ -11,7 +11,11 @@ App::App()
           std::make_unique<platform::ui::QtMessageBoxes>()) {}
 
 App::App(platform::settings::SettingsStore s, platform::shell::Shell sh, std::unique_ptr<platform::ui::MessageBoxes> b)
-    : settings(std::move(s)), shell(std::move(sh)), boxes(std::move(b)), inet(std::make_unique<platform::inet::Inet>()) {
+    : settings(std::move(s)),
+      shell(std::move(sh)),
+      boxes(std::move(b)),
+      inet(std::make_unique<platform::inet::Inet>()),
+      map(std::make_unique<MapView::MapState>()) {
   vehicles.assign(1, MyVehicles::DefaultVehicle());
 }
 

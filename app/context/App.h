@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/core/CoreState.h"
+#include "app/map/MapState.h"
 #include "app/vehicles/VehicleProfile.h"
 #include "platform/inet/Inet.h"
 #include "platform/settings/SettingsStore.h"
@@ -33,8 +34,9 @@ struct App {
   std::unique_ptr<platform::ui::MessageBoxes> boxes;
   std::unique_ptr<platform::inet::Inet> inet;
 
-  CoreState core;       // application core
-  VehicleList vehicles; // vehicles: element 0 the default vehicle
+  CoreState core;                          // application core
+  std::unique_ptr<MapView::MapState> map;  // map view: transform, tile grid, layers, paint buffers
+  VehicleList vehicles;                    // vehicles: element 0 the default vehicle
 
   // The splash window while start-up runs (it shows the status line and download progress).
   QPointer<platform::ui::SplashWindow> splash;
