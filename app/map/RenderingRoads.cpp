@@ -131,9 +131,10 @@ void LoadRoads(const std::filesystem::path& folder, MapState& s, const std::func
   std::array<int32_t, 9> counts{};
   int read = MapFiles::ReadRoadCounts(folder / "31220.stp", counts);
   for (int c = 1; c <= 9; ++c) {
+    // A class whose count was not read, or is negative or absurd, has no records.
     if (c <= read && counts[c - 1] >= 0 && counts[c - 1] < 50'000'000)
       L.records[c].assign(static_cast<size_t>(counts[c - 1]) + 1, RoadRecord{});
-    else if (c > read)
+    else
       L.records[c].clear();
   }
   for (int c = 9; c >= 1; --c) MapFiles::ReadTileIndex(folder / ("3110" + std::to_string(c) + ".stp"), L.tiles[c]);

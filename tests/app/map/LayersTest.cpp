@@ -252,6 +252,13 @@ TEST(Contours, LoadDrawAndElevation) {
   EXPECT_EQ(Contours::ElevationAt(*s, -100.f, 20.8f), 900);  // the 900 m line, 83 km south
   EXPECT_EQ(Contours::ElevationAt(*s, -100.f, 20.95f), -1);  // 100.2 km: too far
   EXPECT_EQ(Contours::ElevationAt(*s, -97.f, 20.f), -1);       // a tile without contours
+  // Tiles already loaded are drawn again without the file.
+  std::filesystem::rename(dir / "31058.stp", dir / "moved.stp");
+  s->Map2->Clear(SeaColour);
+  Contours::DrawContours(*s, *s->Map2);
+  EXPECT_EQ(ColourAt(*s, -100.02, 20), RGB(215, 210, 180));
+  EXPECT_EQ(Contours::ElevationAt(*s, -99.9f, 20.f), -1);  // the lookup reads the file itself
+  std::filesystem::rename(dir / "moved.stp", dir / "31058.stp");
   // Index lines outside the grid or the count are ignored, nothing is written outside.
   tramanta::test::WriteFileBytes(dir / "31158.stp", "999,1,1,2\r\n" + std::to_string(tile) + ",1,2,5\r\n");
   Contours::LoadContours(dir.path(), *s);

@@ -12,7 +12,7 @@ using platform::gdi::RGB;
 TEST(RoadLayers, LoadReadsCountsIndexesAndGeometry) {
   tramanta::test::TempDir dir;
   TileGrid g = FixtureGrid();
-  std::array<int32_t, 9> counts{1, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::array<int32_t, 9> counts{1, 0, 0, 0, 0, 0, 0, -1, 0};  // class 8 empty
   MapFiles::WriteRoadCounts(dir / "31220.stp", counts);
   for (int c = 1; c <= 9; ++c) {
     std::vector<RoadRecord> recs{Road({-100, -99}, {20, 20}, std::to_string(c))};
@@ -29,6 +29,7 @@ TEST(RoadLayers, LoadReadsCountsIndexesAndGeometry) {
   EXPECT_EQ(s.roads.records[1][1].Name, "Segunda");
   EXPECT_EQ(s.roads.records[9][0].Number, "9");
   EXPECT_FALSE(s.roads.records[4][0].loaded);  // missing file: the class stays empty
+  EXPECT_TRUE(s.roads.records[8].empty());
   EXPECT_EQ(s.roads.tiles[1].size(), 17u);
   EXPECT_EQ(s.roads.tiles[1][16].end, 1);
 }
