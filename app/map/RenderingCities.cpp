@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <span>
 
 #include "app/core/TextHelpers.h"
 #include "app/map/LabelBitmaps.h"
@@ -114,7 +115,8 @@ void DrawCityLabels(MapState& s, int layer, PictureBox& t) {
       double ox = x - w / 2, oy = y + 80;
       static const int dirs[8][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}};
       t.ForeColor = kLand;
-      for (int d : st->doubleHalo ? std::vector<int>{30, 15} : std::vector<int>{15})
+      static const int both[2] = {30, 15};
+      for (int d : std::span<const int>(st->doubleHalo ? both : both + 1, st->doubleHalo ? 2 : 1))
         for (const auto& v : dirs) {
           t.CurrentX = ox + v[0] * d;
           t.CurrentY = oy + v[1] * d;

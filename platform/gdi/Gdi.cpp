@@ -32,7 +32,7 @@ const QPoint* AsQPoints(const POINTAPI* pts) { return reinterpret_cast<const QPo
 void StrokePath(DeviceContext& dc, const POINTAPI* pts, int32_t n) {
   PictureBox& box = dc.box();
   if (box.DrawStyle == DrawSolid) {
-    box.Painter();  // keeps the picture open for drawing
+    box.Painter();  // opening the painter detaches the picture from copies handed out earlier
     box.SolidPolyline(AsQPoints(pts), n, box.ForeColor, box.DrawWidth);
     return;
   }

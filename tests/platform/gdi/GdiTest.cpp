@@ -198,3 +198,15 @@ TEST(Gdi, WidePolylinesClipAtThePictureEdges) {
   EXPECT_GT(ink, 5);
   EXPECT_LT(ink, 35);
 }
+
+TEST(Gdi, DrawingNeverChangesAPictureHandedOutBefore) {
+  PictureBox b(20, 20);
+  b.Clear(RGB(255, 255, 255));
+  QImage earlier = b.Image();  // a copy shares the pixels until either side draws
+  b.ForeColor = RGB(0, 0, 0);
+  b.DrawWidth = 3;
+  POINTAPI pts[] = {{0, 10}, {19, 10}};
+  ASSERT_TRUE(Polyline(b.hDC(), pts, 2));
+  EXPECT_EQ(GetPixel(b.hDC(), 10, 10), RGB(0, 0, 0));
+  EXPECT_EQ(FromQColor(earlier.pixel(10, 10)), RGB(255, 255, 255));
+}
