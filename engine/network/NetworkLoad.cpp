@@ -3,11 +3,13 @@
 // file ends the load with -31 instead of reading or writing outside the arrays.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "engine/network/FileStreamBuffer.h"
+#include "engine/network/LargeArrays.h"
 #include "engine/network/NetworkFiles.h"
 #include "engine/network/Scrambler.h"
 #include "engine/network/TCoord3Read.h"
@@ -92,7 +94,7 @@ int32_t TKVnetBase::NWLoad() {
     FLevels = static_cast<int32_t>(A);
     FValencyCount = std::move(valency);
     FAdjacency.assign(static_cast<size_t>(A) + 1, {});
-    for (int64_t s = 1; s <= A; ++s) FAdjacency[s].assign(static_cast<size_t>(FValencyCount[s]) + 1, 0);
+    for (int64_t s = 1; s <= A; ++s) SizeLarge(FAdjacency[s], static_cast<size_t>(FValencyCount[s]) + 1);
     FNodeCount = N;
 
     // Adjacency: for level i from A down to 1 the nodes of valency exactly i, i entries each.
@@ -124,8 +126,8 @@ int32_t TKVnetBase::NWLoad() {
 
     // Links.
     coder.ResetKeystream();
-    FFromNode.assign(static_cast<size_t>(L) + 1, 0);
-    FToNode.assign(static_cast<size_t>(L) + 1, 0);
+    SizeLarge(FFromNode, static_cast<size_t>(L) + 1);
+    SizeLarge(FToNode, static_cast<size_t>(L) + 1);
     {
       std::vector<uint32_t> buf;
       auto linkProgress = [&](int64_t j) { return RoundHalfEven(10.0 * j / L + 11); };
@@ -147,8 +149,8 @@ int32_t TKVnetBase::NWLoad() {
 
     // Node coordinates.
     coder.ResetKeystream();
-    FNodeX.assign(static_cast<size_t>(N) + 1, 0.0);
-    FNodeY.assign(static_cast<size_t>(N) + 1, 0.0);
+    SizeLarge(FNodeX, static_cast<size_t>(N) + 1);
+    SizeLarge(FNodeY, static_cast<size_t>(N) + 1);
     {
       std::vector<uint32_t> buf;
       auto nodeProgress = [&](int64_t j) { return RoundHalfEven(16.0 * j / N + 21); };
@@ -177,7 +179,7 @@ int32_t TKVnetBase::NWLoad() {
 
     // Link lengths; times equal lengths until attributes are loaded.
     coder.ResetKeystream();
-    FLinkDist.assign(static_cast<size_t>(L) + 1, 0.0f);
+    SizeLarge(FLinkDist, static_cast<size_t>(L) + 1);
     {
       auto distProgress = [&](int64_t j) { return RoundHalfEven(10.0 * j / L + 37); };
       for (int64_t j = 1; j <= L; j += kChunkWords) {
@@ -188,7 +190,8 @@ int32_t TKVnetBase::NWLoad() {
         progressRun(j, j + n - 1, distProgress);
       }
     }
-    FLinkTime = FLinkDist;
+    SizeLarge(FLinkTime, FLinkDist.size());
+    std::copy(FLinkDist.begin(), FLinkDist.end(), FLinkTime.begin());
     FLinkCount = L;
 
     if (FTurnmode) {
@@ -267,7 +270,8 @@ int32_t TKVnetBase::LoadSpatialIndex(const std::string& path,
   for (double v : box)
     if (!std::isfinite(v)) return -31;
   const int64_t cells = nX * nY;
-  std::vector<uint32_t> start(static_cast<size_t>(cells) + 1, 0);
+  TNetArray<uint32_t> start;
+  SizeLarge(start, static_cast<size_t>(cells) + 1);
   {
     std::vector<uint32_t> totals(static_cast<size_t>(cells));
     file.ReadBulk(totals.data(), cells * 4);
@@ -281,7 +285,8 @@ int32_t TKVnetBase::LoadSpatialIndex(const std::string& path,
     if (prev > file.Remaining() / 4) return -31;
   }
   const int64_t total = start[cells];
-  std::vector<int32_t> entries(static_cast<size_t>(total));
+  TNetArray<int32_t> entries;
+  SizeLarge(entries, static_cast<size_t>(total));
   for (int64_t c = 0; c < nX; ++c) {
     const int64_t from = start[c * nY], to = start[(c + 1) * nY];
     file.ReadBulk(entries.data() + from, (to - from) * 4);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/network/KVTypes.h"
+#include "engine/network/LargeArrays.h"
 #include "engine/network/TBits.h"
 
 namespace kvnet {
@@ -84,23 +85,23 @@ class TKVnetBase {
   bool FLoaded = false;
   double FMinX = 0, FMinY = 0, FMaxX = 0, FMaxY = 0;
   double FWindowMinX = 0, FWindowMinY = 0, FWindowMaxX = 0, FWindowMaxY = 0;
-  std::vector<int32_t> FFromNode, FToNode;  // [1..L]
+  TNetArray<int32_t> FFromNode, FToNode;    // [1..L]
   float FSpeed[5][32];                      // [mode 1..4][road class 0..31], output units per hour
   bool FTurnmode = false;
   uint8_t FUnits = Km;
-  std::vector<float> FLinkDist;  // [1..L] km
-  std::vector<float> FLinkTime;  // [1..L] minutes (= FLinkDist until attributes are loaded)
+  TNetArray<float> FLinkDist;    // [1..L] km
+  TNetArray<float> FLinkTime;    // [1..L] minutes (= FLinkDist until attributes are loaded)
   int32_t FLevels = 0;
   // FAdjacency[s][n], s = 1..FLevels, n = 1..FValencyCount[s]: s-th signed link of node n.
   // Positive: the link may be used to leave n; negative: it may not.
-  std::vector<std::vector<int32_t>> FAdjacency;
+  std::vector<TNetArray<int32_t>> FAdjacency;
   std::vector<int32_t> FNodeIndex;  // node numbers by ascending X, [1..N]
   std::vector<TBoundCalc*> FCalcs;  // bound calculation components, not owned
   TBits FRoundabout;                // attribute bit 11, [0..L]
   TBits FAttributeBit12;            // attribute bit 12, [0..L]
   TBits FNoUTurnAtFrom, FNoUTurnAtTo;  // bits 13, 14 (turn mode only)
   std::unique_ptr<TTurnRestrictions> FTurnRestrictions;  // turn mode only
-  std::vector<double> FNodeX, FNodeY;                    // [1..N]
+  TNetArray<double> FNodeX, FNodeY;                      // [1..N]
   // Link limits: slots 1..3 (index 0 unused), one byte per link.
   std::array<std::vector<uint8_t>, 4> FLinkLimit;
   std::array<bool, 4> FLinkLimitPresent{};
@@ -120,8 +121,8 @@ class TKVnetBase {
   TSpatialGrid SpatialGrid;
   int32_t FSpatialIndexLinksPerCell = 50;
   // Grid cells as one flat list: entries of cell k are FCellEntries[FCellStart[k] .. FCellStart[k+1]-1].
-  std::vector<uint32_t> FCellStart;
-  std::vector<int32_t> FCellEntries;
+  TNetArray<uint32_t> FCellStart;
+  TNetArray<int32_t> FCellEntries;
   std::unique_ptr<TKVSpatialSearch> FSpatialSearch;
   std::mutex FLock;
   std::vector<uint8_t> FHierarchyLevels;  // per link, empty unless hierarchy levels are set
