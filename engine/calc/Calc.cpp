@@ -124,7 +124,7 @@ void TKVcalc::ResolveBestNode() {
     if (v == FSeeds[0] || v == FSeeds[1]) continue;
     double d = AirToTarget(v, rank);
     if (rank < FBestRank) {
-      if (d < 0) d = 6378.13 * std::asin(std::min(1.0, std::sqrt(rank) / 2)) * 2 / FNet->FOutputUnitKm;
+      if (d < 0) d = 6378.13 * std::sqrt(rank) / FNet->FOutputUnitKm;
       FBestRank = rank;
       FBestAirDist = static_cast<float>(d);
       FBestAirDist2 = 2 * FBestAirDist;

@@ -8,10 +8,8 @@
 namespace kvnet {
 
 namespace {
-// Earth radius times the half central angle of a squared chord on the unit sphere.
-inline double kEarthRadiusHalfAngle(double chord2) {
-  return 6378.13 * std::asin(std::min(1.0, std::sqrt(chord2) / 2));
-}
+// The network's sphere, in kilometres.
+constexpr double kEarthRadius = 6378.13;
 }  // namespace
 
 void TKVcalc::EnsureUnitVectors() {
@@ -114,7 +112,9 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
       double d = AirToTarget(o, rank);
       const bool better = rank < FBestRank;
       if (FAlpha != 0 || better) {
-        if (d < 0) d = 2 * kEarthRadiusHalfAngle(rank) / net.FOutputUnitKm;
+        // The chord under the arc is a lower bound as good as the arc over road distances,
+        // and needs no arc sine.
+        if (d < 0) d = kEarthRadius * std::sqrt(rank) / net.FOutputUnitKm;
         const float dist = static_cast<float>(d);
         if (FAlpha != 0) r.Key = FAlpha * dist + g;
         if (better) {

@@ -170,7 +170,9 @@ class TKVcalc : public TBoundCalc {
   // ---- stop-order optimisation
   float Tsp2(int32_t n, int32_t type, int32_t maxseconds);
   float Tsp2Dyn(int32_t n, int32_t type, int32_t maxseconds);
+  float Tsp(int32_t n, int32_t type);
   float TSP2extra() const { return FTsp2Extra; }
+  float TSPextra() const { return FTspExtra; }
 
   // ---- route list
   int32_t RouteList(const std::string& filename, int32_t tspmode, int32_t listmode, int32_t listnum,

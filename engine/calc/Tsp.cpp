@@ -50,6 +50,8 @@ struct TTspRun {
   TKVcalc& C;
   bool Dyn;
   int32_t N, Type, MaxSeconds;
+  bool Old = false;  // the older node-list member: own heuristic, list rewritten in tour order
+  float& ExtraOut() { return Old ? C.FTspExtra : C.FTsp2Extra; }
 
   int32_t Stop(int32_t i) const { return C.FNodeList[static_cast<size_t>(i)]; }
   const TLocation& Loc(int32_t i) const { return C.FLocationList[static_cast<size_t>(i)]; }
@@ -74,7 +76,7 @@ struct TTspRun {
     float e1 = 0, e2 = 0;
     if ((Type == 0 || Type == 2) && N == 2) {
       result = Leg(1, 2, e1);
-      if (ex) C.FTsp2Extra = e1;
+      if (ex) ExtraOut() = e1;
       return true;
     }
     if (Type == 1 && N == 2) {
@@ -84,18 +86,18 @@ struct TTspRun {
         result = -38;
       } else {
         result = a + b;
-        if (ex) C.FTsp2Extra = e1 + e2;
+        if (ex) ExtraOut() = e1 + e2;
       }
       return true;
     }
     if ((Type == 10 || Type == 12) && N == 2) {
       result = static_cast<float>(Air(1, 2));
-      if (ex) C.FTsp2Extra = result;
+      if (ex) ExtraOut() = result;
       return true;
     }
     if (Type == 11 && N == 2) {
       result = static_cast<float>(2 * Air(1, 2));
-      if (ex) C.FTsp2Extra = result;
+      if (ex) ExtraOut() = result;
       return true;
     }
     if (Type == 0 && N == 3) {
@@ -105,18 +107,18 @@ struct TTspRun {
         result = -38;
       } else {
         result = a + b;
-        if (ex) C.FTsp2Extra = e1 + e2;
+        if (ex) ExtraOut() = e1 + e2;
       }
       return true;
     }
     if (Type == 10 && N == 3) {
       result = static_cast<float>(Air(1, 2) + Air(2, 3));
-      if (ex) C.FTsp2Extra = result;
+      if (ex) ExtraOut() = result;
       return true;
     }
     if (Type == 11 && N == 3) {
       result = static_cast<float>(Air(1, 2) + Air(2, 3) + Air(3, 1));
-      if (ex) C.FTsp2Extra = result;
+      if (ex) ExtraOut() = result;
       return true;
     }
     return false;
@@ -268,11 +270,90 @@ struct TTspRun {
       float sum = 0;
       for (int32_t i = 1; i < N; ++i) sum += x(order[static_cast<size_t>(i)], order[static_cast<size_t>(i) + 1]);
       if (Type == 1 || Type == 11) sum += x(order[static_cast<size_t>(N)], order[1]);
-      C.FTsp2Extra = sum;
+      ExtraOut() = sum;
     }
     bool ignored = false;
     if (C.OnTSPprogress) C.OnTSPprogress(&C, 0, ignored);
     return static_cast<float>(result);
+  }
+
+  float OldGeneral() {
+    const bool ex = C.FExtraVar;
+    const int32_t m = (Type == 1 || Type == 11) ? N : N + 1;
+    TspMatrix c(m), x(ex ? m : 0);
+    if (Type < 10) {
+      // Marks the stops so each search ends once it has found all of them.
+      C.FMarkedNodes.ClearAll();
+      for (int32_t j = 1; j <= N; ++j) C.FMarkedNodes.Set(static_cast<size_t>(Stop(j)));
+      for (int32_t i = 1; i <= N; ++i) {
+        C.SearchFromNode(Stop(i), -389, 0, 0, 0, 0);
+        for (int32_t j = 1; j <= N; ++j) {
+          c(i, j) = C.NodeCost(Stop(j));
+          if (ex) x(i, j) = C.NodeExtra(Stop(j));
+          if (j != i && c(i, j) == TspForbidden) return -38;
+        }
+      }
+      for (int32_t i = 1; i <= N; ++i)
+        for (int32_t j = 1; j <= N; ++j)
+          if (i != j && Stop(i) == Stop(j)) c(i, j) = c(j, i) = 0.001f;
+    } else {
+      FillAirRows(c, x, ex);
+    }
+    for (int32_t i = 1; i <= N; ++i)
+      for (int32_t j = 1; j <= N; ++j) {
+        c(i, j) = (c(i, j) + c(j, i)) / 2;
+        c(j, i) = c(i, j);
+      }
+    for (int32_t i = 1; i <= m; ++i) c(i, i) = TspDiagonal;
+    if (m > N) {
+      for (int32_t i = 1; i <= N; ++i) c(i, m) = c(m, i) = TspForbidden;
+      c(1, m) = c(m, 1) = TspOpen;
+    }
+    std::vector<int32_t> S(static_cast<size_t>(m) + 1, 0), order(static_cast<size_t>(m) + 1, 0);
+    float result;
+    if (Type == 0 || Type == 10) {
+      c(N, m) = c(m, N) = TspOpen;
+      result = ImproveTour(c, m, S.data());
+    } else if (Type == 1 || Type == 11) {
+      result = ImproveTour(c, m, S.data());
+    } else {
+      float best = 0;
+      int32_t bestK = 2;
+      for (int32_t k = 2; k <= N; ++k) {
+        c(k, m) = c(m, k) = TspOpen;
+        const float cost = ImproveTour(c, m, S.data());
+        c(k, m) = c(m, k) = TspForbidden;
+        if (k == 2 || cost < best) {
+          best = cost;
+          bestK = k;
+        }
+      }
+      if (bestK != N) {
+        c(bestK, m) = c(m, bestK) = TspOpen;
+        ImproveTour(c, m, S.data());
+      }
+      result = best;
+    }
+    SuccessorsToOrder(S.data(), m, order.data());
+    if (m > N) {
+      if (order[2] == m) ReverseTspOrder(order.data(), m);
+    } else if (order[static_cast<size_t>(m)] < order[2]) {
+      ReverseTspOrder(order.data(), m);
+    }
+    std::vector<int32_t> former(C.FNodeList.begin(), C.FNodeList.begin() + N + 1);
+    for (int32_t k = 1; k <= N; ++k) {
+      const int32_t o = order[static_cast<size_t>(k)];
+      C.FNodeOldPos[static_cast<size_t>(k)] = o;
+      C.FNodeList[static_cast<size_t>(k)] = former[static_cast<size_t>(o)];
+      C.FNodeNewPos[static_cast<size_t>(o)] = k;
+    }
+    if (ex) {
+      float sum = 0;
+      for (int32_t i = 1; i < N; ++i) sum += x(order[static_cast<size_t>(i)], order[static_cast<size_t>(i) + 1]);
+      if (Type == 1 || Type == 11) sum += x(order[static_cast<size_t>(N)], order[1]);
+      C.FTspExtra = sum;
+    }
+    return result;
   }
 
   float Run() {
@@ -287,6 +368,15 @@ struct TTspRun {
     for (int32_t i = 1; i <= N; ++i) NewPos()[static_cast<size_t>(i)] = OldPos()[static_cast<size_t>(i)] = i;
     float small = 0;
     if (Small(small)) return small;
+    if (Old) {
+      try {
+        return OldGeneral();
+      } catch (const std::bad_alloc&) {
+        return -41;
+      } catch (...) {
+        return -40;
+      }
+    }
     if (C.OnTSPprogress) {
       C.OnTSPprogress(&C, 0, C.FStop);
       if (C.FStop) return -50;
@@ -312,6 +402,17 @@ struct TTspRun {
 float TKVcalc::Tsp2(int32_t n, int32_t type, int32_t maxseconds) {
   TTspRun run{*this, false, n, type, maxseconds};
   return run.Run();
+}
+
+float TKVcalc::Tsp(int32_t n, int32_t type) {
+  TTspRun run{*this, false, n, type, 0};
+  run.Old = true;
+  // The older member reports no progress and cannot be stopped.
+  TProgressEvent2 saved;
+  saved.swap(OnTSPprogress);
+  const float r = run.Run();
+  OnTSPprogress.swap(saved);
+  return r;
 }
 
 float TKVcalc::Tsp2Dyn(int32_t n, int32_t type, int32_t maxseconds) {

@@ -102,6 +102,82 @@ INSTANTIATE_TEST_SUITE_P(Types, TspVsBruteForce,
                          ::testing::Values(Case{0, 4}, Case{0, 6}, Case{0, 7}, Case{1, 3}, Case{1, 5}, Case{1, 7},
                                            Case{2, 4}, Case{2, 7}));
 
+// Over the location list the matrix comes from one-to-many location searches; the tour matches
+// the brute-force optimum over the location-to-location costs.
+TEST(Tsp, LocationListTourIsOptimal) {
+  test::Graph g = test::RandomGraph(23, 12, 0.0);
+  Fixture f(g);
+  f.calc.SetShortest();
+  ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+  std::mt19937 rng(8);
+  for (const int type : {0, 1, 2}) {
+    const int n = 6;
+    std::vector<TLocation> locs;
+    for (int i = 1; i <= n; ++i) {
+      const TLocation l{1 + static_cast<int32_t>(rng() % g.LinkCount()), 0.3};
+      locs.push_back(l);
+      ASSERT_EQ(f.calc.LocationListSet(i, l.Link, l.Percent), 0);
+    }
+    std::vector<std::vector<double>> d(n + 1, std::vector<double>(n + 1, 0));
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        float e = 0;
+        d[i][j] = i == j ? 0 : f.calc.RouteDynRecords(locs[i - 1], locs[j - 1], e);
+      }
+    for (int i = 1; i <= n; ++i)
+      for (int j = i + 1; j <= n; ++j) d[i][j] = d[j][i] = (d[i][j] + d[j][i]) / 2;
+    const float got = f.calc.Tsp2Dyn(n, type, 0);
+    ASSERT_GT(got, 0);
+    std::vector<int> order;
+    for (int i = 1; i <= n; ++i) order.push_back(f.calc.LocationListGetNewPos(i));
+    const double best = BruteForce(d, n, type);
+    EXPECT_NEAR(TourCost(d, order, type == 1), best, 1e-3 * best) << "type " << type;
+  }
+}
+
+// The older member reorders the node list itself; its tours are optimal on these sizes too.
+TEST(Tsp, OlderMemberRewritesTheList) {
+  test::Graph g = test::RandomGraph(29, 10, 0.0);
+  Fixture f(g);
+  f.calc.SetFastest();
+  ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+  std::mt19937 rng(3);
+  for (const int type : {0, 1, 2}) {
+    const int n = 6;
+    std::vector<int32_t> nodes;
+    while (static_cast<int>(nodes.size()) < n) {
+      const int32_t v = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+      if (std::find(nodes.begin(), nodes.end(), v) == nodes.end()) nodes.push_back(v);
+    }
+    std::vector<std::vector<double>> d(n + 1, std::vector<double>(n + 1, 0));
+    for (int i = 1; i <= n; ++i) {
+      f.calc.NodeListSet(i, nodes[i - 1]);
+      f.calc.Route(nodes[i - 1], nodes[i - 1]);
+    }
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) d[i][j] = i == j ? 0 : f.calc.Route(nodes[i - 1], nodes[j - 1]);
+    for (int i = 1; i <= n; ++i)
+      for (int j = i + 1; j <= n; ++j) d[i][j] = d[j][i] = (d[i][j] + d[j][i]) / 2;
+    const float got = f.calc.Tsp(n, type);
+    ASSERT_GT(got, 0);
+    std::vector<int> order;
+    for (int k = 1; k <= n; ++k) {
+      const int o = f.calc.NodeListGetOldPos(k);
+      order.push_back(o);
+      EXPECT_EQ(f.calc.NodeListGet(k), nodes[o - 1]);
+      EXPECT_EQ(f.calc.NodeListGetNewPos(o), k);
+    }
+    EXPECT_EQ(order.front(), 1);
+    if (type == 0) {
+      EXPECT_EQ(order.back(), n);
+    }
+    const double best = BruteForce(d, n, type);
+    EXPECT_NEAR(TourCost(d, order, type == 1), best, 1e-3 * best) << "type " << type;
+    EXPECT_GT(f.calc.TSPextra(), 0);
+    for (int i = 1; i <= n; ++i) f.calc.NodeListSet(i, nodes[i - 1]);
+  }
+}
+
 TEST(Tsp, SmallCasesAndErrors) {
   test::Graph g;
   for (int i = 0; i < 4; ++i) g.AddNode(-99 + 0.01 * i, 19);
