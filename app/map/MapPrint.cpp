@@ -40,7 +40,7 @@ bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::strin
     printer.PrintLine(caption);
     printer.PrintLine("");
     printer.PrintLine("");
-    printer.PaintPicture(s.Map2->Image(), 100, 1300, 12000, 16000);
+    printer.PaintPicture(hooks.mapPicture ? hooks.mapPicture() : s.Map2->Image(), 100, 1300, 12000, 16000);
     printer.EndDoc();
   });
   s.map = screen;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include <QImage>
+
 #include "app/map/MapState.h"
 #include "platform/printer/Printer.h"
 
@@ -15,6 +17,7 @@ struct PrintHooks {
   std::function<void()> lockMainWindow;
   std::function<void()> unlockMainWindow;
   std::function<void()> relayout;  // the resize handler: lays the map out for the window again
+  std::function<QImage()> mapPicture;  // the visible map with its overlays (the back buffer when unset)
 };
 
 // The header and footer line: credit, web text and version.

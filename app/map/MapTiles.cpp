@@ -4,11 +4,15 @@
 #include <stdexcept>
 
 #include "app/map/MapFiles.h"
+#include "app/map/MapIcons.h"
 
 namespace MapView {
 
 MapState::MapState()
-    : RoadPoints(kPointBufferSize + 1), RoadPolyCounts(kPointBufferSize + 1), ShapePoints(200'000 + 1) {
+    : icons(MakeMapIcons()),
+      RoadPoints(kPointBufferSize + 1),
+      RoadPolyCounts(kPointBufferSize + 1),
+      ShapePoints(200'000 + 1) {
   Resize(800, 600);
 }
 
