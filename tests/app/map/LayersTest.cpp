@@ -300,11 +300,20 @@ TEST(Printing, PrintAndExport) {
   platform::printer::Printer printer(dir / "map.pdf");
   std::string asked;
   int locks = 0, unlocks = 0, relayouts = 0;
-  MapPrint::PrintHooks hooks{[&](const std::string& q) {
-                               asked = q;
-                               return false;
-                             },
-                             [&] { ++locks; }, [&] { ++unlocks; }, [&] { ++relayouts; }};
+  int pictures = 0;
+  MapPrint::PrintHooks hooks;
+  hooks.confirm = [&](const std::string& q) {
+    asked = q;
+    return false;
+  };
+  hooks.lockMainWindow = [&] { ++locks; };
+  hooks.unlockMainWindow = [&] { ++unlocks; };
+  hooks.relayout = [&] { ++relayouts; };
+  hooks.mapPicture = [&] {
+    ++pictures;
+    EXPECT_EQ(s->Map2->PixelWidth(), 800);  // the enlarged map, 12000 twips wide
+    return s->Map2->Image();
+  };
   EXPECT_FALSE(MapPrint::PrintMap(*s, printer, "x", hooks));
   EXPECT_EQ(asked, "El mapa se imprimirá en PDF");
   EXPECT_EQ(locks, 0);
@@ -315,6 +324,7 @@ TEST(Printing, PrintAndExport) {
   EXPECT_EQ(locks, 1);
   EXPECT_EQ(unlocks, 1);
   EXPECT_EQ(relayouts, 1);
+  EXPECT_EQ(pictures, 1);
   EXPECT_EQ(s->Map2->PixelWidth(), 400);
   EXPECT_DOUBLE_EQ(s->map.Width, 6000);
   EXPECT_GT(tramanta::test::ReadFileBytes(dir / "map.pdf").size(), 1000u);
