@@ -1,6 +1,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <QImageWriter>
+#include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -119,8 +120,15 @@ int32_t GetPixel(DeviceContext& dc, int32_t x, int32_t y) {
 }
 
 bool SavePicture(PictureBox& box, const std::filesystem::path& path) {
-  QImageWriter w(QString::fromStdString(path.string()), "bmp");
-  return w.write(box.Image());
+  // Written beside the target and renamed over it, so a failure leaves no half-written file.
+  QSaveFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QImageWriter w(&file, "bmp");
+  if (!w.write(box.Image())) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
 }
 
 }  // namespace platform::gdi

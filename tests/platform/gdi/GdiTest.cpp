@@ -210,3 +210,14 @@ TEST(Gdi, DrawingNeverChangesAPictureHandedOutBefore) {
   EXPECT_EQ(GetPixel(b.hDC(), 10, 10), RGB(0, 0, 0));
   EXPECT_EQ(FromQColor(earlier.pixel(10, 10)), RGB(255, 255, 255));
 }
+
+TEST(Gdi, FailedSaveLeavesNoPartialFile) {
+  tramanta::test::TempDir dir;
+  PictureBox b(10, 10);
+  b.Clear(RGB(9, 9, 9));
+  std::filesystem::create_directory(dir / "taken.bmp");  // a folder stands where the file would go
+  EXPECT_FALSE(SavePicture(b, dir / "taken.bmp"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.bmp"));
+  auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1);
+}
