@@ -46,7 +46,7 @@ const Built& Trunk(const std::filesystem::path& data) {
 TEST(TrunkNetwork, NoRoadLinkLeavesTheLand) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   const Built& b = Trunk(data);
-  ASSERT_GT(b.net.graph.links.size(), 500u);
+  ASSERT_GT(b.net.graph.links.size(), 200u);  // about 300 from Natural Earth places, 1,900 from GeoNames
   // Checked against GDAL's own geometry engine, not the builder's mask.
   GDALAllRegister();
   GDALDatasetH ds = GDALOpenEx((data / "naturalearth" / "ne_10m_land.mx.geojson").c_str(), GDAL_OF_VECTOR,
