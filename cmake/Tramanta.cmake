@@ -19,15 +19,28 @@ set(TRAMANTA_TEST_ENV
   LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 
+# A list-valued ENVIRONMENT does not survive test discovery, so the tests run through a
+# small generated wrapper script instead.
+set(TRAMANTA_TEST_WRAPPER ${CMAKE_BINARY_DIR}/tramanta-test-env.sh)
+set(_wrapper "#!/bin/sh\n")
+foreach(_kv IN LISTS TRAMANTA_TEST_ENV)
+  string(APPEND _wrapper "export '${_kv}'\n")
+endforeach()
+string(APPEND _wrapper "exec \"$@\"\n")
+file(WRITE ${TRAMANTA_TEST_WRAPPER} "${_wrapper}")
+file(CHMOD ${TRAMANTA_TEST_WRAPPER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # tramanta_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 function(tramanta_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # Discovery and every test run go through the wrapper that sets the private environment.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${TRAMANTA_TEST_WRAPPER})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tramanta_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${TRAMANTA_TEST_ENV}" LABELS "${T_LABELS}")
+    PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so each area owns its own build file.
