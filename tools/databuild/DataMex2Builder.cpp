@@ -438,7 +438,17 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       for (auto& part : f.parts) rivers.push_back(std::move(part));
     WriteShapeLayer(w, grid, 31066, true, rivers);
     for (int layer : {31057, 31068, 31069}) WriteShapeLayer(w, grid, layer, true, {});
-    for (int layer : {31055, 31056, 31062, 31070}) WriteNamedLayer(w, grid, layer, {});
+    // Water names: lakes at their middle, rivers at their middle vertex (geometry not drawn).
+    std::vector<NamedPart> waterNames;
+    for (const NamedPart& l : lakes)
+      if (!l.name.empty()) waterNames.push_back({{l.label}, l.label, l.name});
+    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_rivers_lake_centerlines.mx.geojson")) {
+      if (f.prop("name").empty() || f.parts.empty() || f.parts[0].empty()) continue;
+      const LonLat mid = f.parts[0][f.parts[0].size() / 2];
+      waterNames.push_back({{mid}, mid, f.prop("name")});
+    }
+    WriteNamedLayer(w, grid, 31070, waterNames);
+    for (int layer : {31055, 31056, 31062}) WriteNamedLayer(w, grid, layer, {});
   }
 
   // Points of interest: fuel stations, airports, ports.

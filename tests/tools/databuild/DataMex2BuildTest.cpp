@@ -109,8 +109,49 @@ TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
     EXPECT_EQ(s.Lon.front(), s.Lon.back());  // rings stored closed for the point-in-area test
   }
   EXPECT_GE(names.size(), 32u);
-  std::vector<MapFiles::TileRange> index(401);
-  EXPECT_TRUE(MapFiles::ReadTileIndex(f.path() / "31165.stp", index));
+  // Every base-map layer and tile index, every POI file and index, the town indexes.
+  for (int n : {31057, 31060, 31066, 31067, 31068, 31069}) {
+    std::vector<MapFiles::ShapeRecord> recs;
+    EXPECT_TRUE(MapFiles::ReadShapeFile(f.path() / (std::to_string(n) + ".stp"), recs)) << n;
+  }
+  for (int n : {31055, 31056, 31061, 31062, 31065, 31070, 31071}) {
+    std::vector<MapFiles::NamedShapeRecord> recs;
+    EXPECT_TRUE(MapFiles::ReadNamedShapeFile(f.path() / (std::to_string(n) + ".stp"), recs)) << n;
+  }
+  for (int n : {31153, 31154, 31155, 31156, 31157, 31160, 31161, 31162, 31165, 31166, 31167, 31168, 31169, 31170,
+                31171, 31702, 31703, 31705, 31706, 31707, 31708}) {
+    std::vector<MapFiles::TileRange> index(401);
+    EXPECT_TRUE(MapFiles::ReadTileIndex(f.path() / (std::to_string(n) + ".stp"), index)) << n;
+  }
+  for (int n : {31603, 31605, 31606, 31607}) {
+    std::vector<MapFiles::PoiRecord> recs;
+    EXPECT_TRUE(MapFiles::ReadPoiFile(f.path() / (std::to_string(n) + ".stp"), false, recs)) << n;
+  }
+  std::vector<MapFiles::NamedShapeRecord> water;
+  MapFiles::ReadNamedShapeFile(f.path() / "31070.stp", water);
+  bool chapala = false;
+  for (const auto& r : water) chapala |= r.Name.find("Chapala") != std::string::npos;
+  EXPECT_TRUE(chapala);
+  EXPECT_TRUE(fs::exists(f.path() / "31804.stp"));
+  EXPECT_EQ(NomTable::ReadNomSectionCatalog(f.path() / "31804.stp").size(), 1u);  // no sections: one empty row
+}
+
+TEST(DataMex2Build, EveryFileIsWrittenAndTheBuildRepeatsByteForByte) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+#ifdef TRAMANTA_HAVE_KVNET
+  EXPECT_TRUE(f.report.notWritten.empty()) << f.report.notWritten.front();
+#endif
+  EXPECT_GE(f.report.written.size(), 85u);
+  for (const std::string& name : f.report.written) EXPECT_TRUE(fs::exists(f.path() / name)) << name;
+  tramanta::test::TempDir again;
+  BuildOptions opt;
+  opt.sharedData = data;
+  opt.townsFile = TRAMANTA_TOWNS_FILE;
+  std::ostringstream log;
+  BuildDataMex2(opt, again.path(), log);
+  for (const std::string& name : f.report.written)
+    EXPECT_EQ(tramanta::test::ReadFileBytes(f.path() / name), tramanta::test::ReadFileBytes(again.path() / name)) << name;
 }
 
 TEST(DataMex2Build, ContoursPostalCodesTablesAndVehiclesReadBack) {
