@@ -291,3 +291,48 @@ TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
   EXPECT_TRUE(motorway);
 #endif
 }
+
+#ifdef TRAMANTA_HAVE_KVNET
+#include "engine/calc/TKVcalc.h"
+#include "tools/databuild/Towns.h"
+
+TEST(DataMex2Build, EngineRoutesFromMexicoCityToEveryCapitalAndAGuadalajaraStreet) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  const fs::path townsFile = TRAMANTA_TOWNS_FILE;
+  const std::vector<Town> towns = fs::exists(townsFile)
+                                      ? ReadGeoNamesTowns(townsFile)
+                                      : ReadNaturalEarthTowns(data / "naturalearth" / "ne_10m_populated_places.mx.geojson");
+  for (uint8_t mode : {uint8_t{4}, uint8_t{1}}) {  // no restriction, and avoiding tolls
+    kvnet::TKVnetBase net;
+    net.SetDirectory(f.path().string());
+    ASSERT_EQ(net.NWLoad(), 0);
+    net.SetMode(mode);
+    const float speeds[] = {100, 70, 50, 35, 20};
+    for (int16_t c = 1; c <= 5; ++c) net.SetSpeed(c, speeds[c - 1]);
+    ASSERT_EQ(net.AttributeLoad(true), 0);
+    kvnet::TKVcalc calc;
+    calc.BindNet(&net);
+    calc.SetFastest();
+    auto nodeNear = [&](double lon, double lat) {
+      int32_t link = 0;
+      double percent = 0;
+      EXPECT_EQ(net.Coordinate2LocationSimple(lon, lat, link, percent), 0);
+      return link > 0 ? net.FFromNode[link] : 0;
+    };
+    int32_t cdmx = 0;
+    for (const Town& t : towns)
+      if (t.nationalCapital) cdmx = nodeNear(t.pos.lon, t.pos.lat);
+    ASSERT_GT(cdmx, 0);
+    const int32_t street = nodeNear(-103.405, 20.735);  // a street in Zapopan
+    EXPECT_GT(calc.Route(cdmx, street), 0.0f) << "mode " << int(mode);
+    EXPECT_GT(calc.Route(street, cdmx), 0.0f) << "mode " << int(mode);
+    for (const Town& t : towns) {
+      if (!t.stateCapital || t.nationalCapital) continue;
+      const int32_t node = nodeNear(t.pos.lon, t.pos.lat);
+      EXPECT_GT(calc.Route(cdmx, node), 0.0f) << t.name << " mode " << int(mode);
+      EXPECT_GT(calc.Route(node, cdmx), 0.0f) << t.name << " mode " << int(mode);
+    }
+  }
+}
+#endif
