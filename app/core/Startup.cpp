@@ -153,7 +153,10 @@ void StartApplication(App& app, StartupSteps& steps) {
   Run([&] { ServerExchanges::DownloadNotice(app); });
 
   Announce(app, QStringLiteral("Cargando veh\u00edculos..."));
-  Run([&] { MyVehicles::LoadVehicles(app.vehicles, DataPath(app)); });
+  Run([&] {
+    c.VehicleFileOfOtherVersion =
+        MyVehicles::LoadVehicles(app.vehicles, DataPath(app)) == MyVehicles::ReadResult::WrongVersion;
+  });
   Run([&] { CoreSettings::ReadStartupSettings(app); });
   if (c.counters.Routes > 5) {
     c.WizardStep = 9;
@@ -199,7 +202,8 @@ void ShutdownCore(App& app, StartupSteps& steps) {
     Run([&] { CoreSettings::SavePreference(app, i); });
   Run([&] { CoreSettings::SaveCounters(app); });
   RunStep(app, steps.DeleteTemporaryFiles);
-  Run([&] { MyVehicles::SaveVehicles(app.vehicles, DataPath(app)); });
+  if (!(c.VehicleFileOfOtherVersion && app.vehicles.size() <= 1))
+    Run([&] { MyVehicles::SaveVehicles(app.vehicles, DataPath(app)); });
   Run([&] { CoreSettings::SendUsageStats(app); });
 }
 

@@ -108,15 +108,16 @@ void UpgradeVehicleRecord(VehicleProfile& v) {
   }
 }
 
-void LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder) {
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder) {
   vehicles.assign(1, VehicleProfile{});
   std::vector<VehicleProfile> records;
-  ReadVehicleListFile(dataFolder / kVehicleListFile, records);
+  ReadResult result = ReadVehicleListFile(dataFolder / kVehicleListFile, records);
   for (VehicleProfile& v : records) {
     UpgradeVehicleRecord(v);
     vehicles.push_back(std::move(v));
   }
   vehicles[0] = DefaultVehicle();
+  return result;
 }
 
 bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder) {

@@ -32,8 +32,9 @@ VehicleProfile DefaultVehicle();
 void UpgradeVehicleRecord(VehicleProfile& v);
 
 // Fills the list from "31810.stp" in the data folder: element 0 the default vehicle, then the
-// user's vehicles, upgraded. A missing or unreadable file gives an empty list, silently.
-void LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder);
+// user's vehicles, upgraded. A missing or unreadable file gives an empty list, silently; the
+// result tells the caller which.
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder);
 
 // Drops unnamed and deleted vehicles from the list and rewrites "31810.stp". False when the
 // file could not be written (the old file is then kept whole).

@@ -4,6 +4,7 @@
 
 #include "app/core/CoreSettings.h"
 #include "app/core/NomTable.h"
+#include "app/core/RecordIO.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/vehicles/MyVehicles.h"
 #include "tests/app/core/CoreTestSupport.h"
@@ -195,11 +196,13 @@ TEST(Startup, ShutdownStoresCountersAndSavesVehicles) {
 }
 
 TEST(Startup, StartsOnTheBundledDataFolder) {
-  auto bundled = std::getenv("TRAMANTA_BUNDLED_DATA");
-  if (!bundled || !std::filesystem::exists(std::filesystem::path(bundled) / "31401.stp"))
-    GTEST_SKIP() << "the bundled data folder has not been built";
   TestApp t;
-  t->core.ProgramFolder = QString::fromStdString(std::filesystem::path(bundled).parent_path().string());
+  // The bundled folder lies beside the program, as it does beside the test programs.
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  std::filesystem::path bundled = env ? std::filesystem::path(env)
+                                      : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "DataMex2";
+  if (!std::filesystem::exists(bundled / "31401.stp")) GTEST_SKIP() << "the bundled data folder has not been built";
+  t->core.ProgramFolder = QString::fromStdString(bundled.parent_path().string());
   StartupSteps steps = DefaultStartupSteps();
   steps.ShowNotice = nullptr;
   auto* splash = new FormLoading(*t);
@@ -210,4 +213,33 @@ TEST(Startup, StartsOnTheBundledDataFolder) {
   EXPECT_TRUE(t->mainWindow->isVisible());
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_FALSE(t->core.VersionText.endsWith('.'));
+  EXPECT_GT(t->map->grid.TileCount, 0);
+  EXPECT_GT(t->vehicles.size(), 0u);
+  EXPECT_FALSE(t->core.VehicleClassTable[0].Tipo.empty());
+}
+
+TEST(Startup, AVehicleFileOfAnotherVersionIsNotEmptiedAtExit) {
+  TestApp t;
+  t.writeInstallFolder(31);
+  RecordIO::Writer w;
+  w.f64(5.0);
+  w.i32(0);
+  w.rawBytes("future records");
+  Recorder r;
+  Start(t, r);
+  tramanta::test::WriteFileBytes(t.dataFolder().toStdString() + "/31810.stp", w.bytes());
+  Recorder again;
+  Start(t, again);
+  EXPECT_EQ(t->vehicles.size(), 1u);
+  StartupSteps none;
+  Startup::ShutdownCore(*t, none);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(t.dataFolder().toStdString() + "/31810.stp"), w.bytes());
+}
+
+TEST(Startup, TheSplashLogoOpensTheMakersSite) {
+  TestApp t;
+  t->core.product.WebSiteUrl = "https://example.invalid/";
+  FormLoading splash(*t);
+  emit splash.Picture1->clicked();
+  EXPECT_EQ(t.opened(), std::vector<std::string>{"https://example.invalid/"});
 }
