@@ -37,7 +37,80 @@ bool TKVSpatialSearch::MarkCell(int32_t c, int32_t r) {
   return true;
 }
 
-void TKVSpatialSearch::ScanCellForLinks(int32_t cell, double px, double py, LinkBest& best) {
+namespace {
+
+// Lower bound of sin(x / 2) for 0 <= x <= pi.
+inline double HalfSinBelow(double x) {
+  const double h = std::min(x, kPi) / 2;
+  return h * (1 - h * h / 6);
+}
+
+// sin^2 of half the central angle of a distance in km, with a margin for rounding.
+inline double SinHalfSquared(double km) {
+  const double s = std::sin(km / kEarthRadiusKm / 2);
+  return s * s * (1 + 1e-9);
+}
+
+}  // namespace
+
+// A segment whose bounding box is already no nearer than the best distance cannot win (only a
+// strictly smaller distance replaces the best), so it is passed over without projecting. On the
+// sphere the box is widened by the most a great-circle arc can bulge beyond its end latitudes,
+// and the bound is the haversine of the box's nearest corner, with the trigonometry replaced by
+// bounds from below.
+bool TKVSpatialSearch::SegmentCannotWin(const TFloatPoint& a, const TFloatPoint& b, const Query& q,
+                                        double best) const {
+  if (!(best < 1e37)) return false;
+  if (!q.latLong) {
+    const double dx = std::max({0.0, std::min(a.X, b.X) - q.x, q.x - std::max(a.X, b.X)});
+    const double dy = std::max({0.0, std::min(a.Y, b.Y) - q.y, q.y - std::max(a.Y, b.Y)});
+    return dx * dx + dy * dy > best * best * (1 + 1e-9);
+  }
+  const double ay = a.Y * kDegToRad, by = b.Y * kDegToRad, ax = a.X * kDegToRad, bx = b.X * kDegToRad;
+  const double spanX = std::abs(ax - bx), spanY = std::abs(ay - by);
+  if (spanX > 1.0) return false;  // long or antimeridian-crossing segments are always measured
+  const double theta = spanX + spanY;  // at least the arc's length
+  const double m0 = std::max(std::abs(ay), std::abs(by)) + theta;
+  const double c0 = 1 - m0 * m0 / 2;
+  if (c0 <= 0.01) return false;
+  const double pad = theta * theta / 8 / c0;
+  const double lo = std::min(ay, by) - pad, hi = std::max(ay, by) + pad;
+  const double dLat = std::max({0.0, lo - q.py, q.py - hi});
+  const double dLon = std::max({0.0, std::min(ax, bx) - q.px, q.px - std::max(ax, bx)});
+  const double m = std::max(std::abs(lo), std::abs(hi));
+  const double cMin = 1 - m * m / 2;
+  if (cMin <= 0) return false;
+  const double sLat = HalfSinBelow(dLat), sLon = HalfSinBelow(dLon);
+  const double hLower = sLat * sLat + q.cosPy * cMin * sLon * sLon;
+  return hLower > SinHalfSquared(best);
+}
+
+// The same test for a whole grid cell; the outer cells also hold whatever lies beyond the grid's
+// box, so they are unbounded on that side.
+bool TKVSpatialSearch::CellCannotWin(int32_t c, int32_t r, const Query& q, double best) const {
+  const auto& g = net_.SpatialGrid;
+  constexpr double kFar = 1e300;
+  const double x0 = c == 0 ? -kFar : g.MinX + c * g.CellWidth;
+  const double x1 = c == g.Columns - 1 ? kFar : g.MinX + (c + 1) * g.CellWidth;
+  const double y0 = r == 0 ? -kFar : g.MinY + r * g.CellHeight;
+  const double y1 = r == g.Rows - 1 ? kFar : g.MinY + (r + 1) * g.CellHeight;
+  if (!(best < 1e37)) return false;
+  if (!q.latLong) {
+    const double dx = std::max({0.0, x0 - q.x, q.x - x1});
+    const double dy = std::max({0.0, y0 - q.y, q.y - y1});
+    return dx * dx + dy * dy > best * best * (1 + 1e-9);
+  }
+  const double dLat = std::max({0.0, y0 - q.y, q.y - y1}) * kDegToRad;
+  const double dLon = std::max({0.0, x0 - q.x, q.x - x1}) * kDegToRad;
+  if (dLon > 1.0) return false;
+  const double m = std::max(std::abs(std::clamp(y0, -90.0, 90.0)), std::abs(std::clamp(y1, -90.0, 90.0))) * kDegToRad;
+  const double cMin = 1 - m * m / 2;
+  if (cMin <= 0) return dLat > 0 && HalfSinBelow(dLat) * HalfSinBelow(dLat) > SinHalfSquared(best);
+  const double sLat = HalfSinBelow(dLat), sLon = HalfSinBelow(dLon);
+  return sLat * sLat + q.cosPy * cMin * sLon * sLon > SinHalfSquared(best);
+}
+
+void TKVSpatialSearch::ScanCellForLinks(int32_t cell, const Query& q, LinkBest& best) {
   const uint32_t begin = net_.FCellStart[cell], end = net_.FCellStart[cell + 1];
   for (uint32_t k = begin; k < end; ++k) {
     const int32_t link = net_.FCellEntries[k];
@@ -47,12 +120,13 @@ void TKVSpatialSearch::ScanCellForLinks(int32_t cell, double px, double py, Link
     touchedLinks_.push_back(link);
     net_.ShapeOfLink(link, poly_);
     const auto& p = poly_.Points;
-    double running = 0, bestAlong = 0;
-    bool improved = false;
+    int32_t bestSegment = 0;
+    double bestAlongSegment = 0;
     for (int32_t i = 1; i <= poly_.LastIndex; ++i) {
+      if (SegmentCannotWin(p[i - 1], p[i], q, best.Dist)) continue;
       double dist, seglen, along, xp, yp;
       int32_t side;
-      net_.ProjectPointOnPolyline(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, px, py, dist, seglen, along,
+      net_.ProjectPointOnPolyline(p[i - 1].X, p[i - 1].Y, p[i].X, p[i].Y, q.x, q.y, dist, seglen, along,
                                   side, xp, yp);
       if (dist < best.Dist) {
         best.Dist = dist;
@@ -60,11 +134,19 @@ void TKVSpatialSearch::ScanCellForLinks(int32_t cell, double px, double py, Link
         best.Side = side;
         best.X = xp;
         best.Y = yp;
-        bestAlong = running + along;
-        improved = true;
+        bestSegment = i;
+        bestAlongSegment = along;
       }
-      running += seglen;
     }
+    // The position along the link needs the segment lengths only when this link is the best.
+    const bool improved = bestSegment != 0;
+    double running = 0, bestAlong = 0;
+    if (improved)
+      for (int32_t i = 1; i <= poly_.LastIndex; ++i) {
+        if (i == bestSegment) bestAlong = running + bestAlongSegment;
+        running += q.latLong ? kEarthRadiusKm * HaversineAngle(PointToRadians(p[i - 1]), PointToRadians(p[i]))
+                             : PlanarLength(p[i - 1], p[i]);
+      }
     if (improved) best.Percent = running > 0 ? std::min(1.0, bestAlong / running) : 0.0;
   }
 }
@@ -110,13 +192,13 @@ void TKVSpatialSearch::RingSearch(int32_t cx, int32_t cy, Visit visit, Found fou
   }
 }
 
-template <typename Visit>
-void TKVSpatialSearch::CompletionBox(double x, double y, double best, bool linkSearch, Visit visit) {
+template <typename Visit, typename Skip>
+void TKVSpatialSearch::CompletionBox(double x, double y, double best, bool linkSearch, Visit visit, Skip skip) {
   const int32_t nX = net_.SpatialGrid.Columns, nY = net_.SpatialGrid.Rows;
   auto box = [&](int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
     for (int32_t c = c0; c <= c1; ++c)
       for (int32_t r = r0; r <= r1; ++r)
-        if (MarkCell(c, r)) visit(c * nY + r);
+        if (MarkCell(c, r) && !skip(c, r)) visit(c * nY + r);
   };
   if (net_.FCoord != LatLong) {
     box(net_.CellOfX(x - best), net_.CellOfX(x + best), net_.CellOfY(y - best), net_.CellOfY(y + best));
@@ -156,9 +238,12 @@ int32_t TKVSpatialSearch::NearestLocation(double x, double y, int32_t& link, dou
     const double sy = latLong ? y : std::clamp(y, g.MinY, g.MaxY);
     StartSearch();
     LinkBest best;
-    auto visit = [&](int32_t cell) { ScanCellForLinks(cell, x, y, best); };
+    const Query q{x, y, x * kDegToRad, y * kDegToRad, std::cos(y * kDegToRad), latLong};
+    auto visit = [&](int32_t cell) { ScanCellForLinks(cell, q, best); };
     RingSearch(net_.CellOfX(sx), net_.CellOfY(sy), visit, [&] { return best.Link != 0; });
-    if (best.Link != 0 && best.Dist > 0) CompletionBox(sx, sy, best.Dist, true, visit);
+    if (best.Link != 0 && best.Dist > 0)
+      CompletionBox(sx, sy, best.Dist, true, visit,
+                    [&](int32_t c, int32_t r) { return CellCannotWin(c, r, q, best.Dist); });
     link = best.Link;
     percent = best.Percent;
     side = best.Side;
@@ -207,7 +292,7 @@ int32_t TKVSpatialSearch::NearestNode(double x, double y, int32_t& node, double&
     double best = 1e38f;
     auto visit = [&](int32_t cell) { ScanCellForNodes(cell, x, y, found, best); };
     RingSearch(net_.CellOfX(sx), net_.CellOfY(sy), visit, [&] { return found != 0; });
-    if (found != 0) CompletionBox(sx, sy, best, false, visit);
+    if (found != 0) CompletionBox(sx, sy, best, false, visit, [](int32_t, int32_t) { return false; });
     node = found;
     dist = best;
     if (found == 0) return -45;

@@ -27,14 +27,23 @@ class TKVSpatialSearch {
     double X = 0, Y = 0;
     double Percent = 0;
   };
+  struct Query {
+    double x, y;        // the point as given
+    double px, py;      // in radians
+    double cosPy;
+    bool latLong;
+  };
   void StartSearch();
   bool MarkCell(int32_t c, int32_t r);
-  void ScanCellForLinks(int32_t cell, double px, double py, LinkBest& best);
+  bool SegmentCannotWin(const TFloatPoint& a, const TFloatPoint& b, const Query& q, double best) const;
+  void ScanCellForLinks(int32_t cell, const Query& q, LinkBest& best);
   void ScanCellForNodes(int32_t cell, double px, double py, int32_t& node, double& best);
   // Rings around (cx, cy) until one holds a candidate or the rings leave the grid.
   template <typename Visit, typename Found> void RingSearch(int32_t cx, int32_t cy, Visit visit, Found found);
   // The cells around (x, y) within the best distance, in coordinate units or degrees.
-  template <typename Visit> void CompletionBox(double x, double y, double best, bool linkSearch, Visit visit);
+  template <typename Visit, typename Skip>
+  void CompletionBox(double x, double y, double best, bool linkSearch, Visit visit, Skip skip);
+  bool CellCannotWin(int32_t c, int32_t r, const Query& q, double best) const;
 
   TKVnetBase& net_;
   std::vector<uint8_t> visitedCells_;

@@ -77,7 +77,7 @@ struct TNetWriteOptions {
   bool WriteAttributes = true;
   bool WriteRoadNames = true;
   // Grid of the spatial index: about this many link entries per cell.
-  int32_t LinksPerCell = 8;
+  int32_t LinksPerCell = 1;
   // Cell edge in coordinate units; 0 = chosen from LinksPerCell.
   double CellSize = 0;
 };
