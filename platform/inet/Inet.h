@@ -54,7 +54,7 @@ class Inet : public QObject {
   void waitFor(QNetworkReply* reply, int ms, bool untilFinishedOnly);
   QNetworkAccessManager* nam_;
   QPointer<QNetworkReply> running_;
-  int timeoutMs_ = 15000;
+  int timeoutMs_ = 8000;
   qint64 maxReplyBytes_ = 16 * 1024 * 1024;
 };
 
