@@ -1,6 +1,7 @@
 // Component lifecycle, properties and the cost model.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "engine/calc/TKVcalc.h"
@@ -35,6 +36,9 @@ void TKVcalc::BindNet(TKVnetBase* net) {
 
 void TKVcalc::AllocateSearchArrays() {
   if (!FNet) return;
+  FArcStart.clear();
+  FArcs.clear();
+  FNodeUnit.clear();
   const size_t nodes = static_cast<size_t>(FNet->FNodeCount) + 1;
   const size_t links = static_cast<size_t>(FNet->FLinkCount) + 1;
   if (FNet->FTurnmode) {
@@ -63,6 +67,32 @@ void TKVcalc::AllocateSearchArrays() {
   FMarkedNodes.Clear();
   FMarkedNodes.Resize(nodes);
   FLocationMarks.clear();
+}
+
+void TKVcalc::EnsureArcs() {
+  const TKVnetBase& net = *FNet;
+  const size_t n = static_cast<size_t>(net.FNodeCount);
+  if (FArcStart.size() == n + 2) return;
+  FArcStart.assign(n + 2, 0);
+  size_t total = 0;
+  for (size_t c = 1; c <= n; ++c) {
+    FArcStart[c] = static_cast<uint32_t>(total);
+    for (int32_t s = 1; s <= net.FLevels && net.FValencyCount[static_cast<size_t>(s)] >= static_cast<int32_t>(c); ++s) ++total;
+  }
+  FArcStart[n + 1] = static_cast<uint32_t>(total);
+  FArcs.resize(total);
+  for (size_t c = 1; c <= n; ++c) {
+    TArc* a = FArcs.data() + FArcStart[c];
+    const int32_t v = static_cast<int32_t>(FArcStart[c + 1] - FArcStart[c]);
+    for (int32_t s = 1; s <= v; ++s) {
+      const int32_t e = std::abs(net.FAdjacency[static_cast<size_t>(s)][c]);
+      TArc& arc = a[s - 1];
+      arc.Link = e;
+      arc.Other = e == 0 ? 0 : net.FFromNode[static_cast<size_t>(e)] + net.FToNode[static_cast<size_t>(e)] - static_cast<int32_t>(c);
+      arc.Dist = e == 0 ? 0 : net.FLinkDist[static_cast<size_t>(e)];
+      arc.Time = e == 0 ? 0 : net.FLinkTime[static_cast<size_t>(e)];
+    }
+  }
 }
 
 void TKVcalc::GrowRouteArrays() {

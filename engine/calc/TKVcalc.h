@@ -34,6 +34,8 @@ class TKVcalc : public TBoundCalc {
   void DropMaxLinkCost() override {
     FMaxLinkCost = 0;
     FNodeUnit.clear();
+    FArcStart.clear();
+    FArcs.clear();
   }
   void NetworkDestroyed() override { FNet = nullptr; }
   void GrowRouteArrays();
@@ -291,6 +293,19 @@ class TKVcalc : public TBoundCalc {
   int32_t FApproach1 = 0, FApproach2 = 0;
   bool FApproachVia = false;
   double FK1 = 0, FK2 = 0, FKX1 = 0, FKX2 = 0;
+  // The links of every node in adjacency order with their far end, length and time, side by
+  // side so a relaxation reads one row instead of four link arrays. Built on the first search
+  // after a load, dropped whenever the network says its links changed. Closures are still read
+  // from the network's adjacency signs, which change without notice.
+  struct TArc {
+    int32_t Link;
+    int32_t Other;
+    float Dist;
+    float Time;
+  };
+  std::vector<uint32_t> FArcStart;
+  std::vector<TArc> FArcs;
+  void EnsureArcs();
   std::vector<const int32_t*> FAdjRows;
   // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
   std::vector<double> FNodeUnit;
