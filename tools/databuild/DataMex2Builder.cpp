@@ -207,6 +207,15 @@ void WriteNamedLayer(Writer& w, const TileGridBox& g, int number, const std::vec
          [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, g.n * g.n)); });
 }
 
+// Features of an optional input: none when the file is absent.
+std::vector<VectorFeature> Optional(const fs::path& p) {
+  return fs::exists(p) ? ReadVectorFile(p) : std::vector<VectorFeature>{};
+}
+
+std::vector<Ring> OptionalRings(const fs::path& p) {
+  return fs::exists(p) ? ReadRings(p) : std::vector<Ring>{};
+}
+
 LonLat Centroid(const std::vector<LonLat>& pts) {
   double x = 0, y = 0;
   for (const LonLat& p : pts) x += p.lon, y += p.lat;
@@ -245,14 +254,23 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     towns = ReadGeoNamesTowns(opt.townsFile);
     log << "towns: " << towns.size() << " GeoNames places\n";
   } else {
-    towns = ReadNaturalEarthTowns(ne / "ne_10m_populated_places.mx.geojson");
+    const fs::path places = ne / "ne_10m_populated_places.mx.geojson";
+    if (!fs::exists(places)) throw InputError("no towns: neither GeoNames nor Natural Earth populated places found");
+    towns = ReadNaturalEarthTowns(places);
     log << "towns: GeoNames towns not available; using " << towns.size()
         << " Natural Earth populated places instead\n";
   }
   report.towns = towns.size();
 
-  const std::vector<Ring> landRings = ReadRings(ne / "ne_10m_land.mx.geojson");
-  const std::vector<Ring> lakeRings = ReadRings(ne / "ne_10m_lakes.mx.geojson");
+  std::vector<Ring> landRings = OptionalRings(ne / "ne_10m_land.mx.geojson");
+  if (landRings.empty() && !opt.outlineFile.empty() && fs::exists(opt.outlineFile)) {
+    for (VectorFeature& f : ReadVectorFile(opt.outlineFile))
+      if (f.prop("name") == "Mexico")
+        for (auto& part : f.parts) landRings.push_back(std::move(part));
+    log << "land: Natural Earth not found; using the world-atlas outline of Mexico\n";
+  }
+  if (landRings.empty()) throw InputError("no land outline: neither Natural Earth land nor a world-atlas outline found");
+  const std::vector<Ring> lakeRings = OptionalRings(ne / "ne_10m_lakes.mx.geojson");
   const LandMask land(landRings, lakeRings);
 
   // Roads.
@@ -417,7 +435,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     WriteShapeLayer(w, grid, 31063, false, {});  // no neighbouring-country outlines in the inputs
     std::vector<NamedPart> states, lakes;
     std::vector<std::vector<LonLat>> stateLines;
-    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_admin_1_states.mx.geojson")) {
+    for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson")) {
       if (f.prop("iso_a2") != "MX") continue;
       for (const auto& ring : f.parts) {
         states.push_back({Closed(ring), Centroid(ring), f.prop("name")});
@@ -426,15 +444,15 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     }
     WriteNamedLayer(w, grid, 31065, states);
     WriteShapeLayer(w, grid, 31067, true, stateLines);
-    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_lakes.mx.geojson"))
+    for (const VectorFeature& f : Optional(ne / "ne_10m_lakes.mx.geojson"))
       for (const auto& ring : f.parts) lakes.push_back({Closed(ring), Centroid(ring), f.prop("name")});
     WriteNamedLayer(w, grid, 31061, lakes);
     WriteNamedLayer(w, grid, 31071, {});
     std::vector<std::vector<LonLat>> borders, rivers;
-    for (VectorFeature& f : ReadVectorFile(ne / "ne_10m_admin_0_boundary_lines_land.mx.geojson"))
+    for (VectorFeature& f : Optional(ne / "ne_10m_admin_0_boundary_lines_land.mx.geojson"))
       for (auto& part : f.parts) borders.push_back(std::move(part));
     WriteShapeLayer(w, grid, 31060, true, borders);
-    for (VectorFeature& f : ReadVectorFile(ne / "ne_10m_rivers_lake_centerlines.mx.geojson"))
+    for (VectorFeature& f : Optional(ne / "ne_10m_rivers_lake_centerlines.mx.geojson"))
       for (auto& part : f.parts) rivers.push_back(std::move(part));
     WriteShapeLayer(w, grid, 31066, true, rivers);
     for (int layer : {31057, 31068, 31069}) WriteShapeLayer(w, grid, layer, true, {});
@@ -442,7 +460,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     std::vector<NamedPart> waterNames;
     for (const NamedPart& l : lakes)
       if (!l.name.empty()) waterNames.push_back({{l.label}, l.label, l.name});
-    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_rivers_lake_centerlines.mx.geojson")) {
+    for (const VectorFeature& f : Optional(ne / "ne_10m_rivers_lake_centerlines.mx.geojson")) {
       if (f.prop("name").empty() || f.parts.empty() || f.parts[0].empty()) continue;
       const LonLat mid = f.parts[0][f.parts[0].size() / 2];
       waterNames.push_back({{mid}, mid, f.prop("name")});
@@ -459,20 +477,20 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       PolygonMask country;
       {
         std::vector<Ring> rings;
-        for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_admin_1_states.mx.geojson"))
+        for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson"))
           if (f.prop("iso_a2") == "MX")
             for (const auto& r : f.parts) rings.push_back(r);
-        country = PolygonMask(rings);
+        country = PolygonMask(rings.empty() ? landRings : rings);
       }
       for (const FuelStation& s : ReadFuelStations(cre))
         if (country.contains(s.pos)) fuel.push_back({s.pos, s.name});
       log << "fuel stations: " << fuel.size() << " inside the country\n";
     }
     report.fuelStations = fuel.size();
-    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_airports.mx.geojson"))
+    for (const VectorFeature& f : Optional(ne / "ne_10m_airports.mx.geojson"))
       if (!f.parts.empty() && land.onLand(f.parts[0][0]) && f.parts[0][0].lat < 32.8)
         airports.push_back({f.parts[0][0], f.prop("name")});
-    for (const VectorFeature& f : ReadVectorFile(ne / "ne_10m_ports.mx.geojson"))
+    for (const VectorFeature& f : Optional(ne / "ne_10m_ports.mx.geojson"))
       if (!f.parts.empty()) ports.push_back({f.parts[0][0], "Puerto " + f.prop("name")});
     WritePoiLayer(w, grid, 31602, false, fuel);
     WritePoiLayer(w, grid, 31603, false, ports);

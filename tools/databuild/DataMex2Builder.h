@@ -14,6 +14,7 @@ namespace databuild {
 struct BuildOptions {
   std::filesystem::path sharedData;  // ../shared/data: Natural Earth, postal codes, POI, …
   std::filesystem::path townsFile;   // GeoNames cities500.txt; Natural Earth places when absent
+  std::filesystem::path outlineFile; // world-atlas countries (TopoJSON): land when Natural Earth is absent
   std::filesystem::path osmFile;     // real roads from an OSM extract (.osm / .osm.pbf) …
   std::filesystem::path roadsFile;   // … or from a GDAL vector file; neither: synthetic trunk
   int32_t networkKey = 0;            // network data key; 0 writes plain network files

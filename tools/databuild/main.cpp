@@ -1,7 +1,7 @@
 // tramanta-databuild: writes a complete data folder from open data.
 //
 //   tramanta-databuild --shared ../shared/data --out DataMex2 [--towns cities500.txt]
-//                      [--osm mexico.osm.pbf | --roads roads.shp] [--key N]
+//                      [--outline countries-10m.json] [--osm mexico.osm.pbf | --roads roads.shp] [--key N]
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace {
 int Usage() {
-  std::cerr << "usage: tramanta-databuild --shared DIR --out DIR [--towns FILE] [--osm FILE | --roads FILE] [--key N]\n";
+  std::cerr << "usage: tramanta-databuild --shared DIR --out DIR [--towns FILE] [--outline FILE] [--osm FILE | --roads FILE] [--key N]\n";
   return 2;
 }
 }  // namespace
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     if (a == "--shared") opt.sharedData = v;
     else if (a == "--out") out = v;
     else if (a == "--towns") opt.townsFile = v;
+    else if (a == "--outline") opt.outlineFile = v;
     else if (a == "--osm") opt.osmFile = v;
     else if (a == "--roads") opt.roadsFile = v;
     else if (a == "--key") opt.networkKey = std::atoi(v.c_str());

@@ -12,6 +12,7 @@
 #include "tests/support/TestEnv.h"
 #include "tools/databuild/DataMex2Builder.h"
 #include "tools/databuild/PointInputs.h"
+#include "tools/databuild/VectorReader.h"
 #ifdef TRAMANTA_HAVE_KVNET
 #include "engine/network/TKVnetBase.h"
 #endif
@@ -336,3 +337,25 @@ TEST(DataMex2Build, EngineRoutesFromMexicoCityToEveryCapitalAndAGuadalajaraStree
   }
 }
 #endif
+
+TEST(DataMex2Build, WithoutNaturalEarthTheWorldAtlasOutlineGivesTheLand) {
+  const fs::path towns = TRAMANTA_TOWNS_FILE, outline = TRAMANTA_OUTLINE_FILE;
+  if (!fs::exists(towns) || !fs::exists(outline)) GTEST_SKIP() << "npm packages not installed in the build tree";
+  tramanta::test::TempDir dir;
+  fs::create_directories(dir / "shared");  // no open data at all
+  BuildOptions opt;
+  opt.sharedData = dir / "shared";
+  opt.townsFile = towns;
+  opt.outlineFile = outline;
+  std::ostringstream log;
+  const BuildReport r = BuildDataMex2(opt, dir / "DataMex2", log);
+  EXPECT_NE(log.str().find("world-atlas"), std::string::npos);
+  EXPECT_GT(r.links, 500u);
+  std::vector<MapFiles::ShapeRecord> land;
+  EXPECT_TRUE(MapFiles::ReadShapeFile(dir / "DataMex2" / "31050.stp", land));
+  EXPECT_FALSE(land.empty());
+  // What needs the missing inputs is reported, not invented.
+  EXPECT_FALSE(r.notWritten.empty());
+  opt.outlineFile.clear();
+  EXPECT_THROW(BuildDataMex2(opt, dir / "Other", log), InputError);
+}
