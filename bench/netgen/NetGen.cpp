@@ -81,7 +81,7 @@ NetGenResult WriteSyntheticPbf(const std::string& path, const NetGenOptions& opt
 
   int64_t wayId = 1;
   std::vector<osmium::object_id_type> refs;
-  auto way = [&](int64_t line, bool row, int64_t from) {
+  auto way = [&](int64_t line, bool row) {
     const char* cls = ClassOf(line);
     const std::string name = std::string(row ? "Calle " : "Avenida ") + std::to_string(line + 1);
     const bool oneway = std::string(cls) == "residential" && Mix(opt.seed ^ static_cast<uint64_t>(wayId)) % 10 == 0;
@@ -92,7 +92,6 @@ NetGenResult WriteSyntheticPbf(const std::string& path, const NetGenOptions& opt
     osmium::builder::add_way(buffer, _id(wayId++), _version(1), _nodes(refs), _tags(tags));
     ++res.ways;
     flush(false);
-    (void)from;
   };
   constexpr int64_t kSpan = 16;
   for (int64_t r = 0; r < s; ++r)
@@ -104,7 +103,7 @@ NetGenResult WriteSyntheticPbf(const std::string& path, const NetGenOptions& opt
         refs.push_back(hShape(r, c));
       }
       refs.push_back(junction(r, c1));
-      way(r, true, c0);
+      way(r, true);
     }
   for (int64_t c = 0; c < s; ++c)
     for (int64_t r0 = 0; r0 + 1 < s; r0 += kSpan) {
@@ -115,7 +114,7 @@ NetGenResult WriteSyntheticPbf(const std::string& path, const NetGenOptions& opt
         refs.push_back(vShape(r, c));
       }
       refs.push_back(junction(r1, c));
-      way(c, false, r0);
+      way(c, false);
     }
   flush(true);
   writer.close();

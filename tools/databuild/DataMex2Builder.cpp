@@ -28,9 +28,7 @@ namespace databuild {
 namespace fs = std::filesystem;
 
 std::string RoadAttributeText(const RoadAttr& a) {
-  std::string name = a.name.empty() ? std::string() : a.name;
-  std::string t;
-  t += name;
+  std::string t = a.name;
   t += "||" + std::to_string(a.category);
   t += "||" + std::string(NomTypeText(a.nom));
   t += "||" + std::to_string(a.tollBooth);
