@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/support/TestEnv.h"
 #include "tools/databuild/RoadGraph.h"
 #include "tools/databuild/RoadTypes.h"
@@ -106,10 +108,18 @@ TEST(VectorRoads, GuadalajaraStreetsFormOneLargeComponent) {
   RoadGraph g;
   b.build(g);
   std::vector<uint32_t> sizes;
-  g.components(&sizes);
+  const std::vector<uint32_t> comp = g.components(&sizes);
   ASSERT_FALSE(sizes.empty());
   EXPECT_GE(static_cast<double>(sizes[0]), 0.95 * static_cast<double>(g.nodes.size()))
       << sizes[0] << " of " << g.nodes.size();
+  // Counted by distinct drivable vertices too, shape points included.
+  std::set<std::pair<double, double>> all, inLargest;
+  for (const RoadLink& l : g.links)
+    for (const LonLat& p : l.pts) {
+      all.insert({p.lon, p.lat});
+      if (comp[l.from] == 0) inLargest.insert({p.lon, p.lat});
+    }
+  EXPECT_GE(static_cast<double>(inLargest.size()), 0.95 * static_cast<double>(all.size()));
   // One-ways and names came through.
   size_t oneway = 0, named = 0;
   for (const RoadLink& l : g.links) {
