@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/calc/ResultTable.h"
 #include "engine/calc/TKVcalc.h"
 
 namespace kvnet {
@@ -294,6 +295,72 @@ float TKVcalc::ResultGetNode(int32_t node) const {
   if (!FNet->CheckNode(node)) return -30;
   if (FNodeResult.empty()) return -37;
   return static_cast<float>(FNodeResult[static_cast<size_t>(node)]);
+}
+
+namespace {
+
+// Opens the table, finds the column and writes values through fill; the first failure's code.
+template <class Fill>
+int32_t WriteColumn(const std::string& path, const std::string& field, Fill fill) {
+  TResultTable t;
+  int32_t r = t.Open(path);
+  if (r != 0) return r;
+  r = t.FindColumn(field);
+  if (r != 0) return r;
+  fill(t);
+  return 0;
+}
+
+}  // namespace
+
+int32_t TKVcalc::RouteSave(bool link, bool node) {
+  if (!Loaded()) return -10;
+  if (!FRouteReady) return -35;
+  int32_t result = 0;
+  try {
+    if (link) {
+      result = WriteColumn(FNet->FDirectory + FResultFileLink, FResultField, [&](TResultTable& t) {
+        for (int32_t i = 1; i <= FRouteCount - 1; ++i) t.Write(std::abs(FRouteLinks[static_cast<size_t>(i)]), 1);
+      });
+    }
+    if (node) {
+      const int32_t r = WriteColumn(FNet->FDirectory + FResultFileNode, FResultField, [&](TResultTable& t) {
+        for (int32_t i = 2; i <= FRouteCount - 1; ++i) t.Write(FRouteNodes[static_cast<size_t>(i)], 1);
+        t.Write(FRouteNodes[1], 2);
+        t.Write(FRouteNodes[static_cast<size_t>(FRouteCount)], 2);
+      });
+      if (r != 0) result = r;
+    }
+  } catch (...) {
+    return -32;
+  }
+  return result;
+}
+
+int32_t TKVcalc::ResultSaveLink() {
+  if (!Loaded()) return -10;
+  if (FLinkResult.empty()) return -37;
+  try {
+    return WriteColumn(FNet->FDirectory + FResultFileLink, FResultField, [&](TResultTable& t) {
+      for (int32_t i = 1; i <= FNet->FLinkCount && static_cast<size_t>(i) < FLinkResult.size(); ++i)
+        t.Write(i, FLinkResult[static_cast<size_t>(i)]);
+    });
+  } catch (...) {
+    return -32;
+  }
+}
+
+int32_t TKVcalc::ResultSaveNode() {
+  if (!Loaded()) return -10;
+  if (FNodeResult.empty()) return -37;
+  try {
+    return WriteColumn(FNet->FDirectory + FResultFileNode, FResultField, [&](TResultTable& t) {
+      for (int32_t i = 1; i <= FNet->FNodeCount && static_cast<size_t>(i) < FNodeResult.size(); ++i)
+        t.Write(i, static_cast<double>(FNodeResult[static_cast<size_t>(i)]));
+    });
+  } catch (...) {
+    return -32;
+  }
 }
 
 }  // namespace kvnet

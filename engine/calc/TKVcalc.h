@@ -137,6 +137,12 @@ class TKVcalc : public TBoundCalc {
   void MaxLinkCost();
   float MaxLinkCostValue() const { return FMaxLinkCost; }
   void ResultDrop();
+  int32_t RouteSave(bool link, bool node);
+  int32_t ResultSaveLink();
+  int32_t ResultSaveNode();
+  // Result values of an analysis, 1-based; filled by the analysis members.
+  std::vector<float>& LinkResult() { return FLinkResult; }
+  std::vector<int32_t>& NodeResult() { return FNodeResult; }
   float ResultGetLink(int32_t link) const;
   float ResultGetNode(int32_t node) const;
   int32_t NearestOpenLink() const { return FNearestOpenLink; }
