@@ -165,17 +165,32 @@ void WriteSpatialIndex(const TNetworkGraph& g, const std::vector<int32_t>& newNu
   const int64_t cells = nX * nY;
   std::vector<uint32_t> count(static_cast<size_t>(cells) + 1, 0);
   std::vector<uint32_t> linkCells;
-  // Every cell that a segment's box touches: a superset of the cells the polyline crosses.
+  // Every cell that the polyline passes through.
   auto cellsOfLink = [&](int32_t l) {
     linkCells.clear();
     double px = 0, py = 0;
     bool first = true;
     ForEachPoint(g, l, [&](double x, double y) {
       if (!first) {
-        const int64_t c0 = col(std::min(px, x)), c1 = col(std::max(px, x));
-        const int64_t r0 = row(std::min(py, y)), r1 = row(std::max(py, y));
-        for (int64_t c = c0; c <= c1; ++c)
+        // Column by column, the rows the segment passes through inside that column.
+        double xa = px, ya = py, xb = x, yb = y;
+        if (xb < xa) {
+          std::swap(xa, xb);
+          std::swap(ya, yb);
+        }
+        const int64_t c0 = col(xa), c1 = col(xb);
+        for (int64_t c = c0; c <= c1; ++c) {
+          double y0 = ya, y1 = yb;
+          if (c0 != c1) {
+            const double left = std::max(xa, minX + static_cast<double>(c) * cw);
+            const double right = std::min(xb, minX + static_cast<double>(c + 1) * cw);
+            const double t0 = (left - xa) / (xb - xa), t1 = (right - xa) / (xb - xa);
+            y0 = c == c0 ? ya : ya + (yb - ya) * t0;
+            y1 = c == c1 ? yb : ya + (yb - ya) * t1;
+          }
+          const int64_t r0 = row(std::min(y0, y1)), r1 = row(std::max(y0, y1));
           for (int64_t r = r0; r <= r1; ++r) linkCells.push_back(static_cast<uint32_t>(c * nY + r));
+        }
       }
       first = false;
       px = x;
