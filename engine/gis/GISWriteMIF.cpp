@@ -1,11 +1,9 @@
 #include "engine/gis/GISWriteMIF.h"
 
 #include "engine/gis/GisText.h"
-#include "platform/text/Cp1252.h"
 
 namespace kvnet {
 
-using platform::text::Utf8ToCp1252;
 
 void TGISWriteMIF::Begin(int32_t fieldCount, uint8_t mode) {
   TGISWrite::Begin(fieldCount, mode);
@@ -15,7 +13,7 @@ void TGISWriteMIF::Begin(int32_t fieldCount, uint8_t mode) {
     mid_.Create(BaseFileName + ".mid");
     mif_.WriteLine("Version 300");
     mif_.WriteLine("Delimiter \",\"");
-    if (!CoordSys.empty() && mode != gm_None) mif_.WriteLine(Utf8ToCp1252(CoordSys));
+    if (!CoordSys.empty() && mode != gm_None) mif_.WriteLine(GisToCp1252(CoordSys));
     mif_.WriteLine("Columns " + std::to_string(fieldCount));
   } catch (...) {
     // A writer that could not create its output is not open, and leaves nothing behind.
@@ -44,11 +42,11 @@ void TGISWriteMIF::AddField(const std::string& name, uint8_t type, uint8_t width
     case ft_Logical: t = " Logical"; break;
     default: break;
   }
-  if (!t.empty()) mif_.WriteLine("  " + Utf8ToCp1252(name) + t);
+  if (!t.empty()) mif_.WriteLine("  " + GisToCp1252(name) + t);
   if (FieldsAdded() == FieldCount()) mif_.WriteLine("Data");
 }
 
-void TGISWriteMIF::WriteMidRow(const std::string& row) { mid_.WriteLine(Utf8ToCp1252(row)); }
+void TGISWriteMIF::WriteMidRow(const std::string& row) { mid_.WriteLine(GisToCp1252(row)); }
 
 void TGISWriteMIF::WriteRecordHeader(int32_t sectionCount, const std::string& row) {
   TGISWrite::WriteRecordHeader(sectionCount, row);

@@ -75,13 +75,16 @@ void TGISWriteMITAB::Begin(int32_t fieldCount, uint8_t mode) {
 
 void TGISWriteMITAB::AddField(const std::string& name, uint8_t type, uint8_t width, uint8_t decimals) {
   TGISWrite::AddField(name, type, width, decimals);
-  if (dataset_) api_->add_field(dataset_, name.c_str(), type, width, decimals, 0, 0);
+  if (dataset_ && api_->add_field(dataset_, name.c_str(), type, width, decimals, 0, 0) < 0)
+    throw EInOutError("Cannot add field \"" + name + "\" to \"" + BaseFileName + ".tab\"");
 }
 
 void TGISWriteMITAB::WriteAndDestroy() {
-  api_->write_feature(dataset_, feature_);
+  int ok = api_->write_feature(dataset_, feature_);
   api_->destroy_feature(feature_);
   feature_ = nullptr;
+  // A record the library refuses is reported rather than silently missing from the table.
+  if (!ok) throw EInOutError("Cannot write a record to \"" + BaseFileName + ".tab\"");
 }
 
 void TGISWriteMITAB::WriteRecordHeader(int32_t k, const std::string& row) {
@@ -89,7 +92,7 @@ void TGISWriteMITAB::WriteRecordHeader(int32_t k, const std::string& row) {
   if (!dataset_) return;
   int cls = (k == 0 || Mode() == gm_None) ? 0 : Mode() == gm_PLine ? 5 : Mode() == gm_Point ? 1 : 7;
   feature_ = api_->create_feature(dataset_, cls);
-  if (!feature_) return;
+  if (!feature_) throw EInOutError("Cannot create a record in \"" + BaseFileName + ".tab\"");
   const std::vector<std::string>& items = SplitRow(row);
   for (int32_t i = 0; i < FieldCount(); ++i) api_->set_field(feature_, i, items[static_cast<size_t>(i)].c_str());
   if (Pen.Width < 8 || Pen.Width > 10) api_->set_pen(feature_, Pen.Width, Pen.Pattern, Pen.Colour);

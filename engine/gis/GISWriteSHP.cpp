@@ -5,11 +5,9 @@
 #include <ctime>
 
 #include "engine/gis/GisText.h"
-#include "platform/text/Cp1252.h"
 
 namespace kvnet {
 
-using platform::text::Utf8ToCp1252;
 
 namespace {
 
@@ -112,7 +110,7 @@ void TGISWriteDBF::AddField(const std::string& name, uint8_t type, uint8_t width
   const int32_t k = FieldsAdded();
   SetFieldInfo(k, TFieldInfo{type, w, d, name});
   unsigned char desc[32] = {};
-  std::string n = Utf8ToCp1252(name).substr(0, 10);
+  std::string n = GisToCp1252(name).substr(0, 10);
   std::memcpy(desc, n.data(), n.size());
   desc[11] = static_cast<unsigned char>(letter);
   desc[16] = w;
@@ -134,7 +132,7 @@ void TGISWriteDBF::WriteRecordHeader(int32_t sectionCount, const std::string& ro
     switch (f.Type) {
       case ft_Char:
       case ft_Date: {
-        std::string t = f.Type == ft_Char ? Utf8ToCp1252(item) : item.substr(0, 8);
+        std::string t = f.Type == ft_Char ? GisToCp1252(item) : item.substr(0, 8);
         if (t.size() > w) t.resize(w);
         record_ += t;
         record_.append(w - t.size(), ' ');

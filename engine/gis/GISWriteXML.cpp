@@ -108,7 +108,7 @@ void TGISWriteGML2::AddField(const std::string& name, uint8_t type, uint8_t widt
     case ft_Logical: t = "boolean"; break;
     default: break;
   }
-  if (t) xsd_.Write("<element name=\"" + name + "\" type=\"" + t + "\"/>");
+  if (t) xsd_.Write("<element name=\"" + GisToUtf8(name) + "\" type=\"" + t + "\"/>");
   if (FieldsAdded() == FieldCount()) {
     switch (Mode()) {
       case gm_PLine: xsd_.Write("<element name=\"_SHAPE_\" type=\"gml:MultiLineStringPropertyType\"/>"); break;
@@ -134,8 +134,8 @@ void TGISWriteGML2::WriteAttributes(const std::string& row) {
     else if (f.Type == ft_Logical)
       v = GisLogicalTrue(item) ? "1" : "0";
     else
-      v = GisXmlEscape(item);  // numbers too: a stray '&' must not break the document
-    out += "<" + f.Name + ">" + v + "</" + f.Name + ">";
+      v = GisXmlEscape(GisToUtf8(item));  // numbers too: a stray '&' must not break the document
+    out += "<" + GisToUtf8(f.Name) + ">" + v + "</" + GisToUtf8(f.Name) + ">";
   }
   xml_.Write(out);
 }
@@ -317,8 +317,8 @@ void TGISWriteKML2::WriteDescription(const std::string& row) {
     else if (f.Type == ft_Logical)
       v = GisLogicalTrue(item) ? "True" : "False";
     else
-      v = GisXmlEscape(item);
-    line += GisXmlEscape(f.Name) + " : " + v + "<br>";
+      v = GisXmlEscape(GisToUtf8(item));
+    line += GisXmlEscape(GisToUtf8(f.Name)) + " : " + v + "<br>";
   }
   line += "]]>";
   kml_.WriteLine("<Description>");

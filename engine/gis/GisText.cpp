@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/Cp1252.h"
+
 namespace kvnet {
 
 std::string GisNumberToText(double x) {
@@ -115,6 +117,27 @@ std::string GisXmlEscape(std::string_view text) {
     }
   }
   return out;
+}
+
+bool GisIsUtf8(std::string_view s) {
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > n) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string GisToCp1252(std::string_view text) {
+  return GisIsUtf8(text) ? platform::text::Utf8ToCp1252(text) : std::string(text);
+}
+
+std::string GisToUtf8(std::string_view text) {
+  return GisIsUtf8(text) ? std::string(text) : platform::text::Cp1252ToUtf8(text);
 }
 
 uint32_t GisByteSwap(uint32_t v) {

@@ -30,6 +30,12 @@ bool GisLogicalTrue(std::string_view item);
 
 std::string GisXmlEscape(std::string_view text);
 
+// Texts reach the writers as UTF-8; a text that is not valid UTF-8 is taken to be in the
+// Windows code page already (as read raw from a network file).
+bool GisIsUtf8(std::string_view text);
+std::string GisToCp1252(std::string_view text);
+std::string GisToUtf8(std::string_view text);
+
 uint32_t GisByteSwap(uint32_t v);
 // MapInfo RGB to the BGR order of KML.
 int32_t GisColourSwap(int32_t colour);

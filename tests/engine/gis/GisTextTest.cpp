@@ -68,3 +68,17 @@ TEST(GisText, EscapesSwapsAndLogicals) {
 
 }  // namespace
 }  // namespace kvnet
+
+namespace kvnet {
+namespace {
+
+TEST(GisText, CodePageAtTheFileBoundary) {
+  // UTF-8 in, Windows-1252 out; text already in the code page passes unchanged.
+  EXPECT_EQ(GisToCp1252("Juárez €"), "Ju\xE1rez \x80");
+  EXPECT_EQ(GisToCp1252("Ju\xE1rez \x80"), "Ju\xE1rez \x80");
+  EXPECT_EQ(GisToUtf8("Ju\xE1rez \x80"), "Juárez €");
+  EXPECT_EQ(GisToUtf8("Juárez"), "Juárez");
+}
+
+}  // namespace
+}  // namespace kvnet
