@@ -54,8 +54,8 @@ std::filesystem::path DataPath(const App& app) { return app.core.DataFolder.toSt
 
 }  // namespace
 
-void AcquireInstanceLock(App& app) {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+void AcquireInstanceLock(App& app, QString dir) {
+  if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
   app.instanceLock = std::make_unique<QLockFile>(dir + QStringLiteral("/tramanta.lock"));
   app.instanceLock->setStaleLockTime(0);

@@ -20,8 +20,9 @@ class FormLoading : public platform::ui::SplashWindow {
 
 namespace Startup {
 
-// Claims this instance's lock; another running instance is remembered for the updates.
-void AcquireInstanceLock(App& app);
+// Claims this instance's lock in the folder (the user's runtime folder when empty); another
+// running instance is remembered for the updates.
+void AcquireInstanceLock(App& app, QString folder = {});
 
 // Product constants, one-time settings migration, last notice id, then StartApplication.
 void InitApplication(App& app, StartupSteps& steps);

@@ -58,11 +58,13 @@ TestApp::~TestApp() {
 std::vector<std::string> TestApp::opened(size_t atLeast) const {
   auto log = dir / "launcher.sh.log";
   std::vector<std::string> out;
-  for (int i = 0; i < 100; ++i) {
+  // The launcher runs detached: give it time, but not when nothing is expected.
+  const int tries = atLeast == 0 ? 20 : 500;
+  for (int i = 0; i < tries; ++i) {
     out.clear();
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) out.push_back(line);
-    if (out.size() >= atLeast) break;
+    if (atLeast > 0 && out.size() >= atLeast) break;
     QThread::msleep(10);
   }
   return out;

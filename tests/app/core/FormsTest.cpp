@@ -42,7 +42,7 @@ TEST(FormHelp, NoWebSiteOpensNothing) {
   TestApp t;
   FormHelp f(*t);
   f.LblTerms_Click();
-  EXPECT_TRUE(t.opened().empty());
+  EXPECT_TRUE(t.opened(0).empty());
 }
 
 TEST(FormSetup, SaveStoresEveryBoxAndResetThenCancelChangesNothing) {

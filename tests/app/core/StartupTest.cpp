@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "app/core/CoreSettings.h"
 #include "app/core/NomTable.h"
 #include "app/core/RecordIO.h"
@@ -242,4 +244,13 @@ TEST(Startup, TheSplashLogoOpensTheMakersSite) {
   FormLoading splash(*t);
   emit splash.Picture1->clicked();
   EXPECT_EQ(t.opened(), std::vector<std::string>{"https://example.invalid/"});
+}
+
+TEST(Startup, ASecondInstanceIsNoticed) {
+  TestApp first, second;
+  QDir().mkpath(first.path("run"));
+  Startup::AcquireInstanceLock(*first, first.path("run"));
+  EXPECT_FALSE(first->core.AnotherInstanceRunning);
+  Startup::AcquireInstanceLock(*second, first.path("run"));
+  EXPECT_TRUE(second->core.AnotherInstanceRunning);
 }

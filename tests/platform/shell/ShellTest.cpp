@@ -22,7 +22,7 @@ QString RecordingLauncher(const TempDir& dir) {
 }
 
 std::string WaitForFile(const std::filesystem::path& p) {
-  for (int i = 0; i < 200 && !std::filesystem::exists(p); ++i) QThread::msleep(10);
+  for (int i = 0; i < 500 && !std::filesystem::exists(p); ++i) QThread::msleep(10);
   QThread::msleep(20);
   return std::filesystem::exists(p) ? tramanta::test::ReadFileBytes(p) : std::string();
 }
