@@ -2,6 +2,8 @@
 // registered, both controls are created by ProgID, set up, and asked for a route list.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -149,6 +151,8 @@ TEST_F(Controls, ProgramSetUpAndRouteListWriteTheRouteOutput) {
   ASSERT_TRUE(SetPoint(1, -99.095, 19.4001, "Origen", 0));
   ASSERT_TRUE(SetPoint(2, -99.07, 19.415, "Parada", 15));
   ASSERT_TRUE(SetPoint(3, -99.0801, 19.42, "Destino", 0));
+  Ref<RecordingDispatch> calcSink = RecordingDispatch::Make();
+  calc_.Connect(calcSink.get());
   Variant listnum(int32_t(3)), totalKm(0.0), minutes(0.0);
   const std::string base = data_ + "/31501";
   Variant r = calc_.Call(234, {Variant(base), Variant(int32_t(3)), Variant(int32_t(2)), Variant::Ref(listnum),
@@ -158,6 +162,13 @@ TEST_F(Controls, ProgramSetUpAndRouteListWriteTheRouteOutput) {
   EXPECT_GT(totalKm.ToR8(), 0);
   EXPECT_GT(minutes.ToR8(), 15);
   EXPECT_EQ(calc_.Call(211, {Variant(int32_t(2))}).ToI4(), 2);
+  // The route search reports its progress to a connected sink, as a byte.
+  ASSERT_FALSE(calcSink->Calls().empty());
+  for (const RecordedCall& e : calcSink->Calls()) {
+    EXPECT_EQ(e.Id, 6);
+    ASSERT_EQ(e.Args.size(), 1u);
+    EXPECT_EQ(e.Args[0].Type(), VarType::UI1);
+  }
 
   const std::string mif = ReadFileBytes(std::filesystem::path(base + ".mif"));
   const std::string mid = ReadFileBytes(std::filesystem::path(base + ".mid"));
@@ -257,6 +268,16 @@ TEST_F(Controls, SetNetFindsOnlyNetworkControls) {
 }
 
 TEST_F(Controls, LibraryEntryPoints) {
+  void* lib = ::dlopen(KVNET_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr);
+  auto canUnload = reinterpret_cast<DllCanUnloadNowFn>(::dlsym(lib, "DllCanUnloadNow"));
+  ASSERT_NE(canUnload, nullptr);
+  EXPECT_EQ(canUnload(), S_FALSE);  // the two controls are alive
+  net_ = AutomationObject();
+  calc_ = AutomationObject();
+  EXPECT_EQ(canUnload(), S_OK);
+  ::dlclose(lib);
+
   std::optional<ClassRecord> rec = FindClassRecord("kvnet.KVcalcX");
   ASSERT_TRUE(rec);
   EXPECT_EQ(std::filesystem::path(rec->Library), std::filesystem::canonical(KVNET_LIBRARY));
