@@ -96,6 +96,8 @@ void TGISWrite::MergeSection(const TSegments& s) {
 }
 
 void TGISWrite::AddSection(int32_t ring, const TSegments& section) {
+  if (section.LastIndex >= static_cast<int32_t>(section.Points.size()))
+    throw std::out_of_range("Section's last index beyond its points");
   const TSegments* s = &section;
   if (mode_ == gm_Region && section.LastIndex > 0) {
     // Every ring is closed on its first point; the caller reserves the last slot for it.

@@ -181,3 +181,22 @@ TEST(GisWriterFactory, UnknownAndNoneFormatsGiveMIF) {
 
 }  // namespace
 }  // namespace kvnet
+
+namespace kvnet {
+namespace {
+
+TEST(GISWrite, RefusesASectionWhoseLastIndexPassesItsPoints) {
+  tramanta::test::TempDir dir;
+  TGISWriteMIF w;
+  w.BaseFileName = (dir / "x").string();
+  w.Begin(1, gm_PLine);
+  w.AddField("ID", ft_Integer, 0, 0);
+  w.RecordBegin(1, "1");
+  TSegments s = gistest::Seg({{0, 0}, {1, 1}});
+  s.LastIndex = 5;
+  EXPECT_THROW(w.AddSection(0, s), std::out_of_range);
+  w.Abort();
+}
+
+}  // namespace
+}  // namespace kvnet
