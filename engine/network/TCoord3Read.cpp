@@ -26,7 +26,7 @@ void TCoord3Read::Close() {
 }
 
 size_t TCoord3Read::MemoryBytes() const {
-  return first_.capacity() * sizeof(uint64_t) + points_.capacity() * sizeof(TFloatPoint);
+  return first_.capacity() * sizeof(uint32_t) + points_.capacity() * sizeof(TFloatPoint);
 }
 
 uint32_t TCoord3Read::ReadWordAt(int64_t byteOffset) {
@@ -87,7 +87,14 @@ void TCoord3Read::Open(const std::string& directory, bool cached) {
       int64_t start, count;
       LinkRange(static_cast<int32_t>(l), start, count);
       total += static_cast<uint64_t>(count);
-      first_[l] = total;
+      // Ranges that overlap claim more points than the file holds: such a file is read on
+      // demand rather than copied many times over.
+      if (total > static_cast<uint64_t>(fileSize_) / 16) {
+        first_.clear();
+        cached_ = false;
+        return;
+      }
+      first_[l] = static_cast<uint32_t>(total);
     }
     points_.resize(total);
     for (uint32_t l = 1; l <= k_; ++l) {

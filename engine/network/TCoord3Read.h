@@ -46,7 +46,7 @@ class TCoord3Read {
   int64_t fileSize_ = 0;
   T32EnCoderArray scrambler_;
   // Cached mode: points of link i are points_[first_[i-1] .. first_[i]-1].
-  std::vector<uint64_t> first_;
+  std::vector<uint32_t> first_;
   std::vector<TFloatPoint> points_;
 };
 
