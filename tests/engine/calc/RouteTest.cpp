@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/calc/TKVcalc.h"
+#include "engine/network/TTurnRestrictions.h"
 #include "tests/engine/calc/TestNet.h"
 
 namespace kvnet {
@@ -119,6 +120,76 @@ TEST(Route, PathReadersAndLinkLabels) {
   EXPECT_EQ(f.calc.GetLinkCost(3), kUnreached);
   f.calc.ExtraVarDrop();
   EXPECT_EQ(f.calc.GetNodeExtra(f.N(3)), -39.0f);
+}
+
+// Two different nodes on the same spot: the progress has no distance to go by and stays quiet
+// instead of dividing by zero.
+TEST(Route, ProgressWithCoincidentNodes) {
+  Graph g;
+  g.AddNode(-99, 19);
+  g.AddNode(-99, 19);
+  g.AddLink(1, 2, 1, 1);
+  Fixture f(g);
+  f.calc.SetShortest();
+  std::vector<int> seen;
+  f.calc.OnRouteProgress = [&](void*, uint8_t p) { seen.push_back(p); };
+  EXPECT_EQ(f.calc.Route(f.N(1), f.N(2)), 1.0f);
+  EXPECT_EQ(seen, (std::vector<int>{0, 0}));
+}
+
+// Over link directions, without turn restrictions, the costs are those of the node search.
+TEST(Route, TurnModeMatchesNodeMode) {
+  Graph g = test::RandomGraph(11, 10);
+  TKVnetBase net;
+  net.SetTurnmode(true);
+  TKVcalc calc;
+  calc.BindNet(&net);
+  const auto lg = test::LoadGraph(net, g);
+  calc.SetFastest();
+  ASSERT_EQ(calc.ExtraVarCreate(), 0);
+  std::mt19937 rng(6);
+  for (int q = 0; q < 30; ++q) {
+    const int32_t a = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+    const int32_t b = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+    if (a == b) continue;
+    const auto ref = test::ReferenceDijkstra(g, a, true);
+    const float got = calc.Route(lg.NodeMap[static_cast<size_t>(a)], lg.NodeMap[static_cast<size_t>(b)]);
+    if (ref[static_cast<size_t>(b)] > 1e299) {
+      EXPECT_EQ(got, -33.0f);
+      continue;
+    }
+    ExpectCostNear(got, ref[static_cast<size_t>(b)]);
+    const int32_t count = calc.RouteFind(lg.NodeMap[static_cast<size_t>(b)]);
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(calc.RouteGetNode(count), lg.NodeMap[static_cast<size_t>(a)]);
+    double sum = 0;
+    for (int32_t i = 1; i < count; ++i) sum += calc.LinkCost(std::abs(calc.RouteGetLink(i)));
+    ExpectCostNear(sum, ref[static_cast<size_t>(b)]);
+  }
+}
+
+// A forbidden turn sends the turn-mode search around it.
+TEST(Route, TurnModeHonoursRestrictions) {
+  // A -1- B -2- C, and the longer way A -3- D -4- C.
+  Graph g;
+  g.AddNode(-99, 19);
+  g.AddNode(-99, 19.01);
+  g.AddNode(-98.99, 19.01);
+  g.AddNode(-98.99, 19);
+  g.AddLink(1, 2, 1, 1);
+  g.AddLink(2, 3, 1, 1);
+  g.AddLink(1, 4, 1.1f, 1.1f);
+  g.AddLink(4, 3, 1.1f, 1.1f);
+  TKVnetBase net;
+  net.SetTurnmode(true);
+  TKVcalc calc;
+  calc.BindNet(&net);
+  const auto lg = test::LoadGraph(net, g);
+  calc.SetShortest();
+  EXPECT_EQ(calc.Route(lg.NodeMap[1], lg.NodeMap[3]), 2.0f);
+  net.FTurnRestrictions = std::make_unique<TTurnRestrictions>(net.FLinkCount);
+  net.FTurnRestrictions->AddPair(1, 2, -1);
+  EXPECT_NEAR(calc.Route(lg.NodeMap[1], lg.NodeMap[3]), 2.2f, 1e-6);
 }
 
 TEST(Route, ParallelLinksReportTheCheaper) {
