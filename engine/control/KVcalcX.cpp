@@ -9,11 +9,6 @@ using platform::automation::Call;
 using platform::automation::DISPID;
 using platform::automation::Variant;
 
-namespace {
-// Members whose engine operation this build does not carry yet.
-constexpr int32_t kNotAvailable = -40;
-}  // namespace
-
 TKVcalcX::TKVcalcX() : calc_(std::make_unique<TKVcalc>()) {
   source_ = "kvnet.KVcalcX";
   handle_ = ControlHandleAdd(TControlKind::Calculation, calc_.get());
@@ -81,15 +76,15 @@ void TKVcalcX::DefineMembers() {
   M(12, "RouteGetLink", 1, [&k](Call& c) { c.Return(k.RouteGetLink(c.I4(0))); });
   M(13, "RouteGetNode", 1, [&k](Call& c) { c.Return(k.RouteGetNode(c.I4(0))); });
   M(14, "RouteReady", 0, [&k](Call& c) { c.Return(k.RouteReady()); });
-  M(15, "RouteSave", 2, [](Call& c) { c.Return(kNotAvailable); });
+  M(15, "RouteSave", 2, [&k](Call& c) { c.Return(k.RouteSave(c.Bool(0), c.Bool(1))); });
   M(16, "StepsClear", 0, [&k](Call&) { k.StepsClear(); });
   M(28, "OptimumAlpha", 0, [&k](Call& c) { c.Return(k.OptimumAlpha()); });
   M(29, "ResultDrop", 0, [&k](Call&) { k.ResultDrop(); });
   M(30, "ResultGetLink", 1, [&k](Call& c) { c.Return(k.ResultGetLink(c.I4(0))); });
   M(31, "ResultGetNode", 1, [&k](Call& c) { c.Return(k.ResultGetNode(c.I4(0))); });
-  M(32, "ResultSaveLink", 0, [](Call& c) { c.Return(kNotAvailable); });
-  M(33, "ResultSaveNode", 0, [](Call& c) { c.Return(kNotAvailable); });
-  M(35, "TSP", 2, [](Call& c) { c.Return(static_cast<float>(kNotAvailable)); });
+  M(32, "ResultSaveLink", 0, [&k](Call& c) { c.Return(k.ResultSaveLink()); });
+  M(33, "ResultSaveNode", 0, [&k](Call& c) { c.Return(k.ResultSaveNode()); });
+  M(35, "TSP", 2, [&k](Call& c) { c.Return(k.Tsp(c.I4(0), c.I2(1))); });
   P(43, "Alpha", [&k](Call& c) { c.Return(k.Alpha()); }, [&k](Call& c) { k.SetAlpha(c.R4(0)); });
   P(44, "CostDist", [&k](Call& c) { c.Return(k.CostDist()); }, [&k](Call& c) { k.SetCostDist(c.R4(0)); });
   P(45, "CostTime", [&k](Call& c) { c.Return(k.CostTime()); }, [&k](Call& c) { k.SetCostTime(c.R4(0)); });
@@ -153,7 +148,7 @@ void TKVcalcX::DefineMembers() {
   M(212, "LocationListLimit", 0, [&k](Call& c) { c.Return(k.LocationListLimit()); });
   M(218, "TSP2dyn", 3, [&k](Call& c) { c.Return(k.Tsp2Dyn(c.I4(0), c.I4(1), c.I4(2))); });
   M(219, "TSP2", 3, [&k](Call& c) { c.Return(k.Tsp2(c.I4(0), c.I4(1), c.I4(2))); });
-  M(220, "TSPextra", 0, [](Call& c) { c.Return(static_cast<double>(kNotAvailable)); });
+  M(220, "TSPextra", 0, [&k](Call& c) { c.Return(static_cast<double>(k.TSPextra())); });
   M(221, "TSP2extra", 0, [&k](Call& c) { c.Return(static_cast<double>(k.TSP2extra())); });
   P(222, "ATSP", [&k](Call& c) { c.Return(k.ATSP()); }, [&k](Call& c) { k.SetATSP(c.Bool(0)); });
   // Any value is stored, also 5 (the in-memory array) and values outside the enumeration.

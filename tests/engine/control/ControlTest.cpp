@@ -259,6 +259,23 @@ TEST_F(Controls, MembersPassEngineResultsThrough) {
   EXPECT_EQ(cs, "CoordSys Earth Projection 1, 104");
 }
 
+TEST_F(Controls, StopOrderProgressCanStopTheOptimisation) {
+  SetupRoutingEngine(1, false, false);
+  ASSERT_EQ(loadResult_, 0);
+  const double pts[6][2] = {{-99.095, 19.4001}, {-99.07, 19.415}, {-99.0801, 19.42},
+                            {-99.1, 19.405},    {-99.075, 19.40}, {-99.09, 19.4199}};
+  for (int32_t i = 0; i < 6; ++i) ASSERT_TRUE(SetPoint(i + 1, pts[i][0], pts[i][1], "Parada", 0));
+  // With no sink the optimisation runs to its end.
+  EXPECT_GE(calc_.Call(218, {Variant(int32_t(6)), Variant(int32_t(0)), Variant(int32_t(10))}).ToR4(), 0);
+  Ref<RecordingDispatch> sink = RecordingDispatch::Make();
+  sink->Respond(202, [](std::span<Variant> a, Variant&) { a[1].Target() = Variant(true); });
+  calc_.Connect(sink.get());
+  EXPECT_EQ(calc_.Call(218, {Variant(int32_t(6)), Variant(int32_t(0)), Variant(int32_t(10))}).ToR4(), -50);
+  ASSERT_FALSE(sink->Calls().empty());
+  EXPECT_EQ(sink->Calls()[0].Id, 202);
+  EXPECT_EQ(sink->Calls()[0].Args[1].Type(), VarType::Bool);
+}
+
 TEST_F(Controls, SetNetFindsOnlyNetworkControls) {
   EXPECT_EQ(calc_.Call(60, {Variant(int32_t(0))}).ToI4(), -1);
   EXPECT_EQ(calc_.Call(60, {Variant(int32_t(12345))}).ToI4(), -1);
