@@ -117,6 +117,7 @@ int32_t TKVnetBase::AttributeLoadFile(bool oneway, const std::string& path) {
     }
     if (FOnAttributeLoadProgress) FOnAttributeLoadProgress(this, 0);
     AttachedCalcsReset();
+    AttachedCalcsAdjacencyChanged();
     FMaxAirSpeed = 0;
     return 0;
   } catch (const TNetFileError&) {
@@ -133,6 +134,7 @@ int32_t TKVnetBase::CloseLink(int32_t link, int16_t code) {
   if (!CheckLink(link) || !IsCode(code)) return -30;
   SetEntrySign(*this, FToNode[link], link, (code & 512) != 0);
   SetEntrySign(*this, FFromNode[link], link, (code & 1024) != 0);
+  AttachedCalcsAdjacencyChanged();
   return 0;
 }
 

@@ -232,6 +232,7 @@ int32_t TKVnetBase::NWLoad() {
     }
     FLinkLimitPresent = {};
     AttachedCalcsReset();
+    AttachedCalcsAdjacencyChanged();
     CoordinateWindowUpdate();
     RaiseLoadProgress(lastProgress, 0);
     return 0;

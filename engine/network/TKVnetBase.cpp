@@ -194,6 +194,11 @@ void TKVnetBase::AttachedCalcsReset() {
   for (TBoundCalc* c : FCalcs) c->DropMaxLinkCost();
 }
 
+void TKVnetBase::AttachedCalcsAdjacencyChanged() {
+  for (TBoundCalc* c : FCalcs)
+    if (c) c->AdjacencyChanged();
+}
+
 std::string TKVnetBase::ErrorMsg(int32_t code) {
   switch (code) {
     case 0: return "No error";

@@ -35,6 +35,9 @@ class TBoundCalc {
   virtual void DropMaxLinkCost() = 0;
   // The network is being destroyed: clear the reference to it (without detaching).
   virtual void NetworkDestroyed() = 0;
+  // Signs in FAdjacency changed (a link closed or reopened, attributes loaded), for a
+  // calculator that keeps its own copy of them.
+  virtual void AdjacencyChanged() {}
 };
 
 // Output format codes of the network's own GIS output (values of the GIS writer's format).
@@ -200,6 +203,7 @@ class TKVnetBase {
   void DetachCalc(TBoundCalc* calc);
   void AttachedCalcsResize();
   void AttachedCalcsReset();
+  void AttachedCalcsAdjacencyChanged();
 
   // ---- Shape points ----
   int32_t LinkPolyline(int32_t link, TSegments& segments);

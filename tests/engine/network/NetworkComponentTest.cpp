@@ -73,10 +73,11 @@ TEST(NetworkComponentTest, ErrorTexts) {
 }
 
 struct RecordingCalc : TBoundCalc {
-  int resized = 0, reset = 0, destroyed = 0;
+  int resized = 0, reset = 0, destroyed = 0, signs = 0;
   void AllocateSearchArrays() override { ++resized; }
   void DropMaxLinkCost() override { ++reset; }
   void NetworkDestroyed() override { ++destroyed; }
+  void AdjacencyChanged() override { ++signs; }
 };
 
 TEST(NetworkComponentTest, BoundCalculatorsHearOfLoadsUnitChangesAndDestruction) {
@@ -88,12 +89,17 @@ TEST(NetworkComponentTest, BoundCalculatorsHearOfLoadsUnitChangesAndDestruction)
     ASSERT_EQ(test::WriteAndLoad(test::GridGraph(), dir.path(), net), 0);
     EXPECT_EQ(calc.resized, 1);
     EXPECT_EQ(calc.reset, 1);
+    EXPECT_EQ(calc.signs, 1);
     net.SetCoord(LatLong);
     EXPECT_EQ(calc.reset, 2);
     net.SetUnits(Miles);  // units do not reset the costs
     EXPECT_EQ(calc.reset, 2);
     ASSERT_EQ(net.AttributeLoad(true), 0);
     EXPECT_EQ(calc.reset, 3);
+    EXPECT_EQ(calc.signs, 2);
+    ASSERT_EQ(net.CloseLink(1, 1536), 0);
+    EXPECT_EQ(calc.signs, 3);
+    EXPECT_EQ(calc.reset, 3);  // closing a link leaves the costs alone
     net.NWUnLoad();
     EXPECT_EQ(calc.resized, 1);
   }
