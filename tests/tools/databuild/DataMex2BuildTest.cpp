@@ -290,6 +290,21 @@ TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
     motorway |= text == "Autopista Guadalajara - Tepic||0||ET||-1||0||0||15D||0";
   }
   EXPECT_TRUE(motorway);
+
+  // With a network data key the files are scrambled and load only with that key.
+  opt.networkKey = 48213;
+  BuildDataMex2(opt, dir / "Keyed", log);
+  EXPECT_NE(tramanta::test::ReadFileBytes(dir / "Keyed" / "link.bin"),
+            tramanta::test::ReadFileBytes(dir / "DataMex2" / "link.bin"));
+  kvnet::TKVnetBase keyed;
+  keyed.SetEncryptionKey(48213);
+  keyed.SetDirectory((dir / "Keyed").string());
+  ASSERT_EQ(keyed.NWLoad(), 0);
+  EXPECT_EQ(keyed.LinkMax(), net.LinkMax());
+  for (int32_t link = 1; link <= net.LinkMax(); ++link) {
+    EXPECT_EQ(keyed.FFromNode[link], net.FFromNode[link]);
+    EXPECT_EQ(keyed.FToNode[link], net.FToNode[link]);
+  }
 #endif
 }
 
