@@ -4,6 +4,7 @@
 // Mexico) is written once per run into a temporary folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -182,21 +183,26 @@ void BM_Coordinate2Location(benchmark::State& state) {
 }
 BENCHMARK(BM_Coordinate2Location)->Arg(0)->Arg(1)->ArgName("cached");
 
-// Resident memory added by one load in this process, against the bytes of the files loaded.
+int64_t HeapBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<int64_t>(m.uordblks + m.hblkhd);
+}
+
+// Memory held by one loaded network, against the bytes of the files loaded: the heap it
+// allocates and the growth of the process's resident set (which also counts the pages of
+// on-demand shape points read so far, none right after the load).
 void ReportMemory() {
   const std::string dir = Data().plain;
+  const double files = static_cast<double>(FilesBytes(dir));
   for (bool cached : {false, true}) {
-    const int64_t before = ResidentBytes();
-    {
-      TKVnetBase net;
-      net.SetCoord3Cache(cached);
-      net.SetDirectory(dir);
-      if (net.NWLoad() != 0) std::abort();
-      const int64_t after = ResidentBytes();
-      const double files = static_cast<double>(FilesBytes(dir));
-      std::printf("Loaded network (%s shape points): resident %.1f MB for %.1f MB of files = %.2f x\n",
-                  cached ? "cached" : "on-demand", (after - before) / 1e6, files / 1e6, (after - before) / files);
-    }
+    const int64_t heap0 = HeapBytes(), rss0 = ResidentBytes();
+    TKVnetBase net;
+    net.SetCoord3Cache(cached);
+    net.SetDirectory(dir);
+    if (net.NWLoad() != 0) std::abort();
+    const double heap = static_cast<double>(HeapBytes() - heap0), rss = static_cast<double>(ResidentBytes() - rss0);
+    std::printf("Loaded network, %s shape points: heap %.1f MB (%.2f x files), resident +%.1f MB (%.2f x), files %.1f MB\n",
+                cached ? "cached" : "on-demand", heap / 1e6, heap / files, rss / 1e6, rss / files, files / 1e6);
   }
 }
 
