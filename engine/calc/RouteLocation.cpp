@@ -60,7 +60,6 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
   const float LE1 = LinkExtra(link1), LE2 = LinkExtra(link2);
   if (OnRouteProgress) OnRouteProgress(this, 0);
   FHierarchyLevel = 5;
-  if (net.FTurnmode) return -40.0f;  // location searches run in node mode only
 
   // A loop start link that is also the target: answered along the loop itself.
   if (I == J && link1 == link2) {
@@ -127,6 +126,11 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
   LocationPoint(link2, p2, tx, ty);
   const double D = net.AirDistance(sx, sy, tx, ty);
 
+  if (net.FTurnmode) {
+    const float result = RouteDynTurn(link1, link2, p1, p2, a1, M, N, R, S, fromto1, fromto2, routelength, extra, tx,
+                                      ty, D);
+    return FinishLocationSearch(result, direct, directExtra, fromto1, fromto2, routelength, extra);
+  }
   PrepareSearch(true, tx, ty);
   ResetNodeLabels();
   FNodeQueue.Clear();
@@ -217,6 +221,11 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
     else
       fromto1 = FRouteNodes[FRouteCount] == I ? 0 : 1;
   }
+  return FinishLocationSearch(result, direct, directExtra, fromto1, fromto2, routelength, extra);
+}
+
+float TKVcalc::FinishLocationSearch(float result, float direct, float directExtra, int32_t& fromto1, int32_t& fromto2,
+                                    int32_t& routelength, float& extra) {
   if (OnRouteProgress) OnRouteProgress(this, 0);
   if (direct != 0 && (direct < result || result < 0)) {
     result = direct;
@@ -226,6 +235,155 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
     fromto1 = fromto2 = 0;
     FRouteReady = true;
   }
+  return result;
+}
+
+void TKVcalc::SettleTurn(const TPQturnItem& r, bool along) {
+  TouchLink(r.Link);
+  if (along) {
+    FLinkCostAlong[r.Link] = r.Cost;
+    FLinkPredAlong[r.Link] = r.PrevLink;
+    if (FExtraVar) FLinkExtraAlong[r.Link] = r.Extra;
+  } else {
+    FLinkCostAgainst[r.Link] = r.Cost;
+    FLinkPredAgainst[r.Link] = r.PrevLink;
+    if (FExtraVar) FLinkExtraAgainst[r.Link] = r.Extra;
+  }
+  ++FSettled;
+}
+
+bool TKVcalc::PopOpenTurn(TPQturnItem& r, bool& along) {
+  for (;;) {
+    FTurnQueue.Pop(r);
+    if (r.Link == 0) return false;
+    if (FLinkPredAlong[r.Link] == kOpen && FNet->FFromNode[r.Link] == r.EntryNode) {
+      along = true;
+      return true;
+    }
+    if (FLinkPredAgainst[r.Link] == kOpen && FNet->FToNode[r.Link] == r.EntryNode) {
+      along = false;
+      return true;
+    }
+  }
+}
+
+// The location search over link directions: the start link's two ends enter with their partial
+// costs, and the search runs until the target link is settled in every permitted direction.
+float TKVcalc::RouteDynTurn(int32_t link1, int32_t link2, double p1, double p2, int32_t a1, bool M, bool N, bool R,
+                            bool S, int32_t& fromto1, int32_t& fromto2, int32_t& routelength, float& extra, double tx,
+                            double ty, double D) {
+  const TKVnetBase& net = *FNet;
+  const int32_t I = net.FFromNode[link1], J = net.FToNode[link1];
+  const int32_t O = net.FFromNode[link2], Q = net.FToNode[link2];
+  const float LC1 = LinkCost(link1), LC2 = LinkCost(link2);
+  const float LE1 = LinkExtra(link1), LE2 = LinkExtra(link2);
+  const bool loop2 = O == Q;
+  ResetTurnLabels();
+  FTurnQueue.Clear();
+  if (N) {
+    const float c = static_cast<float>((1 - p1) * LC1), e = static_cast<float>((1 - p1) * LE1);
+    if (link1 != link2) {
+      TouchLink(link1);
+      FLinkPredAlong[link1] = 0;
+    }
+    RelaxTurn(J, link1, c, e, FHierarchy, false, link2, true, tx, ty);
+  }
+  if (M) {
+    const float c = static_cast<float>(p1 * LC1), e = static_cast<float>(p1 * LE1);
+    if (link1 != link2) {
+      TouchLink(link1);
+      FLinkPredAgainst[link1] = 0;
+    }
+    RelaxTurn(I, link1, c, e, FHierarchy, false, link2, true, tx, ty);
+  }
+  float bound = kUnreached;
+  int32_t last = 0;
+  bool loopCase = false;
+  while ((FLinkPredAlong[link2] == kOpen && R) || (FLinkPredAgainst[link2] == kOpen && S)) {
+    TPQturnItem r;
+    bool along;
+    if (!PopOpenTurn(r, along)) break;
+    if (FHierarchy) FHierarchyLevel = LinkLevel(r.Link);
+    SettleTurn(r, along);
+    if (r.Link == link2 && ((along && r.EntryNode == O && R) || (!along && r.EntryNode == Q && S))) {
+      bound = LC2 + r.Cost;
+      if (loop2) {
+        loopCase = true;
+        break;
+      }
+    }
+    if (r.Cost > bound) {
+      if (FLinkPredAlong[link2] == kOpen) R = false;
+      if (FLinkPredAgainst[link2] == kOpen) S = false;
+    }
+    SettleProgress(r.ExitNode, tx, ty, D, last);
+    RelaxTurn(r.ExitNode, r.Link, r.Cost, r.Extra, FHierarchy, false, link2, true, tx, ty);
+  }
+  float result;
+  bool viaAlong;
+  if (loopCase) {
+    if ((p2 < 0.5 && R && S) || (R && !S)) {
+      fromto2 = 0;
+      result = FLinkCostAlong[link2] - static_cast<float>(LC2 * (1 - p2));
+      if (FExtraVar) extra = FLinkExtraAlong[link2] - static_cast<float>(LE2 * (1 - p2));
+      viaAlong = true;
+    } else {
+      fromto2 = 1;
+      result = FLinkCostAlong[link2] - static_cast<float>(LC2 * p2);
+      if (FExtraVar) extra = FLinkExtraAlong[link2] - static_cast<float>(LE2 * p2);
+      FLinkPredAgainst[link2] = FLinkPredAlong[link2];
+      viaAlong = false;
+    }
+  } else {
+    const bool aSet = FLinkPredAlong[link2] != kOpen, gSet = FLinkPredAgainst[link2] != kOpen;
+    const float cA = FLinkCostAlong[link2] - static_cast<float>(LC2 * (1 - p2));
+    const float cG = FLinkCostAgainst[link2] - static_cast<float>(LC2 * p2);
+    int choice = 0;  // 1 along, 2 against
+    if (aSet && gSet) {
+      if (R && (cA < cG || !S))
+        choice = 1;
+      else if (S)
+        choice = 2;
+    } else if (aSet) {
+      if (R) choice = 1;
+    } else if (gSet) {
+      if (S) choice = 2;
+    }
+    if (choice == 0) return -33.0f;
+    viaAlong = choice == 1;
+    fromto2 = viaAlong ? 0 : 1;
+    result = viaAlong ? cA : cG;
+    if (FExtraVar)
+      extra = viaAlong ? FLinkExtraAlong[link2] - static_cast<float>(LE2 * (1 - p2))
+                       : FLinkExtraAgainst[link2] - static_cast<float>(LE2 * p2);
+  }
+  // The path, from the target link's arrival end back to the start link.
+  FRouteCount = 1;
+  FRouteNodes[1] = viaAlong ? O : Q;
+  int32_t b = viaAlong ? FLinkPredAlong[link2] : FLinkPredAgainst[link2];
+  const bool loop1 = I == J;
+  auto predOf = [&](int32_t x) { return x > 0 ? FLinkPredAlong[x] : FLinkPredAgainst[-x]; };
+  while (b != 0 && !(std::abs(b) == link1 && predOf(b) == 0) && !(std::abs(b) == link1 && (link1 == link2 || loop1))) {
+    if (FRouteCount + 1 >= FRouteCapacity) GrowRouteArrays();
+    const int32_t e = std::abs(b);
+    FRouteLinks[FRouteCount] = b;
+    FRouteNodes[FRouteCount + 1] = net.FFromNode[e] + net.FToNode[e] - FRouteNodes[FRouteCount];
+    b = predOf(b);
+    ++FRouteCount;
+  }
+  if (!loop1 && a1 != 0 && NodeHasLink(I, link1) && NodeHasLink(J, link1)) {
+    if (FRouteCount + 1 >= FRouteCapacity) GrowRouteArrays();
+    if (N && FRouteNodes[FRouteCount] == I) {
+      FRouteLinks[FRouteCount] = -link1;
+      FRouteNodes[++FRouteCount] = J;
+    } else if (M && FRouteNodes[FRouteCount] == J) {
+      FRouteLinks[FRouteCount] = link1;
+      FRouteNodes[++FRouteCount] = I;
+    }
+  }
+  FRouteReady = true;
+  fromto1 = loop1 ? (M ? 0 : 1) : (FRouteNodes[FRouteCount] == I ? 0 : 1);
+  routelength = FRouteCount;
   return result;
 }
 
@@ -239,6 +397,7 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
   const bool ex = FExtraVar;
   auto cost = [&](int32_t n) { return FNodeCost[n]; };
   auto xtra = [&](int32_t n) { return ex ? FNodeExtra[n] : 0.0f; };
+  if (net.FTurnmode) return LocationCostTurn(build, L, x, fromto1, fromto2, routelength, extra);
   if (FStartLink == 0) {
     const float viaW = static_cast<float>(x * LC) + cost(W), viaX = static_cast<float>((1 - x) * LC) + cost(X);
     const float eW = static_cast<float>(x * LE) + xtra(W), eX = static_cast<float>((1 - x) * LE) + xtra(X);
@@ -409,6 +568,151 @@ float TKVcalc::LocationRecordCostExtra(const TLocation& loc, float& extra) {
 float TKVcalc::RouteDynRecords(const TLocation& a, const TLocation& b, float& extra) {
   int32_t f1 = 0, f2 = 0, rl = 0;
   return RouteDyn(a.Link, b.Link, a.Percent, b.Percent, f1, f2, rl, extra);
+}
+
+int32_t TKVcalc::BuildLocationPath(int32_t L, int32_t S, int32_t fromto2) {
+  const TKVnetBase& net = *FNet;
+  FRouteCount = 1;
+  FRouteNodes[1] = fromto2 == 0 ? net.FFromNode[L] : net.FToNode[L];
+  int32_t b = fromto2 == 0 ? FLinkPredAlong[L] : FLinkPredAgainst[L];
+  while (b != 0 && std::abs(b) != S) {
+    if (FRouteCount + 1 >= FRouteCapacity) GrowRouteArrays();
+    const int32_t e = std::abs(b);
+    FRouteLinks[FRouteCount] = b;
+    FRouteNodes[FRouteCount + 1] = net.FFromNode[e] + net.FToNode[e] - FRouteNodes[FRouteCount];
+    b = b > 0 ? FLinkPredAlong[e] : FLinkPredAgainst[e];
+    ++FRouteCount;
+  }
+  FRouteReady = true;
+  return FRouteCount;
+}
+
+float TKVcalc::LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto1, int32_t& fromto2,
+                                int32_t& routelength, float& extra) {
+  const TKVnetBase& net = *FNet;
+  const float LC = LinkCost(L), LE = LinkExtra(L);
+  const int32_t flags = net.LinkClosedFlags(L);
+  const bool ex = FExtraVar;
+  const float along = FLinkCostAlong[L] - static_cast<float>(LC * (1 - x));
+  const float against = FLinkCostAgainst[L] - static_cast<float>(LC * x);
+  const float alongE = ex ? FLinkExtraAlong[L] - static_cast<float>(LE * (1 - x)) : 0.0f;
+  const float againstE = ex ? FLinkExtraAgainst[L] - static_cast<float>(LE * x) : 0.0f;
+  const bool alongOpen = FLinkPredAlong[L] == kOpen, againstOpen = FLinkPredAgainst[L] == kOpen;
+  if (FStartLink == 0) {
+    switch (flags) {
+      case 0:
+        if (along <= against) {
+          extra = alongE;
+          return along;
+        }
+        extra = againstE;
+        return against;
+      case 512:
+        extra = alongE;
+        return along;
+      case 1024:
+        extra = againstE;
+        return against;
+      default:
+        extra = kUnreached;
+        return kUnreached;
+    }
+  }
+  fromto1 = fromto2 = routelength = 0;
+  extra = 0;
+  const int32_t S = FStartLink;
+  const double p = FStartPercent;
+  const int32_t U = net.FFromNode[S], V = net.FToNode[S];
+  const bool loopS = U == V;
+  int kase = 0;
+  const float P = static_cast<float>(std::fabs(x - p));
+  if (L == S) {
+    switch (flags) {
+      case 0: kase = (net.FFromNode[L] == net.FToNode[L] && 1 - P < P) ? 2 : 12; break;
+      case 512: kase = p > x ? 5 : 1; break;
+      case 1024: kase = p < x ? 6 : 1; break;
+      default: kase = 0;
+    }
+  } else {
+    switch (flags) {
+      case 512: kase = alongOpen ? 0 : 9; break;
+      case 1024: kase = againstOpen ? 0 : 10; break;
+      case 0:
+        if (alongOpen && againstOpen)
+          kase = 0;
+        else if (alongOpen)
+          kase = 10;
+        else if (againstOpen)
+          kase = 9;
+        else
+          kase = against > along ? 9 : 10;
+        break;
+      default: kase = 0;
+    }
+  }
+  if ((kase == 5 && alongOpen) || (kase == 6 && againstOpen)) kase = 0;
+  auto startSide = [&]() { fromto1 = loopS ? (p > 0.5 ? 1 : 0) : (FRouteNodes[FRouteCount] == V ? 1 : 0); };
+  switch (kase) {
+    case 0:
+      extra = kUnreached;
+      return build ? -33.0f : kUnreached;
+    case 1:
+      extra = LE * P;
+      return LC * P;
+    case 2:
+      if (x > p)
+        fromto2 = 1;
+      else
+        fromto1 = 1;
+      extra = LE * (1 - P);
+      if (build) {
+        routelength = 1;
+        FRouteCount = 1;
+        FRouteNodes[1] = U;
+        FRouteReady = true;
+      }
+      return LC * (1 - P);
+    case 5:
+      fromto1 = 1;
+      extra = alongE;
+      if (build) routelength = BuildLocationPath(L, S, 0);
+      return along;
+    case 6:
+      fromto2 = 1;
+      extra = againstE;
+      if (build) routelength = BuildLocationPath(L, S, 1);
+      return against;
+    case 9:
+      extra = alongE;
+      if (build) {
+        routelength = BuildLocationPath(L, S, 0);
+        startSide();
+      }
+      return along;
+    case 10:
+      fromto2 = 1;
+      extra = againstE;
+      if (build) {
+        routelength = BuildLocationPath(L, S, 1);
+        startSide();
+      }
+      return against;
+    default:  // 12: target on the two-way start link
+      if (x > p + 0.5 && !againstOpen && against < LC * P) {
+        fromto2 = 1;
+        extra = againstE;
+        if (build) routelength = BuildLocationPath(L, S, 1);
+        return against;
+      }
+      if (p > x + 0.5 && !alongOpen && along < LC * P) {
+        fromto1 = 1;
+        extra = alongE;
+        if (build) routelength = BuildLocationPath(L, S, 0);
+        return along;
+      }
+      extra = LE * P;
+      return LC * P;
+  }
 }
 
 }  // namespace kvnet

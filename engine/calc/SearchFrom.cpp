@@ -101,7 +101,35 @@ int32_t TKVcalc::SearchFromNode(int32_t s, int32_t mode, float limit, double sta
       if (!progress(r.Cost)) return -50;
     } while (c != 0);
   } else {
-    return -40;  // one-to-many searches run in node mode only
+    FStartNode = s;
+    ResetTurnLabels();
+    FTurnQueue.Clear();
+    int32_t n = s, d = 0;
+    float cost = 0, extra = 0;
+    TPQturnItem r{};
+    do {
+      RelaxTurn(n, d, cost, extra, false, mode == -390, 0, false, 0, 0);
+      bool along;
+      if (!PopOpenTurn(r, along)) break;
+      if (limit > 0 && r.Cost > limit) break;
+      SettleTurn(r, along);
+      ++k;
+      n = r.ExitNode;
+      // The record's entry and exit nodes stand for the from-node and node of a node search.
+      last.FromNode = r.EntryNode;
+      last.Node = r.ExitNode;
+      last.Link = r.Link;
+      if (mode == -388 && FMarkedNodes.Get(static_cast<size_t>(n))) break;
+      if (mode == -387 && FMarkedNodes.Get(static_cast<size_t>(n))) {
+        --c;
+        FMarkedNodes.Reset(static_cast<size_t>(n));
+      }
+      if (mode == -390 && (NodeHasLink(r.EntryNode, r.Link) || NodeHasLink(n, r.Link))) break;
+      if (!progress(r.Cost)) return -50;
+      d = r.Link;
+      cost = r.Cost;
+      extra = r.Extra;
+    } while (c != 0);
   }
   if (mode == -390) {
     if (last.FromNode != 0 && NodeHasLink(last.FromNode, last.Link)) {
@@ -139,7 +167,6 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
   FStartPercent = p;
   EnsureCostWeights();
   const TKVnetBase& net = *FNet;
-  if (net.FTurnmode) return -40;  // one-to-many searches run in node mode only
   const int32_t U = net.FFromNode[L], V = net.FToNode[L];
   const float LC = LinkCost(L), LE = LinkExtra(L);
   FStop = false;
@@ -190,6 +217,61 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
     }
   };
 
+  if (net.FTurnmode) {
+    ResetTurnLabels();
+    FTurnQueue.Clear();
+    if (N) {
+      const float c = static_cast<float>((1 - p) * LC), e = static_cast<float>((1 - p) * LE);
+      if (M) {
+        TouchLink(L);
+        FLinkCostAlong[L] = c;
+      }
+      RelaxTurn(V, L, c, e, false, false, 0, false, 0, 0);
+    }
+    if (M) {
+      const float c = static_cast<float>(p * LC), e = static_cast<float>(p * LE);
+      if (N) {
+        TouchLink(L);
+        FLinkCostAgainst[L] = c;
+      }
+      RelaxTurn(U, L, c, e, false, false, 0, false, 0, 0);
+    }
+    if (mode == -389 || mode == -392) reach(L, 0);
+    bool first = true;
+    for (;;) {
+      TPQturnItem r;
+      bool along;
+      if (!PopOpenTurn(r, along)) break;
+      const float before = r.Cost - LinkCost(r.Link);
+      if (first || before < limit) {
+        if (limit > 0 && r.Cost > limit) break;
+        reach(r.Link, r.Cost);
+        SettleTurn(r, along);
+        ++k;
+        if (limit > 0 && limit < before) first = false;
+      }
+      progress(r.Cost);
+      if (first) RelaxTurn(r.ExitNode, r.Link, r.Cost, r.Extra, false, false, 0, false, 0, 0);
+      if (FStop) break;
+    }
+  } else {
+    SearchFromLocationNodes(L, mode, p, limit, M, N, reach, progress, k);
+  }
+  const bool stopped = FStop;
+  bool ignored = false;
+  if (tsp)
+    OnTSPprogress(this, ProgressByte(end), ignored);
+  else if (iso)
+    OnIsoChroneProgress(this, ProgressByte(end));
+  return stopped ? -50 : 0;
+}
+
+template <class Reach, class Progress>
+void TKVcalc::SearchFromLocationNodes(int32_t L, int32_t mode, double p, float& limit, bool M, bool N, Reach& reach,
+                                      Progress& progress, int64_t& k) {
+  const TKVnetBase& net = *FNet;
+  const int32_t U = net.FFromNode[L], V = net.FToNode[L];
+  const float LC = LinkCost(L), LE = LinkExtra(L);
   PrepareSearch(false, 0, 0);
   ResetNodeLabels();
   FNodeQueue.Clear();
@@ -269,13 +351,6 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
       if (FStop) break;
     }
   }
-  const bool stopped = FStop;
-  bool ignored = false;
-  if (tsp)
-    OnTSPprogress(this, ProgressByte(end), ignored);
-  else if (iso)
-    OnIsoChroneProgress(this, ProgressByte(end));
-  return stopped ? -50 : 0;
 }
 
 void TKVcalc::ResultDrop() {

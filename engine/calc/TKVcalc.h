@@ -220,6 +220,18 @@ class TKVcalc : public TBoundCalc {
   bool NodeHasLink(int32_t node, int32_t link) const;
   void LocationPoint(int32_t link, double p, double& x, double& y) const;
   int32_t BuildLocationPath(int32_t L, int32_t S, int32_t fromto2);
+  float RouteDynTurn(int32_t link1, int32_t link2, double p1, double p2, int32_t a1, bool M, bool N, bool R, bool S,
+                     int32_t& fromto1, int32_t& fromto2, int32_t& routelength, float& extra, double tx, double ty,
+                     double D);
+  float LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto1, int32_t& fromto2, int32_t& routelength,
+                         float& extra);
+  float FinishLocationSearch(float result, float direct, float directExtra, int32_t& fromto1, int32_t& fromto2,
+                             int32_t& routelength, float& extra);
+  void SettleTurn(const TPQturnItem& r, bool along);
+  template <class Reach, class Progress>
+  void SearchFromLocationNodes(int32_t L, int32_t mode, double p, float& limit, bool M, bool N, Reach& reach,
+                               Progress& progress, int64_t& k);
+  bool PopOpenTurn(TPQturnItem& r, bool& along);
   float FinishSearchEvent(float result);
   void SeedEnd(int32_t X, float c, float e, TPQ& queue, TPQItem& pending, double tx, double ty);
   void SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last);

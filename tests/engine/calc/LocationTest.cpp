@@ -14,7 +14,8 @@ struct Fixture {
   TKVnetBase net;
   TKVcalc calc;
   test::LoadedGraph lg;
-  explicit Fixture(const Graph& g) {
+  explicit Fixture(const Graph& g, bool turnMode = false) {
+    net.SetTurnmode(turnMode);
     calc.BindNet(&net);
     lg = test::LoadGraph(net, g);
   }
@@ -37,10 +38,13 @@ int32_t Split(Graph& g, int32_t link, double p) {
 
 // A location-to-location route costs what the node-to-node route costs on a copy of the network
 // where both links are split at the locations.
-TEST(RouteDyn, EqualsNodeRouteOnSplitNetwork) {
+class SplitNetwork : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SplitNetwork, RouteDynEqualsNodeRoute) {
+  const bool turnMode = GetParam();
   for (const bool fastest : {true, false}) {
     Graph g = test::RandomGraph(5, 12, 0.2);
-    Fixture f(g);
+    Fixture f(g, turnMode);
     fastest ? f.calc.SetFastest() : f.calc.SetShortest();
     ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
     f.calc.SetAlpha(f.calc.OptimumAlpha());
@@ -78,6 +82,8 @@ TEST(RouteDyn, EqualsNodeRouteOnSplitNetwork) {
     EXPECT_GT(routed, 20);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(NodeAndTurnMode, SplitNetwork, ::testing::Values(false, true));
 
 Graph TwoLinks(bool oneWay) {
   // 1 -> 2 -> 3 with link 1 one-way when asked, and a way back 3 -> 1.

@@ -178,6 +178,38 @@ TEST(Tsp, OlderMemberRewritesTheList) {
   }
 }
 
+// The one-to-many searches over link directions build the same matrices as over nodes when no
+// turn is restricted, so the tours come out the same.
+TEST(Tsp, TurnModeMatchesNodeMode) {
+  test::Graph g = test::RandomGraph(31, 10, 0.1);
+  TKVnetBase nodeNet, turnNet;
+  turnNet.SetTurnmode(true);
+  TKVcalc a, b;
+  a.BindNet(&nodeNet);
+  b.BindNet(&turnNet);
+  const auto la = test::LoadGraph(nodeNet, g);
+  const auto lb = test::LoadGraph(turnNet, g);
+  for (TKVcalc* c : {&a, &b}) {
+    c->SetFastest();
+    ASSERT_EQ(c->ExtraVarCreate(), 0);
+  }
+  std::mt19937 rng(12);
+  for (int i = 1; i <= 6; ++i) {
+    const int32_t link = 1 + static_cast<int32_t>(rng() % g.LinkCount());
+    const int32_t node = 1 + static_cast<int32_t>(rng() % g.NodeCount());
+    a.LocationListSet(i, link, 0.4);
+    b.LocationListSet(i, link, 0.4);
+    a.NodeListSet(i, la.NodeMap[static_cast<size_t>(node)]);
+    b.NodeListSet(i, lb.NodeMap[static_cast<size_t>(node)]);
+  }
+  for (const int type : {0, 1}) {
+    const float dynA = a.Tsp2Dyn(6, type, 0), dynB = b.Tsp2Dyn(6, type, 0);
+    EXPECT_NEAR(dynA, dynB, 1e-3 * std::fabs(dynA)) << "type " << type;
+    const float nodeA = a.Tsp2(6, type, 0), nodeB = b.Tsp2(6, type, 0);
+    EXPECT_NEAR(nodeA, nodeB, 1e-3 * std::fabs(nodeA)) << "type " << type;
+  }
+}
+
 TEST(Tsp, SmallCasesAndErrors) {
   test::Graph g;
   for (int i = 0; i < 4; ++i) g.AddNode(-99 + 0.01 * i, 19);
