@@ -5,6 +5,8 @@
 // ~/.config/tramanta/automation-classes when XDG_CONFIG_HOME is unset or not absolute):
 // one line per class, "ProgID<TAB>CLSID<TAB>absolute library path". A library's
 // DllRegisterServer adds or replaces its classes' lines; DllUnregisterServer removes them.
+// A host registers a control library once with RegisterServer(path of the library), as an
+// installer would, and from then on creates its classes by ProgID with CreateObject.
 #include <filesystem>
 #include <optional>
 #include <string>
