@@ -1,5 +1,7 @@
 #include "app/core/TextHelpers.h"
 
+#include "platform/text/Cp1252.h"
+
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -8,59 +10,9 @@
 namespace TextHelpers {
 namespace {
 
-std::u32string Decode(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t cp = 0;
-    bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
-    if (ok) {
-      cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-      for (int k = 1; k < len; ++k) {
-        auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((c & 0xC0) != 0x80) {
-          ok = false;
-          break;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-      }
-    }
-    if (!ok) {  // a stray byte is taken as Latin-1, as the code-page layer does
-      out += static_cast<char32_t>(b);
-      ++i;
-      continue;
-    }
-    out += cp;
-    i += static_cast<size_t>(len);
-  }
-  return out;
-}
+std::u32string Decode(std::string_view s) { return platform::text::Utf8ToCodePoints(s); }
 
-std::string Encode(const std::u32string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t cp : s) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Encode(const std::u32string& s) { return platform::text::CodePointsToUtf8(s); }
 
 // Upper case for the letters of the Windows code page, the only ones the data and the user's
 // keyboard bring.

@@ -31,7 +31,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 char ToCp1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  // ASCII and Latin-1 keep their byte; C1 controls only come from stray bytes, which go back as they came.
+  if (cp <= 0xFF) return static_cast<char>(cp);
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<char>(0x80 + i);
   return '?';
@@ -55,28 +56,42 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view s) {
-  std::string out;
+std::u32string Utf8ToCodePoints(std::string_view s) {
+  std::u32string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
     auto c = static_cast<unsigned char>(s[i]);
     int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool valid = len > 0 && i + len <= s.size();
+    bool valid = len > 0 && i + static_cast<size_t>(len) <= s.size();
     char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
     for (int k = 1; valid && k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
+      auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
       if ((cc & 0xC0) != 0x80) valid = false;
       cp = (cp << 6) | (cc & 0x3F);
     }
     if (!valid) {  // stray byte: keep it as Latin-1
-      out += static_cast<char>(c);
+      out += static_cast<char32_t>(c);
       ++i;
       continue;
     }
-    out += ToCp1252(cp);
-    i += len;
+    out += cp;
+    i += static_cast<size_t>(len);
   }
+  return out;
+}
+
+std::string CodePointsToUtf8(std::u32string_view cps) {
+  std::string out;
+  out.reserve(cps.size());
+  for (char32_t cp : cps) AppendUtf8(out, cp);
+  return out;
+}
+
+std::string Utf8ToCp1252(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char32_t cp : Utf8ToCodePoints(s)) out += ToCp1252(cp);
   return out;
 }
 

@@ -9,6 +9,10 @@ namespace platform::text {
 // Every byte maps to a character (the five unassigned bytes map to U+FFFD).
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// UTF-8 <-> code points; invalid bytes are taken as Latin-1, as everywhere in this layer.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
+std::string CodePointsToUtf8(std::u32string_view cps);
+
 // Characters outside the code page become '?'; invalid UTF-8 bytes are taken as Latin-1.
 std::string Utf8ToCp1252(std::string_view utf8);
 
