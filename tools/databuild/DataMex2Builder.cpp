@@ -430,7 +430,22 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     }
     WriteShapeLayer(w, grid, 31050, false, landParts);
     WriteShapeLayer(w, grid, 31064, false, landClosed);
-    WriteShapeLayer(w, grid, 31063, false, {});  // no neighbouring-country outlines in the inputs
+    // Neighbouring countries from the world-atlas outlines, when the build installed them; parts
+    // far outside the map (Alaska, Hawaii) are left out.
+    std::vector<std::vector<LonLat>> neighbours;
+    if (!opt.outlineFile.empty() && fs::exists(opt.outlineFile))
+      for (VectorFeature& f : ReadVectorFile(opt.outlineFile)) {
+        const std::string name = f.prop("name");
+        if (name != "United States of America" && name != "Guatemala" && name != "Belize" && name != "Honduras" &&
+            name != "El Salvador")
+          continue;
+        for (auto& part : f.parts) {
+          bool near = false;
+          for (const LonLat& p : part) near |= p.lon > -125 && p.lon < -80 && p.lat > 10 && p.lat < 40;
+          if (near) neighbours.push_back(std::move(part));
+        }
+      }
+    WriteShapeLayer(w, grid, 31063, false, neighbours);
     std::vector<NamedPart> states, lakes;
     std::vector<std::vector<LonLat>> stateLines;
     for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson")) {

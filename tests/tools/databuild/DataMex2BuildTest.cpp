@@ -35,6 +35,7 @@ const Folder& Built(const fs::path& data) {
     BuildOptions opt;
     opt.sharedData = data;
     opt.townsFile = TRAMANTA_TOWNS_FILE;
+    opt.outlineFile = TRAMANTA_OUTLINE_FILE;
     std::ostringstream log;
     f->report = BuildDataMex2(opt, f->path(), log);
   }
@@ -101,6 +102,9 @@ TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
   for (int n : {31050, 31063, 31064}) {
     std::vector<MapFiles::ShapeRecord> recs;
     EXPECT_TRUE(MapFiles::ReadShapeFile(f.path() / (std::to_string(n) + ".stp"), recs)) << n;
+    if (n != 31063 || fs::exists(TRAMANTA_OUTLINE_FILE)) {
+      EXPECT_FALSE(recs.empty()) << n;
+    }
   }
   std::vector<MapFiles::NamedShapeRecord> states;
   EXPECT_TRUE(MapFiles::ReadNamedShapeFile(f.path() / "31065.stp", states));
@@ -149,6 +153,7 @@ TEST(DataMex2Build, EveryFileIsWrittenAndTheBuildRepeatsByteForByte) {
   BuildOptions opt;
   opt.sharedData = data;
   opt.townsFile = TRAMANTA_TOWNS_FILE;
+  opt.outlineFile = TRAMANTA_OUTLINE_FILE;
   std::ostringstream log;
   BuildDataMex2(opt, again.path(), log);
   for (const std::string& name : f.report.written)
