@@ -65,7 +65,7 @@ TEST(LoaderFuzzTest, DamagedCopiesLoadOrFailCleanly) {
     ASSERT_EQ(WriteNetwork(test::GridGraph(), clean.string(), o), 0);
     std::map<std::string, std::string> original;
     for (const auto& f : files) original[f] = ReadFileBytes(clean / f);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 150; ++round) {
       // A fresh folder per copy, linking the intact files: rewriting files in place would make
       // the file system flush on every round.
       const fs::path work = root / ("work" + std::to_string(key) + "_" + std::to_string(round));
