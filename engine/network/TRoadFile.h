@@ -43,7 +43,7 @@ class TRoadFile {
 
  private:
   void ReportProgress(uint8_t value);
-  // Runs both passes of the writers over a source of names; see RoadFile.cpp.
+  // Runs both passes of the writers over a source of names.
   template <typename Source>
   int32_t CreateFrom(Source& source, const std::string& folder, int32_t id, int32_t key);
 
