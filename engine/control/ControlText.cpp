@@ -9,21 +9,8 @@ namespace kvnet {
 using platform::automation::Call;
 using platform::automation::Variant;
 
-static bool ValidUtf8(const std::string& s) {
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > n) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 std::string EngineTextToBStr(const std::string& text) {
-  return ValidUtf8(text) ? text : platform::text::Cp1252ToUtf8(text);
+  return platform::text::IsValidUtf8(text) ? text : platform::text::Cp1252ToUtf8(text);
 }
 
 int32_t ArgI4OrZero(Call& c, size_t i) {

@@ -119,18 +119,7 @@ std::string GisXmlEscape(std::string_view text) {
   return out;
 }
 
-bool GisIsUtf8(std::string_view s) {
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > n) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
+bool GisIsUtf8(std::string_view s) { return platform::text::IsValidUtf8(s); }
 
 std::string GisToCp1252(std::string_view text) {
   return GisIsUtf8(text) ? platform::text::Utf8ToCp1252(text) : std::string(text);

@@ -9,6 +9,9 @@ namespace platform::text {
 // Every byte maps to a character (the five unassigned bytes map to U+FFFD).
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// True when the bytes are well-formed UTF-8 (text read raw from an engine file may not be).
+bool IsValidUtf8(std::string_view bytes);
+
 // UTF-8 <-> code points; invalid bytes are taken as Latin-1, as everywhere in this layer.
 std::u32string Utf8ToCodePoints(std::string_view utf8);
 std::string CodePointsToUtf8(std::u32string_view cps);
