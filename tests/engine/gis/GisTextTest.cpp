@@ -22,7 +22,7 @@ TEST(GisNumberToText, ShortestGeneralFormWithPoint) {
 TEST(GisNumberToText, IgnoresCommaLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "es_MX.UTF-8"))
+  if (!std::setlocale(LC_NUMERIC, "es_ES.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
     GTEST_SKIP() << "no comma-decimal locale installed";
   EXPECT_EQ(GisNumberToText(-99.5), "-99.5");
   EXPECT_DOUBLE_EQ(GisTextToNumber("12.5"), 12.5);
