@@ -112,6 +112,41 @@ TEST(RouteList, WriterFailureIsReported) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// Entering a roundabout from one road, passing one exit and leaving at the next: one record for
+// the road and the roundabout, ended by exit number 2 (362), then the road beyond it.
+TEST(RouteList, RoundaboutExitInDirections) {
+  Graph g;
+  g.AddNode(-99.0, 19.0);     // 1 A
+  g.AddNode(-98.99, 19.0);    // 2 R1
+  g.AddNode(-98.985, 19.005); // 3 R2
+  g.AddNode(-98.98, 19.0);    // 4 R3
+  g.AddNode(-98.97, 19.0);    // 5 B
+  g.AddNode(-98.985, 19.02);  // 6 C
+  g.AddLink(1, 2, 1, 1);                           // 1: road A
+  g.AddLink(2, 3, 0.1f, 0.2f, true, false);        // 2: roundabout
+  g.AddLink(3, 4, 0.1f, 0.2f, true, false);        // 3: roundabout
+  g.AddLink(4, 2, 0.1f, 0.2f, true, false);        // 4: roundabout
+  g.AddLink(4, 5, 1, 1);                           // 5: road B
+  g.AddLink(3, 6, 5, 5);                           // 6: an exit not taken
+  Fixture f(g);
+  for (int l : {2, 3, 4}) f.net.FRoundabout.Set(static_cast<size_t>(l));
+  tramanta::test::TempDir dir;
+  f.calc.LocationListSet(1, 1, 0.5);
+  f.calc.LocationListSet(2, 5, 0.5);
+  double d = 0, t = 0;
+  ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 2, 2, 3, 0, 0, 0, false, 0, d, t), 0);
+  EXPECT_EQ(Read(dir / "r.mid"),
+            "0.9,0.9,0.7,0.7,46.7,362\r\n"
+            "0.5,1.4,0.5,1.2,60,-3\r\n");
+  // Links whose length does not count in the directions keep their minutes only.
+  for (int l : {2, 3}) f.net.FAttributeBit12.Set(static_cast<size_t>(l));
+  ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 2, 2, 3, 0, 0, 0, false, 0, d, t), 0);
+  EXPECT_EQ(Read(dir / "r.mid"),
+            "0.9,0.9,0.5,0.5,33.3,362\r\n"
+            "0.5,1.4,0.5,1,60,-3\r\n");
+  EXPECT_NEAR(d, 1.0, 1e-6);
+}
+
 TEST(RouteList, ArgumentChecks) {
   Fixture f(Square());
   double d = 7, t = 7;
