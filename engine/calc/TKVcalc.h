@@ -14,7 +14,6 @@
 
 namespace kvnet {
 
-class TGISWrite;
 
 // Label values shared by every search.
 inline constexpr float kUnreached = 1e38f;
@@ -232,18 +231,11 @@ class TKVcalc : public TBoundCalc {
   void SearchFromLocationNodes(int32_t L, int32_t mode, double p, float& limit, bool M, bool N, Reach& reach,
                                Progress& progress, int64_t& k);
   bool PopOpenTurn(TPQturnItem& r, bool& along);
-  float FinishSearchEvent(float result);
   void SeedEnd(int32_t X, float c, float e, TPQ& queue, TPQItem& pending, double tx, double ty);
   void SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last);
   // Per-search constants of the relaxation: cost factors, adjacency rows and the target.
   void PrepareSearch(bool heuristic, double tx, double ty);
   void EnsureUnitVectors();
-  float SearchLinkCost(int32_t e) const {
-    return static_cast<float>(FNet->FLinkDist[e] * FK1 + FNet->FLinkTime[e] * FK2);
-  }
-  float SearchLinkExtra(int32_t e) const {
-    return static_cast<float>(FNet->FLinkDist[e] * FKX1 + FNet->FLinkTime[e] * FKX2);
-  }
   double AirToTarget(int32_t node, double& rank) const;
 
   // settings
