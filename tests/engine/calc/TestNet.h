@@ -12,7 +12,7 @@
 namespace kvnet::test {
 
 struct GraphLink {
-  int32_t From = 0, To = 0;  // 1-based node numbers of the spec graph
+  int32_t From = 0, To = 0;  // 1-based node numbers of the described graph
   float Km = 1, Minutes = 1;
   bool Along = true;    // may be travelled from From to To
   bool Against = true;  // may be travelled from To to From
