@@ -35,8 +35,6 @@ void TKVcalc::PrepareSearch(bool heuristic, double tx, double ty) {
   FKX1 = static_cast<double>(FExtraDist) / net.FOutputUnitKm;
   FKX2 = FExtraTime;
   EnsureArcs();
-  FAdjRows.assign(static_cast<size_t>(net.FLevels) + 1, nullptr);
-  for (int32_t s = 1; s <= net.FLevels; ++s) FAdjRows[static_cast<size_t>(s)] = net.FAdjacency[static_cast<size_t>(s)].data();
   if (!heuristic) {
     // The labels are about to go: settle the nearest node of the last heuristic search first.
     ResolveBestNode();
@@ -82,21 +80,20 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
   const float baseExtra = extra ? FNodeExtra[c] : 0.0f;
   const TArc* arcs = FArcs.data() + FArcStart[static_cast<size_t>(c)];
   const int32_t val = static_cast<int32_t>(FArcStart[static_cast<size_t>(c) + 1] - FArcStart[static_cast<size_t>(c)]);
-  const int32_t* const* rows = FAdjRows.data();
   float* best = FNodeBest.data();
-  for (int32_t s = 1; s <= val; ++s) {
-    const int32_t entry = rows[s][c];
-    const TArc& arc = arcs[s - 1];
-    const int32_t e = arc.Link;
+  for (int32_t s = 0; s < val; ++s) {
+    const TArc& arc = arcs[s];
+    int32_t e = arc.Link;
     if (!ignoreClosures) {
-      if (entry <= 0) continue;
+      if (e <= 0) continue;
       if (h && LinkLevel(e) > allowed) continue;
       if (FLimitsActive && !LinkPassesLimits(e)) continue;
-    } else if (e == 0) {
-      continue;
+    } else {
+      if (e == 0) continue;
+      e = std::abs(e);
     }
     const int32_t o = arc.Other;
-    const float g = static_cast<float>(arc.Dist * FK1 + arc.Time * FK2) + base;
+    const float g = arc.Cost + base;
     if (!(g < best[o])) continue;
     if (best[o] == kUnreached) FTouched.push_back(o);
     best[o] = g;
@@ -105,7 +102,7 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
     r.Node = o;
     r.Link = e;
     r.Cost = g;
-    r.Extra = extra ? static_cast<float>(arc.Dist * FKX1 + arc.Time * FKX2) + baseExtra : 0.0f;
+    r.Extra = extra ? arc.Extra + baseExtra : 0.0f;
     r.Key = g;
     if (heuristic && FAlpha != 0) {
       double rank;

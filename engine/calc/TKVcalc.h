@@ -37,6 +37,10 @@ class TKVcalc : public TBoundCalc {
     FArcs.clear();
   }
   void NetworkDestroyed() override { FNet = nullptr; }
+  void AdjacencyChanged() override {
+    FArcStart.clear();
+    FArcs.clear();
+  }
   void GrowRouteArrays();
   void ClearMaxLinkCost() { FMaxLinkCost = 0; }
 
@@ -303,20 +307,24 @@ class TKVcalc : public TBoundCalc {
   int32_t FApproach1 = 0, FApproach2 = 0;
   bool FApproachVia = false;
   double FK1 = 0, FK2 = 0, FKX1 = 0, FKX2 = 0;
-  // The links of every node in adjacency order with their far end, length and time, side by
-  // side so a relaxation reads one row instead of four link arrays. Built on the first search
-  // after a load, dropped whenever the network says its links changed. Closures are still read
-  // from the network's adjacency signs, which change without notice.
+  // The links of every node in adjacency order, one compact record per arc, so a relaxation
+  // reads one row instead of the network's per-level arrays. Link carries the network's
+  // closure sign (negative: not enterable from this node); Cost and Extra are the link's
+  // cost and extra under the cost factors in FArcK. Built on the first search after a load,
+  // dropped whenever the network says its links or closures changed; costs are refilled when
+  // the factors change.
   struct TArc {
     int32_t Link;
     int32_t Other;
-    float Dist;
-    float Time;
+    float Cost;
+    float Extra;
   };
   std::vector<uint32_t> FArcStart;
   std::vector<TArc> FArcs;
+  double FArcK[4] = {0, 0, 0, 0};
+  bool FArcCostsValid = false;
   void EnsureArcs();
-  std::vector<const int32_t*> FAdjRows;
+  void FillArcCosts();
   // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
   std::vector<double> FNodeUnit;
   bool FUnitLatLong = false;

@@ -267,5 +267,35 @@ TEST(Route, SearchesStartFromCleanLabels) {
   }
 }
 
+// The search keeps its own copy of the links; closing or reopening a link, or changing the
+// cost factors, between two searches must still change the route.
+TEST(Route, SeesClosuresAndCostChangesBetweenSearches) {
+  Graph g;
+  g.AddNode(-99, 19);
+  g.AddNode(-99.01, 19);
+  g.AddNode(-99.005, 19.01);
+  const int32_t direct = g.AddLink(1, 2, 10, 5);
+  g.AddLink(1, 3, 4, 4);
+  g.AddLink(3, 2, 4, 4);
+  Fixture f(g);
+  TKVcalc& c = f.calc;
+  c.SetShortest();
+  ASSERT_EQ(c.ExtraVarCreate(), 0);
+  EXPECT_EQ(c.Route(f.N(1), f.N(2)), 8.0f);
+  EXPECT_EQ(c.GetNodeExtra(f.N(2)), 8.0f);
+  c.SetFastest();
+  EXPECT_EQ(c.Route(f.N(1), f.N(2)), 5.0f);
+  EXPECT_EQ(c.GetNodeExtra(f.N(2)), 10.0f);
+  ASSERT_EQ(f.net.CloseLink(direct, 1536), 0);
+  EXPECT_EQ(c.Route(f.N(1), f.N(2)), 8.0f);
+  ASSERT_EQ(f.net.CloseLink(direct, 1024), 0);  // closed from node 1 onwards only
+  EXPECT_EQ(c.Route(f.N(1), f.N(2)), 8.0f);
+  EXPECT_EQ(c.Route(f.N(2), f.N(1)), 5.0f);
+  ASSERT_EQ(f.net.CloseLink(direct, 0), 0);
+  EXPECT_EQ(c.Route(f.N(1), f.N(2)), 5.0f);
+  ASSERT_EQ(c.RouteFind(f.N(2)), 2);
+  EXPECT_EQ(std::abs(c.RouteGetLink(1)), direct);
+}
+
 }  // namespace
 }  // namespace kvnet
