@@ -9,6 +9,8 @@
 #include "app/map/RenderingCities.h"
 #include "app/map/RenderingPoi.h"
 #include "app/map/RenderingRoads.h"
+#include "app/mainwindow/Fmain.h"
+#include "app/mainwindow/MapPicture.h"
 
 namespace {
 std::filesystem::path Install(const App& app) { return app.core.InstallDataFolder.toStdString(); }
@@ -17,7 +19,7 @@ std::filesystem::path Data(const App& app) { return app.core.DataFolder.toStdStr
 
 // Entries still empty belong to subsystems not built yet: the rest of the shared-state reset
 // (info balloon, network flag, saved places, route arrays), the postal-code table, the toll
-// tariffs, the main window's map picture, unlock and wizard, the route-file opening and the
+// tariffs, unlock and wizard, the route-file opening and the
 // temporary export files.
 StartupSteps DefaultStartupSteps() {
   StartupSteps s;
@@ -34,6 +36,10 @@ StartupSteps DefaultStartupSteps() {
   s.ZoomToCountry = [](App& app) { MapView::ZoomToCountry(app.map->view, app.map->map); };
   s.PaintMap = [](App& app) {
     if (app.map->Map2) MapPaint::PaintMap(*app.map);
+  };
+  s.ShowMapPicture = [](App& app) {
+    if (app.mainWindow && !app.mainWindow->centralWidget())
+      app.mainWindow->setCentralWidget(new MapPicture(*app.map));
   };
   s.ShowNotice = [](App& app) {
     FormNotice form(app);
