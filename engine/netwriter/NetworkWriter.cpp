@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/netwriter/NetworkGraph.h"
+#include "engine/network/Geodesy.h"
 #include "engine/network/NetworkFiles.h"
 #include "engine/network/Scrambler.h"
 #include "engine/network/TRoadFile.h"
@@ -59,13 +60,9 @@ uint64_t Bits(double v) {
   return w;
 }
 
-constexpr double kEarthRadiusKm = 6378.13;
-
+// Link lengths by the engine's own great-circle formula, so stored and computed lengths agree.
 double SphereKm(double x1, double y1, double x2, double y2) {
-  const double d2r = M_PI / 180;
-  const double s1 = std::sin((y1 - y2) * d2r / 2), s2 = std::sin((x1 - x2) * d2r / 2);
-  const double h = s1 * s1 + std::cos(y1 * d2r) * std::cos(y2 * d2r) * s2 * s2;
-  return kEarthRadiusKm * 2 * std::asin(std::min(1.0, std::sqrt(h)));
+  return kEarthRadiusKm * HaversineAngle(x1 * kDegToRad, y1 * kDegToRad, x2 * kDegToRad, y2 * kDegToRad);
 }
 
 // The polyline of a link: from-node, shape points, to-node.
