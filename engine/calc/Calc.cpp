@@ -52,9 +52,7 @@ void TKVcalc::AllocateSearchArrays() {
     FTouchedLinks.reserve(links);
     FTurnLabelsClean = false;
   } else {
-    FNodePred.assign(nodes, kOpen);
-    FNodeCost.assign(nodes, kUnreached);
-    FNodeBest.assign(nodes, kUnreached);
+    FNodeLab.assign(nodes, TNodeLabel{});
     FTouched.clear();
     FTouched.reserve(nodes);
     FNodeLabelsClean = false;
@@ -138,7 +136,8 @@ int32_t TKVcalc::ExtraVarCreate() {
   if (!Loaded()) return -40;
   try {
     if (!FNet->FTurnmode) {
-      FNodeExtra.assign(static_cast<size_t>(FNet->FNodeCount) + 1, kUnreached);
+      FNodeLab.resize(static_cast<size_t>(FNet->FNodeCount) + 1);
+      for (TNodeLabel& l : FNodeLab) l.Extra = kUnreached;
     } else {
       FLinkExtraAlong.assign(static_cast<size_t>(FNet->FLinkCount) + 1, kUnreached);
       FLinkExtraAgainst.assign(static_cast<size_t>(FNet->FLinkCount) + 1, kUnreached);
@@ -153,8 +152,6 @@ int32_t TKVcalc::ExtraVarCreate() {
 }
 
 void TKVcalc::ExtraVarDrop() {
-  FNodeExtra.clear();
-  FNodeExtra.shrink_to_fit();
   FLinkExtraAlong.clear();
   FLinkExtraAgainst.clear();
   FExtraVar = false;
@@ -247,20 +244,11 @@ int32_t TKVcalc::HierarchyLevelForDistance(int32_t a, double x) const {
 // Restores the default labels of every item the previous search wrote. A search that
 // wrote most of the network is undone by one linear fill instead.
 void TKVcalc::ResetNodeLabels() {
-  const size_t n = FNodeCost.size();
+  const size_t n = FNodeLab.size();
   if (!FNodeLabelsClean || FTouched.size() * 4 > n) {
-    std::fill(FNodePred.begin(), FNodePred.end(), kOpen);
-    std::fill(FNodeCost.begin(), FNodeCost.end(), kUnreached);
-    std::fill(FNodeBest.begin(), FNodeBest.end(), kUnreached);
-    if (FExtraVar) std::fill(FNodeExtra.begin(), FNodeExtra.end(), kUnreached);
+    std::fill(FNodeLab.begin(), FNodeLab.end(), TNodeLabel{});
   } else {
-    const bool extra = FExtraVar && FNodeExtra.size() == n;
-    for (int32_t v : FTouched) {
-      FNodePred[v] = kOpen;
-      FNodeCost[v] = kUnreached;
-      FNodeBest[v] = kUnreached;
-      if (extra) FNodeExtra[v] = kUnreached;
-    }
+    for (int32_t v : FTouched) FNodeLab[static_cast<size_t>(v)] = TNodeLabel{};
   }
   FTouched.clear();
   FNodeLabelsClean = true;

@@ -28,12 +28,12 @@ void TKVcalc::LocationPoint(int32_t link, double p, double& x, double& y) const 
 
 // Enters one end of the start link with its partial cost and expands it.
 void TKVcalc::SeedEnd(int32_t X, float c, float e, TPQ& queue, TPQItem& pending, double tx, double ty) {
-  if (FNodeBest[X] == kUnreached) (FSeeds[0] == 0 ? FSeeds[0] : FSeeds[1]) = X;
+  if (FNodeLab[X].Best == kUnreached) (FSeeds[0] == 0 ? FSeeds[0] : FSeeds[1]) = X;
   TouchNode(X);
-  FNodeCost[X] = c;
-  FNodeBest[X] = std::min(FNodeBest[X], c);
-  if (FExtraVar) FNodeExtra[X] = e;
-  FNodePred[X] = 0;
+  FNodeLab[X].Cost = c;
+  FNodeLab[X].Best = std::min(FNodeLab[X].Best, c);
+  if (FExtraVar) FNodeLab[X].Extra = e;
+  FNodeLab[X].Pred = 0;
   RelaxNode(X, FHierarchy, queue, false, true, tx, ty);
   queue.Pop(pending);
   if (pending.FromNode != 0 && FHierarchy) FHierarchyLevel = LinkLevel(pending.Link);
@@ -146,13 +146,13 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
   bool seededI = false, seededJ = false;
   auto pendingCost = [](const TPQItem& r) { return r.FromNode == 0 ? kUnreached * 2 : r.Cost; };
   auto lateJ = [&]() {
-    if (N && !seededJ && pendingCost(pa) > cJ && FNodeCost[J] > cJ) {
+    if (N && !seededJ && pendingCost(pa) > cJ && FNodeLab[J].Cost > cJ) {
       seededJ = true;
       SeedEnd(J, cJ, eJ, B, pb, tx, ty);
     }
   };
   auto lateI = [&]() {
-    if (M && !seededI && pendingCost(pb) > cI && FNodeCost[I] > cI) {
+    if (M && !seededI && pendingCost(pb) > cI && FNodeLab[I].Cost > cI) {
       seededI = true;
       SeedEnd(I, cI, eI, A, pa, tx, ty);
     }
@@ -183,20 +183,20 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
     const bool takeA = pa.FromNode != 0 && (pb.FromNode == 0 || pa.Key <= pb.Key);
     const TPQItem r = takeA ? pa : pb;
     used = takeA ? 1 : 2;
-    if (FNodeCost[r.Node] > r.Cost) {
+    if (FNodeLab[r.Node].Cost > r.Cost) {
       TouchNode(r.Node);
-      FNodeCost[r.Node] = r.Cost;
-      if (FExtraVar) FNodeExtra[r.Node] = r.Extra;
-      FNodePred[r.Node] = r.FromNode;
+      FNodeLab[r.Node].Cost = r.Cost;
+      if (FExtraVar) FNodeLab[r.Node].Extra = r.Extra;
+      FNodeLab[r.Node].Pred = r.FromNode;
       ++FSettled;
       RelaxNode(r.Node, FHierarchy, takeA ? A : B, false, true, tx, ty);
       SettleProgress(r.Node, tx, ty, D, last);
-      if (FNodePred[O] != kOpen && FNodePred[Q] != kOpen) break;
+      if (FNodeLab[O].Pred != kOpen && FNodeLab[Q].Pred != kOpen) break;
     }
   }
-  const float cO = static_cast<float>(LC2 * p2) + FNodeCost[O];
-  const float cQ = static_cast<float>(LC2 * (1 - p2)) + FNodeCost[Q];
-  const bool oSet = FNodePred[O] != kOpen, qSet = FNodePred[Q] != kOpen;
+  const float cO = static_cast<float>(LC2 * p2) + FNodeLab[O].Cost;
+  const float cQ = static_cast<float>(LC2 * (1 - p2)) + FNodeLab[Q].Cost;
+  const bool oSet = FNodeLab[O].Pred != kOpen, qSet = FNodeLab[Q].Pred != kOpen;
   int via = 0;  // 1: O, 2: Q
   if (oSet && qSet) {
     if (R && (cO < cQ || !S))
@@ -214,7 +214,7 @@ float TKVcalc::RouteDyn_Approach(int32_t link1, int32_t link2, double p1, double
     fromto2 = via == 1 ? 0 : 1;
     result = via == 1 ? cO : cQ;
     if (FExtraVar)
-      extra = via == 1 ? static_cast<float>(LE2 * p2) + FNodeExtra[O] : static_cast<float>(LE2 * (1 - p2)) + FNodeExtra[Q];
+      extra = via == 1 ? static_cast<float>(LE2 * p2) + FNodeLab[O].Extra : static_cast<float>(LE2 * (1 - p2)) + FNodeLab[Q].Extra;
     routelength = RouteFind(end);
     if (I == J)
       fromto1 = M ? 0 : 1;
@@ -395,8 +395,8 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
   const int32_t W = net.FFromNode[L], X = net.FToNode[L];
   const int32_t flags = net.LinkClosedFlags(L);
   const bool ex = FExtraVar;
-  auto cost = [&](int32_t n) { return FNodeCost[n]; };
-  auto xtra = [&](int32_t n) { return ex ? FNodeExtra[n] : 0.0f; };
+  auto cost = [&](int32_t n) { return FNodeLab[n].Cost; };
+  auto xtra = [&](int32_t n) { return ex ? FNodeLab[n].Extra : 0.0f; };
   if (net.FTurnmode) return LocationCostTurn(build, L, x, fromto1, fromto2, routelength, extra);
   if (FStartLink == 0) {
     const float viaW = static_cast<float>(x * LC) + cost(W), viaX = static_cast<float>((1 - x) * LC) + cost(X);
@@ -441,7 +441,7 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
       case 512: kase = 7; break;
       case 1024: kase = 8; break;
       case 0:
-        if (FNodePred[W] == kOpen && FNodePred[X] == kOpen)
+        if (FNodeLab[W].Pred == kOpen && FNodeLab[X].Pred == kOpen)
           kase = 0;
         else
           kase = (static_cast<float>((1 - x) * LC) + cost(X) > static_cast<float>(x * LC) + cost(W)) ? 7 : 8;
@@ -449,8 +449,8 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
       default: kase = 0;
     }
   }
-  if ((kase == 3 || kase == 7) && FNodePred[W] == kOpen) kase = 0;
-  if ((kase == 4 || kase == 8) && FNodePred[X] == kOpen) kase = 0;
+  if ((kase == 3 || kase == 7) && FNodeLab[W].Pred == kOpen) kase = 0;
+  if ((kase == 4 || kase == 8) && FNodeLab[X].Pred == kOpen) kase = 0;
   auto startSide = [&]() {
     if (loopS)
       fromto1 = p > 0.5 ? 1 : 0;
@@ -503,7 +503,7 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
       }
       return static_cast<float>((1 - x) * LC) + cost(X);
     default:  // 11: target on the two-way start link
-      if (x > p + 0.5 && FNodePred[V] != kOpen) {
+      if (x > p + 0.5 && FNodeLab[V].Pred != kOpen) {
         const float Y = static_cast<float>((1 - x) * LC) + cost(V);
         if (Y < LC * P) {
           extra = static_cast<float>((1 - x) * LE) + xtra(V);
@@ -511,7 +511,7 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
           if (build) routelength = RouteFind(V);
           return Y;
         }
-      } else if (p > x + 0.5 && FNodePred[U] != kOpen) {
+      } else if (p > x + 0.5 && FNodeLab[U].Pred != kOpen) {
         const float Y = static_cast<float>(x * LC) + cost(U);
         if (Y < LC * P) {
           extra = static_cast<float>(x * LE) + xtra(U);

@@ -75,12 +75,19 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
   const TKVnetBase& net = *FNet;
   int32_t allowed = 5;
   if (h) allowed = HierarchyLevelForDistance(FHierarchyLevel, net.AirDistanceInUnits(tx, ty, net.FNodeX[c], net.FNodeY[c]));
-  const float base = FNodeCost[c];
+  const float base = FNodeLab[c].Cost;
   const bool extra = FExtraVar;
-  const float baseExtra = extra ? FNodeExtra[c] : 0.0f;
+  const float baseExtra = extra ? FNodeLab[c].Extra : 0.0f;
   const TArc* arcs = FArcs.data() + FArcStart[static_cast<size_t>(c)];
   const int32_t val = static_cast<int32_t>(FArcStart[static_cast<size_t>(c) + 1] - FArcStart[static_cast<size_t>(c)]);
-  float* best = FNodeBest.data();
+  TNodeLabel* lab = FNodeLab.data();
+  // The far ends lie anywhere in memory: start all their loads before the first is needed.
+  const bool air = heuristic && FAlpha != 0 && FUnitLatLong;
+  for (int32_t s = 0; s < val; ++s) {
+    const int32_t o = arcs[s].Other;
+    __builtin_prefetch(lab + o);
+    if (air) __builtin_prefetch(FNodeUnit.data() + 3 * static_cast<size_t>(o));
+  }
   for (int32_t s = 0; s < val; ++s) {
     const TArc& arc = arcs[s];
     int32_t e = arc.Link;
@@ -94,9 +101,10 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
     }
     const int32_t o = arc.Other;
     const float g = arc.Cost + base;
-    if (!(g < best[o])) continue;
-    if (best[o] == kUnreached) FTouched.push_back(o);
-    best[o] = g;
+    TNodeLabel& to = lab[o];
+    if (!(g < to.Best)) continue;
+    if (to.Best == kUnreached) FTouched.push_back(o);
+    to.Best = g;
     TPQItem r;
     r.FromNode = c;
     r.Node = o;
@@ -156,10 +164,10 @@ float TKVcalc::Route(int32_t node1, int32_t node2) {
     ResetNodeLabels();
     FSeeds[0] = node1;
     TouchNode(node1);
-    FNodeCost[node1] = 0;
-    FNodeBest[node1] = 0;
-    if (FExtraVar) FNodeExtra[node1] = 0;
-    FNodePred[node1] = 0;
+    FNodeLab[node1].Cost = 0;
+    FNodeLab[node1].Best = 0;
+    if (FExtraVar) FNodeLab[node1].Extra = 0;
+    FNodeLab[node1].Pred = 0;
     FNodeQueue.Clear();
     int32_t c = node1;
     for (;;) {
@@ -167,17 +175,17 @@ float TKVcalc::Route(int32_t node1, int32_t node2) {
       TPQItem r;
       for (;;) {
         FNodeQueue.Pop(r);
-        if (r.FromNode == 0 || FNodePred[r.Node] == kOpen) break;
+        if (r.FromNode == 0 || FNodeLab[r.Node].Pred == kOpen) break;
       }
       if (r.FromNode == 0) break;
       if (FHierarchy) FHierarchyLevel = LinkLevel(r.Link);
-      FNodeCost[r.Node] = r.Cost;
-      if (FExtraVar) FNodeExtra[r.Node] = r.Extra;
-      FNodePred[r.Node] = r.FromNode;
+      FNodeLab[r.Node].Cost = r.Cost;
+      if (FExtraVar) FNodeLab[r.Node].Extra = r.Extra;
+      FNodeLab[r.Node].Pred = r.FromNode;
       ++FSettled;
       SettleProgress(r.Node, tx, ty, D, last);
       if (r.Node == node2) {
-        result = FNodeCost[node2];
+        result = FNodeLab[node2].Cost;
         break;
       }
       c = r.Node;
@@ -239,10 +247,10 @@ int32_t TKVcalc::RouteFind(int32_t node) {
   FRouteCount = 1;
   FRouteNodes[1] = node;
   if (!net.FTurnmode) {
-    if (FNodePred[node] == kOpen) return 0;
+    if (FNodeLab[node].Pred == kOpen) return 0;
     int32_t cur = node;
-    while (FNodePred[cur] > 0) {
-      const int32_t p = FNodePred[cur];
+    while (FNodeLab[cur].Pred > 0) {
+      const int32_t p = FNodeLab[cur].Pred;
       float best = kUnreached;
       int32_t slot = 1, sign = 1;
       const int32_t val = net.NodeValency(cur);
@@ -330,7 +338,7 @@ float TKVcalc::NodeCost(int32_t node) const {
     if (node == net.FFromNode[FStartLink] && flags == 1024)
       return const_cast<TKVcalc*>(this)->GetLocationCost(FStartLink, 0.0);
   }
-  if (!net.FTurnmode) return FNodeCost[node];
+  if (!net.FTurnmode) return FNodeLab[node].Cost;
   if (node == FStartNode) return 0;
   if (FStartNode < 0 && -FStartNode <= FNodeListCapacity)
     for (int32_t k = 1; k <= -FStartNode; ++k)
@@ -354,7 +362,7 @@ float TKVcalc::NodeExtra(int32_t node) const {
     if (node == net.FFromNode[FStartLink] && flags == 1024)
       return const_cast<TKVcalc*>(this)->GetLocationExtra(FStartLink, 0.0);
   }
-  if (!net.FTurnmode) return FNodeExtra[node];
+  if (!net.FTurnmode) return FNodeLab[node].Extra;
   if (node == FStartNode) return 0;
   const int32_t c = CheapestArrival(node);
   const int32_t e = c > 0 ? std::abs(net.FAdjacency[c][node]) : c < 0 ? std::abs(net.FAdjacency[-c][node]) : 0;
@@ -387,7 +395,7 @@ float TKVcalc::GetLinkCost(int32_t link) const {
   const int32_t l = std::abs(link);
   if (!FNet->CheckLink(l)) return -30;
   if (!FNet->FTurnmode) {
-    const float a = FNodeCost[FNet->FFromNode[l]], b = FNodeCost[FNet->FToNode[l]];
+    const float a = FNodeLab[FNet->FFromNode[l]].Cost, b = FNodeLab[FNet->FToNode[l]].Cost;
     if (a == kUnreached || b == kUnreached) return std::min(a, b);
     return std::max(a, b);
   }
@@ -400,7 +408,7 @@ float TKVcalc::GetLinkExtra(int32_t link) const {
   const int32_t l = std::abs(link);
   if (!FNet->CheckLink(l)) return -30;
   if (!FNet->FTurnmode) {
-    const float a = FNodeExtra[FNet->FFromNode[l]], b = FNodeExtra[FNet->FToNode[l]];
+    const float a = FNodeLab[FNet->FFromNode[l]].Extra, b = FNodeLab[FNet->FToNode[l]].Extra;
     return (b != kUnreached && b > a) ? b : a;
   }
   return link > 0 ? FLinkExtraAlong[l] : FLinkExtraAgainst[l];

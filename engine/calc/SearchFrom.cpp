@@ -73,10 +73,10 @@ int32_t TKVcalc::SearchFromNode(int32_t s, int32_t mode, float limit, double sta
     PrepareSearch(false, 0, 0);
     ResetNodeLabels();
     TouchNode(s);
-    FNodeCost[s] = 0;
-    FNodeBest[s] = 0;
-    if (FExtraVar) FNodeExtra[s] = 0;
-    FNodePred[s] = 0;
+    FNodeLab[s].Cost = 0;
+    FNodeLab[s].Best = 0;
+    if (FExtraVar) FNodeLab[s].Extra = 0;
+    FNodeLab[s].Pred = 0;
     FNodeQueue.Clear();
     int32_t n = s;
     do {
@@ -84,13 +84,13 @@ int32_t TKVcalc::SearchFromNode(int32_t s, int32_t mode, float limit, double sta
       TPQItem r;
       for (;;) {
         FNodeQueue.Pop(r);
-        if (r.FromNode == 0 || FNodePred[r.Node] == kOpen) break;
+        if (r.FromNode == 0 || FNodeLab[r.Node].Pred == kOpen) break;
       }
       if (r.FromNode == 0) break;
       if (limit > 0 && r.Cost > limit) break;
-      FNodeCost[r.Node] = r.Cost;
-      if (FExtraVar) FNodeExtra[r.Node] = r.Extra;
-      FNodePred[r.Node] = r.FromNode;
+      FNodeLab[r.Node].Cost = r.Cost;
+      if (FExtraVar) FNodeLab[r.Node].Extra = r.Extra;
+      FNodeLab[r.Node].Pred = r.FromNode;
       ++FSettled;
       ++k;
       n = r.Node;
@@ -288,23 +288,23 @@ void TKVcalc::SearchFromLocationNodes(int32_t L, int32_t mode, double p, float& 
   bool seededI = false, seededJ = false, inLoop = false;
   auto seed = [&](int32_t X, float c, float e, TPQ& q, TPQItem& pending) {
     TouchNode(X);
-    FNodeCost[X] = c;
-    FNodeBest[X] = std::min(FNodeBest[X], c);
-    if (FExtraVar) FNodeExtra[X] = e;
-    FNodePred[X] = 0;
+    FNodeLab[X].Cost = c;
+    FNodeLab[X].Best = std::min(FNodeLab[X].Best, c);
+    if (FExtraVar) FNodeLab[X].Extra = e;
+    FNodeLab[X].Pred = 0;
     RelaxNode(X, false, q, false, false, 0, 0);
     q.Pop(pending);
   };
   auto pendingCost = [](const TPQItem& r) { return r.FromNode == 0 ? kUnreached * 2 : r.Cost; };
   auto lateJ = [&]() {
-    if (N && !seededJ && pendingCost(pa) > cJ && FNodeCost[J] > cJ) {
+    if (N && !seededJ && pendingCost(pa) > cJ && FNodeLab[J].Cost > cJ) {
       seededJ = true;
       if (inLoop) reach(L, LC);
       seed(J, cJ, eJ, B, pb);
     }
   };
   auto lateI = [&]() {
-    if (M && !seededI && pendingCost(pb) > cI && FNodeCost[I] > cI) {
+    if (M && !seededI && pendingCost(pb) > cI && FNodeLab[I].Cost > cI) {
       seededI = true;
       if (inLoop) reach(L, LC);
       seed(I, cI, eI, A, pa);
@@ -337,13 +337,13 @@ void TKVcalc::SearchFromLocationNodes(int32_t L, int32_t mode, double p, float& 
     const bool takeA = pa.FromNode != 0 && (pb.FromNode == 0 || pa.Key <= pb.Key);
     const TPQItem r = takeA ? pa : pb;
     used = takeA ? 1 : 2;
-    if (FNodeCost[r.Node] > r.Cost) {
+    if (FNodeLab[r.Node].Cost > r.Cost) {
       if (limit > 0 && r.Cost > limit) break;
       reach(r.Link, r.Cost);
       TouchNode(r.Node);
-      FNodeCost[r.Node] = r.Cost;
-      if (FExtraVar) FNodeExtra[r.Node] = r.Extra;
-      FNodePred[r.Node] = r.FromNode;
+      FNodeLab[r.Node].Cost = r.Cost;
+      if (FExtraVar) FNodeLab[r.Node].Extra = r.Extra;
+      FNodeLab[r.Node].Pred = r.FromNode;
       ++FSettled;
       ++k;
       RelaxNode(r.Node, false, takeA ? A : B, false, false, 0, 0);

@@ -202,10 +202,10 @@ class TKVcalc : public TBoundCalc {
   bool Turnmode() const;
   void ResetNodeLabels();
   void ResetTurnLabels();
-  // Every label write of a node search also lowers FNodeBest, so an untouched node is one
+  // Every label write of a node search also lowers Best, so an untouched node is one
   // whose best pushed cost is still unreached.
   void TouchNode(int32_t n) {
-    if (FNodeBest[n] == kUnreached) FTouched.push_back(n);
+    if (FNodeLab[n].Best == kUnreached) FTouched.push_back(n);
   }
   void TouchLink(int32_t l) {
     if (FLinkPredAlong[l] == kOpen && FLinkPredAgainst[l] == kOpen && FLinkBestAlong[l] == kUnreached &&
@@ -256,11 +256,21 @@ class TKVcalc : public TBoundCalc {
   bool FUTurnAllowed = false;
 
   // labels
-  std::vector<float> FNodeCost, FLinkCostAlong, FLinkCostAgainst;
-  std::vector<float> FNodeExtra, FLinkExtraAlong, FLinkExtraAgainst;
-  std::vector<int32_t> FNodePred, FLinkPredAlong, FLinkPredAgainst;
+  // The labels of a node search side by side, so settling or reaching a node touches one
+  // cache line. Best is the best cost pushed so far: it prunes pushes that can never settle.
+  // Extra is kept only while the extra variable exists.
+  struct TNodeLabel {
+    float Best = kUnreached;
+    int32_t Pred = kOpen;
+    float Cost = kUnreached;
+    float Extra = kUnreached;
+  };
+  std::vector<TNodeLabel> FNodeLab;
+  std::vector<float> FLinkCostAlong, FLinkCostAgainst;
+  std::vector<float> FLinkExtraAlong, FLinkExtraAgainst;
+  std::vector<int32_t> FLinkPredAlong, FLinkPredAgainst;
   // Best cost pushed so far per item: prunes pushes that can never settle.
-  std::vector<float> FNodeBest, FLinkBestAlong, FLinkBestAgainst;
+  std::vector<float> FLinkBestAlong, FLinkBestAgainst;
   // Items whose labels the last search changed, so the next one resets only those.
   std::vector<int32_t> FTouched, FTouchedLinks;
   bool FNodeLabelsClean = false, FTurnLabelsClean = false;
