@@ -38,6 +38,8 @@ class TBinaryHeap {
   TBinaryHeap() : capacity_(10000) { Grow(); }
 
   void Clear() { count_ = 0; }
+  // The record the next Pop returns; only while Count() > 0.
+  const Item& Top() const { return items_[1]; }
   int32_t Count() const { return count_; }
   int32_t Capacity() const { return capacity_; }
 

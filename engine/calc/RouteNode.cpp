@@ -132,6 +132,13 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
     }
     queue.Push(r);
   }
+  // The next node to settle is most likely the queue's top: fetch its labels and row start
+  // while the caller finishes this one.
+  if (queue.Count() > 0) {
+    const int32_t t = queue.Top().Node;
+    __builtin_prefetch(lab + t);
+    __builtin_prefetch(FArcStart.data() + t);
+  }
 }
 
 void TKVcalc::SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last) {
