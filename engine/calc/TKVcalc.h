@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calc/HugeAlloc.h"
 #include "engine/calc/Lists.h"
 #include "engine/calc/PQ.h"
 #include "engine/network/KVTypes.h"
@@ -265,7 +266,7 @@ class TKVcalc : public TBoundCalc {
     float Cost = kUnreached;
     float Extra = kUnreached;
   };
-  std::vector<TNodeLabel> FNodeLab;
+  std::vector<TNodeLabel, THugeAlloc<TNodeLabel>> FNodeLab;
   std::vector<float> FLinkCostAlong, FLinkCostAgainst;
   std::vector<float> FLinkExtraAlong, FLinkExtraAgainst;
   std::vector<int32_t> FLinkPredAlong, FLinkPredAgainst;
@@ -329,14 +330,14 @@ class TKVcalc : public TBoundCalc {
     float Cost;
     float Extra;
   };
-  std::vector<uint32_t> FArcStart;
-  std::vector<TArc> FArcs;
+  std::vector<uint32_t, THugeAlloc<uint32_t>> FArcStart;
+  std::vector<TArc, THugeAlloc<TArc>> FArcs;
   double FArcK[4] = {0, 0, 0, 0};
   bool FArcCostsValid = false;
   void EnsureArcs();
   void FillArcCosts();
   // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
-  std::vector<double> FNodeUnit;
+  std::vector<double, THugeAlloc<double>> FNodeUnit;
   bool FUnitLatLong = false;
   double FTargetUnit[3] = {0, 0, 0};
   double FTargetX = 0, FTargetY = 0;
