@@ -86,6 +86,7 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
   for (int32_t s = 0; s < val; ++s) {
     const int32_t o = arcs[s].Other;
     __builtin_prefetch(lab + o);
+    __builtin_prefetch(FArcStart.data() + o);
     if (air) __builtin_prefetch(FNodeUnit.data() + 3 * static_cast<size_t>(o));
   }
   for (int32_t s = 0; s < val; ++s) {
@@ -132,12 +133,12 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
     }
     queue.Push(r);
   }
-  // The next node to settle is most likely the queue's top: fetch its labels and row start
-  // while the caller finishes this one.
+  // The next node to settle is most likely the queue's top: fetch its labels and its row
+  // (whose start was fetched when it was pushed) while the caller finishes this one.
   if (queue.Count() > 0) {
     const int32_t t = queue.Top().Node;
     __builtin_prefetch(lab + t);
-    __builtin_prefetch(FArcStart.data() + t);
+    __builtin_prefetch(FArcs.data() + FArcStart[static_cast<size_t>(t)]);
   }
 }
 
