@@ -297,5 +297,19 @@ TEST(Route, SeesClosuresAndCostChangesBetweenSearches) {
   EXPECT_EQ(std::abs(c.RouteGetLink(1)), direct);
 }
 
+// The extra variable outlives a reload: a larger network loaded under the same component
+// still gets extra labels for every node.
+TEST(Route, ExtraLabelsFollowAReloadedNetwork) {
+  Fixture f(Line());
+  f.calc.SetShortest();
+  ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+  Graph g;
+  for (int i = 0; i < 300; ++i) g.AddNode(-99 + 0.001 * i, 19);
+  for (int i = 1; i < 300; ++i) g.AddLink(i, i + 1, 1, 2);
+  f.lg = test::LoadGraph(f.net, g);
+  EXPECT_EQ(f.calc.Route(f.N(1), f.N(300)), 299.0f);
+  EXPECT_EQ(f.calc.GetNodeExtra(f.N(300)), 598.0f);
+}
+
 }  // namespace
 }  // namespace kvnet
