@@ -10,16 +10,7 @@ namespace {
 
 using test::Graph;
 
-struct Fixture {
-  TKVnetBase net;
-  TKVcalc calc;
-  test::LoadedGraph lg;
-  explicit Fixture(const Graph& g, bool turnMode = false) {
-    net.SetTurnmode(turnMode);
-    calc.BindNet(&net);
-    lg = test::LoadGraph(net, g);
-  }
-};
+using Fixture = test::BoundCalc;
 
 // Splits a link at a fraction: the first half keeps the link's number, the second is new.
 int32_t Split(Graph& g, int32_t link, double p) {

@@ -13,13 +13,8 @@ namespace {
 
 using test::Graph;
 
-struct Fixture {
-  TKVnetBase net;
-  TKVcalc calc;
-  test::LoadedGraph lg;
-  explicit Fixture(const Graph& g) {
-    calc.BindNet(&net);
-    lg = test::LoadGraph(net, g);
+struct Fixture : test::BoundCalc {
+  explicit Fixture(const Graph& g) : BoundCalc(g) {
     calc.SetFastest();
     EXPECT_EQ(calc.ExtraVarCreate(), 0);
   }

@@ -12,16 +12,7 @@ namespace {
 
 using test::Graph;
 
-struct Fixture {
-  TKVnetBase net;
-  TKVcalc calc;
-  test::LoadedGraph lg;
-  explicit Fixture(const Graph& g) {
-    calc.BindNet(&net);
-    lg = test::LoadGraph(net, g);
-  }
-  int32_t N(int32_t graphNode) const { return lg.NodeMap[static_cast<size_t>(graphNode)]; }
-};
+using Fixture = test::BoundCalc;
 
 void ExpectCostNear(double got, double want) { EXPECT_NEAR(got, want, 1e-4 * std::max(1.0, want)); }
 

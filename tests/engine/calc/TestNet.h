@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/calc/TKVcalc.h"
 #include "engine/network/TKVnetBase.h"
 
 namespace kvnet::test {
@@ -161,5 +162,18 @@ inline Graph RandomGraph(uint32_t seed, int32_t side, double oneWayShare = 0.15)
     }
   return g;
 }
+
+// A network loaded from a test graph with a calculator bound to it.
+struct BoundCalc {
+  TKVnetBase net;
+  TKVcalc calc;
+  LoadedGraph lg;
+  explicit BoundCalc(const Graph& g, bool turnMode = false) {
+    net.SetTurnmode(turnMode);
+    calc.BindNet(&net);
+    lg = LoadGraph(net, g);
+  }
+  int32_t N(int32_t graphNode) const { return lg.NodeMap[static_cast<size_t>(graphNode)]; }
+};
 
 }  // namespace kvnet::test

@@ -11,15 +11,7 @@
 namespace kvnet {
 namespace {
 
-struct Fixture {
-  TKVnetBase net;
-  TKVcalc calc;
-  test::LoadedGraph lg;
-  explicit Fixture(const test::Graph& g) {
-    calc.BindNet(&net);
-    lg = test::LoadGraph(net, g);
-  }
-};
+using Fixture = test::BoundCalc;
 
 // Symmetrised leg costs between the stops, as the optimisation sees them.
 double TourCost(const std::vector<std::vector<double>>& d, const std::vector<int>& order, bool closed) {
