@@ -19,6 +19,7 @@
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
+#include "engine/calc/HugeAlloc.h"
 #include "engine/calc/TKVcalc.h"
 
 namespace {
@@ -38,6 +39,11 @@ struct World {
   TKVcalc calc;
   Csr csr;
   std::vector<std::pair<int32_t, int32_t>> queries;  // network node numbers
+  // The reference floor's graph: the same arcs in grid order (row by row), the best layout
+  // a one-to-many search can have on this network.
+  std::vector<int32_t> gridOf;  // network node -> grid index, 0-based
+  std::vector<uint32_t, THugeAlloc<uint32_t>> gridStart;
+  std::vector<std::pair<uint32_t, float>, THugeAlloc<std::pair<uint32_t, float>>> gridArcs;
 };
 
 World* gWorld = nullptr;
@@ -133,6 +139,20 @@ void Generate(World& w, int side, uint32_t seed) {
   net.FLoaded = true;
   net.AttachedCalcsResize();
   net.AttachedCalcsReset();
+  w.gridOf.assign(static_cast<size_t>(n) + 1, 0);
+  for (int32_t v = 1; v <= n; ++v) w.gridOf[static_cast<size_t>(map[v])] = v - 1;
+  {
+    std::vector<uint32_t> degree(static_cast<size_t>(n) + 1, 0);
+    for (const auto& e : edges) ++degree[static_cast<size_t>(w.gridOf[e.first + 1])];
+    w.gridStart.assign(static_cast<size_t>(n) + 1, 0);
+    for (int32_t v = 0; v < n; ++v) w.gridStart[static_cast<size_t>(v) + 1] = w.gridStart[static_cast<size_t>(v)] + degree[static_cast<size_t>(v)];
+    w.gridArcs.resize(edges.size());
+    std::vector<uint32_t> fillAt(w.gridStart.begin(), w.gridStart.end() - 1);
+    for (size_t k = 0; k < edges.size(); ++k) {
+      const auto a = static_cast<uint32_t>(w.gridOf[edges[k].first + 1]), b = static_cast<uint32_t>(w.gridOf[edges[k].second + 1]);
+      w.gridArcs[fillAt[a]++] = {b, weights[k].w};
+    }
+  }
   w.csr = Csr(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), weights.begin(), static_cast<size_t>(n));
   // Long queries: endpoints at least a third of the box apart.
   while (static_cast<int>(w.queries.size()) < gQueries) {
@@ -170,7 +190,7 @@ struct Series {
   double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-Series gAstar, gDijkstra, gBoost, gList2, gList10;
+Series gAstar, gDijkstra, gBoost, gList2, gList10, gOrder10, gFloor10;
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
@@ -218,7 +238,22 @@ void RunBoost(Series& s) {
   }
 }
 
-void RunList(Series& s, int stops, int reps) {
+// listOnly false: only the stop-order optimisation of the same stops (its one-to-many matrix
+// searches), to show how the list's time splits between the matrix and the legs.
+// The stops of one list: random open links, the same sequence for every series.
+std::vector<int32_t> PickStops(std::mt19937& rng, int stops) {
+  const TKVnetBase& net = gWorld->net;
+  std::vector<int32_t> links;
+  for (int i = 1; i <= stops; ++i) {
+    int32_t link;
+    do link = 1 + static_cast<int32_t>(rng() % net.FLinkCount);
+    while (net.LinkClosedFlags(link) != 0);
+    links.push_back(link);
+  }
+  return links;
+}
+
+void RunList(Series& s, int stops, int reps, bool list = true) {
   World& w = *gWorld;
   TKVcalc& c = w.calc;
   c.SetFastest();
@@ -228,23 +263,131 @@ void RunList(Series& s, int stops, int reps) {
   std::mt19937 rng(77);
   s = {};
   for (int r = 0; r < reps; ++r) {
+    const std::vector<int32_t> links = PickStops(rng, stops);
     for (int i = 1; i <= stops; ++i) {
-      int32_t link;
-      do link = 1 + static_cast<int32_t>(rng() % w.net.FLinkCount);
-      while (w.net.LinkClosedFlags(link) != 0);
-      c.LocationListSet(i, link, 0.5);
+      c.LocationListSet(i, links[static_cast<size_t>(i) - 1], 0.5);
       c.ViaListSet(i, "Parada " + std::to_string(i), 0);
     }
     double d = 0, t = 0;
     const int64_t before = c.SettledCount();
     const auto t0 = Clock::now();
-    const int32_t res = c.RouteList((dir / "31501").string(), 0, 2, stops, 3, 0, 0, 1, true, 0, d, t);
+    float res;
+    if (list)
+      res = c.RouteList((dir / "31501").string(), 0, 2, stops, 3, 0, 0, 1, true, 0, d, t) == 0 ? static_cast<float>(t) : -1;
+    else
+      res = c.Tsp2Dyn(stops, 0, 0);
     const auto t1 = Clock::now();
     s.ms.push_back(Ms(t0, t1));
     s.settled.push_back(c.SettledCount() - before);
-    s.cost.push_back(res == 0 ? t : -1);
+    s.cost.push_back(res);
   }
   std::filesystem::remove_all(dir);
+}
+
+// The reference floor of the stop-order matrix: the same number of one-to-many searches
+// (from each stop until every stop is settled) with the least a search can do per node: grid
+// order, 8-byte arcs, one float label, a 4-ary heap of 8-byte entries, huge pages, rows
+// fetched when pushed. No closures, extras, locations or events. What it takes on a machine
+// bounds what the engine's matrix can take there.
+int64_t FloorSearch(uint32_t source, const std::vector<uint32_t>& targets, std::vector<float, THugeAlloc<float>>& dist) {
+  World& w = *gWorld;
+  struct H {
+    float k;
+    uint32_t v;
+  };
+  static std::vector<H> heap;
+  heap.clear();
+  auto push = [&](H x) {
+    heap.push_back(x);
+    size_t i = heap.size() - 1;
+    while (i > 0) {
+      const size_t p = (i - 1) / 4;
+      if (heap[p].k <= x.k) break;
+      heap[i] = heap[p];
+      i = p;
+    }
+    heap[i] = x;
+  };
+  auto pop = [&]() {
+    const H top = heap[0], last = heap.back();
+    heap.pop_back();
+    const size_t m = heap.size();
+    size_t i = 0;
+    for (;;) {
+      const size_t c = 4 * i + 1;
+      if (c >= m) break;
+      size_t best = c;
+      for (size_t k = c + 1; k < c + 4 && k < m; ++k)
+        if (heap[k].k < heap[best].k) best = k;
+      if (heap[best].k >= last.k) break;
+      heap[i] = heap[best];
+      i = best;
+    }
+    if (m > 0) heap[i] = last;
+    return top;
+  };
+  std::fill(dist.begin(), dist.end(), 1e38f);
+  size_t left = targets.size();
+  int64_t settled = 0;
+  const uint32_t* start = w.gridStart.data();
+  const auto* arcs = w.gridArcs.data();
+  float* d = dist.data();
+  d[source] = 0;
+  push({0, source});
+  while (!heap.empty()) {
+    const H t = pop();
+    if (t.k > d[t.v]) continue;
+    ++settled;
+    if (std::find(targets.begin(), targets.end(), t.v) != targets.end() && --left == 0) break;
+    for (uint32_t a = start[t.v]; a < start[t.v + 1]; ++a) __builtin_prefetch(d + arcs[a].first);
+    for (uint32_t a = start[t.v]; a < start[t.v + 1]; ++a) {
+      const float g = t.k + arcs[a].second;
+      const uint32_t o = arcs[a].first;
+      if (g < d[o]) {
+        d[o] = g;
+        push({g, o});
+        __builtin_prefetch(arcs + start[o]);
+      }
+    }
+  }
+  return settled;
+}
+
+void RunFloor(Series& s, int stops, int reps) {
+  World& w = *gWorld;
+  std::vector<float, THugeAlloc<float>> dist(static_cast<size_t>(w.net.FNodeCount));
+  std::mt19937 rng(77);
+  s = {};
+  for (int r = 0; r < reps; ++r) {
+    std::vector<uint32_t> nodes;
+    for (int32_t link : PickStops(rng, stops))
+      nodes.push_back(static_cast<uint32_t>(w.gridOf[static_cast<size_t>(w.net.FFromNode[static_cast<size_t>(link)])]));
+    int64_t settled = 0;
+    const auto t0 = Clock::now();
+    for (uint32_t source : nodes) settled += FloorSearch(source, nodes, dist);
+    const auto t1 = Clock::now();
+    s.ms.push_back(Ms(t0, t1));
+    s.settled.push_back(settled);
+    s.cost.push_back(0);
+  }
+}
+
+// Time of one dependent load from random places in 256 MiB: the machine's memory latency,
+// which a search that runs over the whole network pays for most nodes it settles.
+double MemoryLatencyNs() {
+  const size_t n = size_t{64} << 20;
+  std::vector<uint32_t, THugeAlloc<uint32_t>> next(n);
+  std::vector<uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::shuffle(order.begin() + 1, order.end(), std::mt19937(5));
+  for (size_t i = 0; i < n; ++i) next[order[i]] = order[(i + 1) % n];
+  uint32_t x = 0;
+  const int steps = 20000000;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < steps; ++i) x = next[x];
+  const auto t1 = Clock::now();
+  benchmark::DoNotOptimize(x);
+  return Ms(t0, t1) * 1e6 / steps;
 }
 
 void Report(benchmark::State& st, const Series& s) {
@@ -272,6 +415,14 @@ void BM_RouteList2(benchmark::State& st) {
 void BM_RouteList10(benchmark::State& st) {
   for (auto _ : st) RunList(gList10, 10, 5);
   Report(st, gList10);
+}
+void BM_Floor10(benchmark::State& st) {
+  for (auto _ : st) RunFloor(gFloor10, 10, 5);
+  Report(st, gFloor10);
+}
+void BM_StopOrder10(benchmark::State& st) {
+  for (auto _ : st) RunList(gOrder10, 10, 5, false);
+  Report(st, gOrder10);
 }
 
 double MaxRelDiff(const Series& a, const Series& b) {
@@ -307,6 +458,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Boost/dijkstra_shortest_paths", BM_BoostDijkstra)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RouteList/2stops", BM_RouteList2)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RouteList/10stops", BM_RouteList10)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StopOrder/10stops", BM_StopOrder10)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Floor/10stops", BM_Floor10)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&rc, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -320,6 +473,8 @@ int main(int argc, char** argv) {
   row("Boost dijkstra_shortest_paths", gBoost);
   row("RouteList, 2 stops, optimised", gList2);
   row("RouteList, 10 stops, optimised", gList10);
+  row("  of which stop order (matrix)", gOrder10);
+  row("reference floor of that matrix", gFloor10);
   if (!gBoost.ms.empty()) {
     if (!gAstar.ms.empty())
       std::printf("\nBoost / A* median: %.2f x (target >= 2)\n", gBoost.Median() / gAstar.Median());
@@ -328,6 +483,7 @@ int main(int argc, char** argv) {
     if (!gDijkstra.ms.empty()) std::printf("largest cost difference Dijkstra vs Boost: %.2e\n", MaxRelDiff(gDijkstra, gBoost));
     if (!gAstar.ms.empty()) std::printf("largest cost difference A* vs Boost: %.2e\n", MaxRelDiff(gAstar, gBoost));
   }
+  if (!gFloor10.ms.empty()) std::printf("memory latency: %.0f ns per dependent load\n", MemoryLatencyNs());
   if (!gList10.ms.empty()) std::printf("10-stop RouteList worst: %.0f ms (target < 2000)\n", gList10.Max());
   return 0;
 }

@@ -1,6 +1,8 @@
 // One-to-many searches, the largest link cost and the result arrays.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 #include "engine/calc/ResultTable.h"
@@ -183,7 +185,27 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
   int64_t k = 0;
   if ((!M && !N) || (FLimitsActive && !LinkPassesLimits(L))) return 0;
   if (FLocationMarks.size() < static_cast<size_t>(net.FLinkCount) + 1) FLocationMarks.resize(static_cast<size_t>(net.FLinkCount) + 1, 0);
+  // Every settled item asks whether its link is marked, and the marks lie anywhere in a
+  // large array: a bit per link number modulo 2^16, in the first-level cache, answers the
+  // common "no" without touching it.
+  std::array<uint64_t, 1024> marked{};
+  if (mode == -388 || mode == -389 || mode == -392) {
+    const uint8_t* m = FLocationMarks.data();
+    const size_t size = FLocationMarks.size();
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, m + i, 8);
+      if (w == 0) continue;
+      for (size_t j = i; j < i + 8; ++j)
+        if (m[j] != 0) marked[(j >> 6) & 1023] |= uint64_t{1} << (j & 63);
+    }
+    for (; i < size; ++i)
+      if (m[i] != 0) marked[(i >> 6) & 1023] |= uint64_t{1} << (i & 63);
+  }
   auto reach = [&](int32_t l, float c) {
+    const uint32_t u = static_cast<uint32_t>(l);
+    if ((marked[(u >> 6) & 1023] >> (u & 63) & 1) == 0) return;
     const uint8_t m = FLocationMarks[static_cast<size_t>(l)];
     if (m == 0) return;
     if (mode == -388) {
