@@ -192,16 +192,16 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
   if (mode == -388 || mode == -389 || mode == -392) {
     const uint8_t* m = FLocationMarks.data();
     const size_t size = FLocationMarks.size();
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, m + i, 8);
-      if (w == 0) continue;
-      for (size_t j = i; j < i + 8; ++j)
+    for (size_t i = 0; i < size; i += 8) {
+      const size_t end = std::min(i + 8, size);
+      if (end == i + 8) {
+        uint64_t w;
+        std::memcpy(&w, m + i, 8);
+        if (w == 0) continue;  // eight unmarked links at once
+      }
+      for (size_t j = i; j < end; ++j)
         if (m[j] != 0) marked[(j >> 6) & 1023] |= uint64_t{1} << (j & 63);
     }
-    for (; i < size; ++i)
-      if (m[i] != 0) marked[(i >> 6) & 1023] |= uint64_t{1} << (i & 63);
   }
   auto reach = [&](int32_t l, float c) {
     const uint32_t u = static_cast<uint32_t>(l);

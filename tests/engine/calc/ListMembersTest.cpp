@@ -89,6 +89,26 @@ TEST(SearchFromNode, StopModesAndLimit) {
   EXPECT_EQ(c.GetNodeCost(n(4)), kUnreached);
 }
 
+// The stop-order search from a location ends once the marked locations are found, also for
+// link numbers far apart, and every location found has its cost.
+TEST(SearchFromLocation, StopsOnceMarkedLinksAreFound) {
+  test::Graph g;
+  for (int i = 0; i <= 300; ++i) g.AddNode(-99 + 0.001 * i, 19);
+  for (int i = 1; i <= 300; ++i) g.AddLink(i, i + 1, 1, 1);
+  test::BoundCalc f(g);
+  TKVcalc& c = f.calc;
+  c.SetShortest();
+  auto& marks = c.LocationMarks();
+  marks.assign(static_cast<size_t>(f.net.FLinkCount) + 1, 0);
+  for (int l : {100, 40, 170}) marks[static_cast<size_t>(l)] = 1;
+  ASSERT_EQ(c.SearchFromLocation(100, -392, 0.5, 0, 0, 30, 3), 0);
+  EXPECT_FLOAT_EQ(c.GetLocationCost(40, 0.5), 60.0f);
+  EXPECT_FLOAT_EQ(c.GetLocationCost(170, 0.5), 70.0f);
+  // Well past the farthest marked link nothing was settled.
+  EXPECT_EQ(c.GetNodeCost(f.N(250)), kUnreached);
+  EXPECT_EQ(c.GetNodeCost(f.N(1)), kUnreached);
+}
+
 // With a zero weight the keys carry no air distance, yet the node nearest the target is known.
 TEST(Route, BestNodeWithAndWithoutWeight) {
   Fixture f;
