@@ -3,6 +3,7 @@
 #include <clocale>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/calc/TKVcalc.h"
 #include "tests/engine/calc/TestNet.h"
@@ -140,6 +141,92 @@ TEST(RouteList, RoundaboutExitInDirections) {
             "0.9,0.9,0.5,0.5,33.3,362\r\n"
             "0.5,1.4,0.5,1,60,-3\r\n");
   EXPECT_NEAR(d, 1.0, 1e-6);
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t a = 0;
+  for (;;) {
+    const size_t b = line.find(',', a);
+    out.push_back(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
+    if (b == std::string::npos) return out;
+    a = b + 1;
+  }
+}
+
+// The clock text of the first record for start times around the day's edges.
+TEST(RouteList, TimeStampTexts) {
+  Fixture f(Square());
+  tramanta::test::TempDir dir;
+  f.calc.LocationListSet(1, 1, 0.25);
+  f.calc.LocationListSet(2, 2, 0.5);
+  f.calc.ViaListSet(1, "A", 0);
+  f.calc.ViaListSet(2, "B", 0);
+  struct Case {
+    double start;  // days
+    int format;
+    const char* stamp;
+  };
+  const double minute = 1.0 / 1440;
+  for (const Case& c : {Case{0.75, 1, "\"18:00\""}, Case{0.75, 2, "\"6:00 PM\""},
+                        Case{(23 * 60 + 59.6) * minute, 1, "\"0:00\""}, Case{(12 * 60 + 30) * minute, 2, "\"12:30 PM\""},
+                        Case{5 * minute, 2, "\"12:05 AM\""}, Case{(13 * 60 + 7) * minute, 2, "\"1:07 PM\""},
+                        Case{2.5, 3, "\"2.5\""}}) {
+    double d = 0, t = 0;
+    ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 2, 2, 1, 0, c.start, c.format, true, 0, d, t), 0);
+    const std::string mid = Read(dir / "r.mid");
+    EXPECT_EQ(Fields(mid.substr(0, mid.find('\r')))[4], c.stamp) << c.start << " " << c.format;
+  }
+}
+
+// Values are rounded half to even; the speed comes from the unrounded values.
+TEST(RouteList, RowRounding) {
+  Graph g;
+  g.AddNode(-99.0, 19.0);
+  g.AddNode(-98.97, 19.0);
+  g.AddLink(1, 2, 3.0625f, 2.25f);
+  Fixture f(g);
+  tramanta::test::TempDir dir;
+  f.calc.NodeListSet(1, f.N(1));
+  f.calc.NodeListSet(2, f.N(2));
+  double d = 0, t = 0;
+  ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 1, 2, 4, 0, 0, 0, false, 0, d, t), 0);
+  EXPECT_EQ(Read(dir / "r.mid"), "1,2.2,2.2,3.062,3.062,81.7\r\n");
+  EXPECT_EQ(t, 2.25);
+  EXPECT_EQ(d, 3.0625);
+}
+
+// Two stops on one node: a record without geometry per leg, or nothing per link.
+TEST(RouteList, RepeatedNodeStop) {
+  Fixture f(Square());
+  tramanta::test::TempDir dir;
+  f.calc.NodeListSet(1, f.N(1));
+  f.calc.NodeListSet(2, f.N(1));
+  f.calc.NodeListSet(3, f.N(2));
+  double d = 0, t = 0;
+  ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 1, 3, 1, 0, 0, 0, false, 0, d, t), 0);
+  EXPECT_EQ(Read(dir / "r.mid"), "0,0,0,0,0\r\n1.5,1.5,1.1,1.1,44\r\n");
+  const std::string mif = Read(dir / "r.mif");
+  EXPECT_NE(mif.find("Data\r\nNone\r\nLine "), std::string::npos) << mif;
+  ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 1, 3, 4, 0, 0, 0, false, 0, d, t), 0);
+  EXPECT_EQ(Read(dir / "r.mid"), "1,1.5,1.5,1.1,1.1,44\r\n");
+}
+
+// Time costs without extra labels: no distance or speed columns.
+TEST(RouteList, TimeOnlyColumns) {
+  test::BoundCalc f(Square());
+  f.calc.SetFastest();
+  tramanta::test::TempDir dir;
+  f.calc.LocationListSet(1, 1, 0.5);
+  f.calc.LocationListSet(2, 2, 0.5);
+  double d = -1, t = -1;
+  ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 2, 2, 1, 0, 0, 1, false, 0, d, t), 0);
+  const std::string mif = Read(dir / "r.mif");
+  EXPECT_NE(mif.find("Columns 3\r\n  Time Float\r\n  TotalTime Float\r\n  TimeStamp Char(8)\r\nData"), std::string::npos)
+      << mif;
+  EXPECT_EQ(Read(dir / "r.mid"), "1.2,1.2,\"0:00\"\r\n");
+  EXPECT_NEAR(t, 1.25, 1e-6);
+  EXPECT_EQ(d, 0);
 }
 
 TEST(RouteList, ArgumentChecks) {
