@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tramanta::test {
 
@@ -28,6 +29,11 @@ std::filesystem::path TestOutputDir();
 
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+// The lines of a text, without their CR LF or LF endings.
+std::vector<std::string> TextLines(const std::string& text);
+// The items of one comma-separated row, taken as they stand (no quote handling).
+std::vector<std::string> CommaFields(const std::string& row);
 
 }  // namespace tramanta::test
 

@@ -18,22 +18,8 @@ namespace {
 
 std::string Read(const std::filesystem::path& p) { return tramanta::test::ReadFileBytes(p); }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
-
-std::vector<std::string> Fields(const std::string& row) {
-  std::vector<std::string> out;
-  std::istringstream in(row);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  return out;
-}
+using tramanta::test::CommaFields;
+using tramanta::test::TextLines;
 
 // A written network loaded with speeds per class, fastest costs and distance as the extra.
 struct Loaded {
@@ -114,9 +100,9 @@ TEST(RouteListNet, OffRoadPiecesAtBothEnds) {
   EXPECT_NEAR(t, tNet + off[0][0] + off[1][0], 1e-4);
   EXPECT_NEAR(d, dNet + off[0][1] + off[1][1], 1e-5);
 
-  const std::vector<std::string> rows = Lines(Read(f.dir.path() / "r.mid"));
+  const std::vector<std::string> rows = TextLines(Read(f.dir.path() / "r.mid"));
   ASSERT_EQ(rows.size(), 3u);  // off-road, network, off-road
-  const std::vector<std::string> first = Fields(rows[0]), last = Fields(rows[2]);
+  const std::vector<std::string> first = CommaFields(rows[0]), last = CommaFields(rows[2]);
   ASSERT_EQ(first.size(), 5u);  // Time, TotalTime, Dist, TotalDist, Speed
   EXPECT_NEAR(std::stod(first[0]), off[0][0], 0.05 + 1e-9);
   EXPECT_NEAR(std::stod(first[2]), off[0][1], 0.0005 + 1e-9);
@@ -124,7 +110,7 @@ TEST(RouteListNet, OffRoadPiecesAtBothEnds) {
   EXPECT_NEAR(std::stod(last[2]), off[1][1], 0.0005 + 1e-9);
   EXPECT_NEAR(std::stod(last[3]), d, 0.0005 + 1e-9);
   // The first piece starts at the position itself.
-  const std::vector<std::string> mif = Lines(Read(f.dir.path() / "r.mif"));
+  const std::vector<std::string> mif = TextLines(Read(f.dir.path() / "r.mif"));
   auto data = std::find(mif.begin(), mif.end(), "Data");
   ASSERT_NE(data, mif.end());
   ASSERT_TRUE(data + 1 != mif.end());
@@ -169,7 +155,7 @@ TEST(RouteListNet, SharpTurnThresholdEndsRecords) {
     double d = 0, t = 0;
     EXPECT_EQ(f.calc.RouteList(f.Out("r"), 3, 2, 2, 3, 0, 0, 0, false, 0, d, t), 0);
     std::vector<int32_t> turns;
-    for (const std::string& row : Lines(Read(f.dir.path() / "r.mid"))) turns.push_back(std::stoi(Fields(row).back()));
+    for (const std::string& row : TextLines(Read(f.dir.path() / "r.mid"))) turns.push_back(std::stoi(CommaFields(row).back()));
     return turns;
   };
   struct Case {

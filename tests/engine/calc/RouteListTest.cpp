@@ -3,7 +3,6 @@
 #include <clocale>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "engine/calc/TKVcalc.h"
 #include "tests/engine/calc/TestNet.h"
@@ -143,17 +142,6 @@ TEST(RouteList, RoundaboutExitInDirections) {
   EXPECT_NEAR(d, 1.0, 1e-6);
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> out;
-  size_t a = 0;
-  for (;;) {
-    const size_t b = line.find(',', a);
-    out.push_back(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
-    if (b == std::string::npos) return out;
-    a = b + 1;
-  }
-}
-
 // The clock text of the first record for start times around the day's edges.
 TEST(RouteList, TimeStampTexts) {
   Fixture f(Square());
@@ -175,7 +163,7 @@ TEST(RouteList, TimeStampTexts) {
     double d = 0, t = 0;
     ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 2, 2, 1, 0, c.start, c.format, true, 0, d, t), 0);
     const std::string mid = Read(dir / "r.mid");
-    EXPECT_EQ(Fields(mid.substr(0, mid.find('\r')))[4], c.stamp) << c.start << " " << c.format;
+    EXPECT_EQ(tramanta::test::CommaFields(mid.substr(0, mid.find('\r')))[4], c.stamp) << c.start << " " << c.format;
   }
 }
 
