@@ -19,8 +19,8 @@
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
-#include "engine/calc/HugeAlloc.h"
 #include "engine/calc/TKVcalc.h"
+#include "engine/network/LargeArrays.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ struct World {
   // The reference floor's graph: the same arcs in grid order (row by row), the best layout
   // a one-to-many search can have on this network.
   std::vector<int32_t> gridOf;  // network node -> grid index, 0-based
-  std::vector<uint32_t, THugeAlloc<uint32_t>> gridStart;
-  std::vector<std::pair<uint32_t, float>, THugeAlloc<std::pair<uint32_t, float>>> gridArcs;
+  TNetArray<uint32_t> gridStart;
+  TNetArray<std::pair<uint32_t, float>> gridArcs;
 };
 
 World* gWorld = nullptr;
@@ -289,7 +289,7 @@ void RunList(Series& s, int stops, int reps, bool list = true) {
 // order, 8-byte arcs, one float label, a 4-ary heap of 8-byte entries, huge pages, rows
 // fetched when pushed. No closures, extras, locations or events. What it takes on a machine
 // bounds what the engine's matrix can take there.
-int64_t FloorSearch(uint32_t source, const std::vector<uint32_t>& targets, std::vector<float, THugeAlloc<float>>& dist) {
+int64_t FloorSearch(uint32_t source, const std::vector<uint32_t>& targets, TNetArray<float>& dist) {
   World& w = *gWorld;
   struct H {
     float k;
@@ -355,7 +355,7 @@ int64_t FloorSearch(uint32_t source, const std::vector<uint32_t>& targets, std::
 
 void RunFloor(Series& s, int stops, int reps) {
   World& w = *gWorld;
-  std::vector<float, THugeAlloc<float>> dist(static_cast<size_t>(w.net.FNodeCount));
+  TNetArray<float> dist(static_cast<size_t>(w.net.FNodeCount));
   std::mt19937 rng(77);
   s = {};
   for (int r = 0; r < reps; ++r) {
@@ -376,7 +376,7 @@ void RunFloor(Series& s, int stops, int reps) {
 // which a search that runs over the whole network pays for most nodes it settles.
 double MemoryLatencyNs() {
   const size_t n = size_t{64} << 20;
-  std::vector<uint32_t, THugeAlloc<uint32_t>> next(n);
+  TNetArray<uint32_t> next(n);
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::shuffle(order.begin() + 1, order.end(), std::mt19937(5));

@@ -387,6 +387,43 @@ float TKVcalc::RouteDynTurn(int32_t link1, int32_t link2, double p1, double p2, 
   return result;
 }
 
+bool TKVcalc::StartLinkLocation(int kase, bool build, int32_t L, double x, float P, int32_t& fromto1,
+                                int32_t& fromto2, int32_t& routelength, float& extra, float& result) {
+  const float LC = LinkCost(L), LE = LinkExtra(L);
+  switch (kase) {
+    case 0:
+      extra = kUnreached;
+      result = build ? -33.0f : kUnreached;
+      return true;
+    case 1:
+      extra = LE * P;
+      result = LC * P;
+      return true;
+    case 2:
+      if (x > FStartPercent)
+        fromto2 = 1;
+      else
+        fromto1 = 1;
+      extra = LE * (1 - P);
+      if (build) {
+        routelength = 1;
+        FRouteCount = 1;
+        FRouteNodes[1] = FNet->FFromNode[FStartLink];
+        FRouteReady = true;
+      }
+      result = LC * (1 - P);
+      return true;
+    default:
+      return false;
+  }
+}
+
+int32_t TKVcalc::StartSide() const {
+  const int32_t S = FStartLink;
+  if (FNet->FFromNode[S] == FNet->FToNode[S]) return FStartPercent > 0.5 ? 1 : 0;
+  return FRouteNodes[FRouteCount] == FNet->FToNode[S] ? 1 : 0;
+}
+
 float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, int32_t& fromto2,
                             int32_t& routelength, float& extra) {
   const TKVnetBase& net = *FNet;
@@ -425,7 +462,6 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
   const int32_t S = FStartLink;
   const double p = FStartPercent;
   const int32_t U = net.FFromNode[S], V = net.FToNode[S];
-  const bool loopS = U == V;
   int kase = 0;
   float P = 0;
   if (L == S) {
@@ -451,32 +487,8 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
   }
   if ((kase == 3 || kase == 7) && FNodeLab[W].Pred == kOpen) kase = 0;
   if ((kase == 4 || kase == 8) && FNodeLab[X].Pred == kOpen) kase = 0;
-  auto startSide = [&]() {
-    if (loopS)
-      fromto1 = p > 0.5 ? 1 : 0;
-    else
-      fromto1 = FRouteNodes[FRouteCount] == V ? 1 : 0;
-  };
+  if (float r; StartLinkLocation(kase, build, L, x, P, fromto1, fromto2, routelength, extra, r)) return r;
   switch (kase) {
-    case 0:
-      extra = kUnreached;
-      return build ? -33.0f : kUnreached;
-    case 1:
-      extra = LE * P;
-      return LC * P;
-    case 2:
-      if (x > p)
-        fromto2 = 1;
-      else
-        fromto1 = 1;
-      extra = LE * (1 - P);
-      if (build) {
-        routelength = 1;
-        FRouteCount = 1;
-        FRouteNodes[1] = U;
-        FRouteReady = true;
-      }
-      return LC * (1 - P);
     case 3:
       fromto1 = 1;
       extra = static_cast<float>(x * LE) + xtra(W);
@@ -491,7 +503,7 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
       extra = static_cast<float>(x * LE) + xtra(W);
       if (build) {
         routelength = RouteFind(W);
-        startSide();
+        fromto1 = StartSide();
       }
       return static_cast<float>(x * LC) + cost(W);
     case 8:
@@ -499,7 +511,7 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
       extra = static_cast<float>((1 - x) * LE) + xtra(X);
       if (build) {
         routelength = RouteFind(X);
-        startSide();
+        fromto1 = StartSide();
       }
       return static_cast<float>((1 - x) * LC) + cost(X);
     default:  // 11: target on the two-way start link
@@ -622,8 +634,6 @@ float TKVcalc::LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto
   extra = 0;
   const int32_t S = FStartLink;
   const double p = FStartPercent;
-  const int32_t U = net.FFromNode[S], V = net.FToNode[S];
-  const bool loopS = U == V;
   int kase = 0;
   const float P = static_cast<float>(std::fabs(x - p));
   if (L == S) {
@@ -651,27 +661,8 @@ float TKVcalc::LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto
     }
   }
   if ((kase == 5 && alongOpen) || (kase == 6 && againstOpen)) kase = 0;
-  auto startSide = [&]() { fromto1 = loopS ? (p > 0.5 ? 1 : 0) : (FRouteNodes[FRouteCount] == V ? 1 : 0); };
+  if (float r; StartLinkLocation(kase, build, L, x, P, fromto1, fromto2, routelength, extra, r)) return r;
   switch (kase) {
-    case 0:
-      extra = kUnreached;
-      return build ? -33.0f : kUnreached;
-    case 1:
-      extra = LE * P;
-      return LC * P;
-    case 2:
-      if (x > p)
-        fromto2 = 1;
-      else
-        fromto1 = 1;
-      extra = LE * (1 - P);
-      if (build) {
-        routelength = 1;
-        FRouteCount = 1;
-        FRouteNodes[1] = U;
-        FRouteReady = true;
-      }
-      return LC * (1 - P);
     case 5:
       fromto1 = 1;
       extra = alongE;
@@ -686,7 +677,7 @@ float TKVcalc::LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto
       extra = alongE;
       if (build) {
         routelength = BuildLocationPath(L, S, 0);
-        startSide();
+        fromto1 = StartSide();
       }
       return along;
     case 10:
@@ -694,7 +685,7 @@ float TKVcalc::LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto
       extra = againstE;
       if (build) {
         routelength = BuildLocationPath(L, S, 1);
-        startSide();
+        fromto1 = StartSide();
       }
       return against;
     default:  // 12: target on the two-way start link

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/calc/HugeAlloc.h"
 #include "engine/calc/Lists.h"
 #include "engine/calc/PQ.h"
+#include "engine/network/LargeArrays.h"
 #include "engine/network/KVTypes.h"
 #include "engine/network/TBits.h"
 #include "engine/network/TKVnetBase.h"
@@ -229,6 +229,13 @@ class TKVcalc : public TBoundCalc {
                      double D);
   float LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto1, int32_t& fromto2, int32_t& routelength,
                          float& extra);
+  // The location costs of both search modes that need no labels: no route (case 0), and the
+  // target on the start link itself reached directly (1) or round a loop link (2). False for
+  // every other case.
+  bool StartLinkLocation(int kase, bool build, int32_t L, double x, float P, int32_t& fromto1, int32_t& fromto2,
+                         int32_t& routelength, float& extra, float& result);
+  // Which end of the start link the built route leaves by: 1 for its to-node.
+  int32_t StartSide() const;
   float FinishLocationSearch(float result, float direct, float directExtra, int32_t& fromto1, int32_t& fromto2,
                              int32_t& routelength, float& extra);
   void SettleTurn(const TPQturnItem& r, bool along);
@@ -266,7 +273,7 @@ class TKVcalc : public TBoundCalc {
     float Cost = kUnreached;
     float Extra = kUnreached;
   };
-  std::vector<TNodeLabel, THugeAlloc<TNodeLabel>> FNodeLab;
+  TNetArray<TNodeLabel> FNodeLab;
   std::vector<float> FLinkCostAlong, FLinkCostAgainst;
   std::vector<float> FLinkExtraAlong, FLinkExtraAgainst;
   std::vector<int32_t> FLinkPredAlong, FLinkPredAgainst;
@@ -330,14 +337,14 @@ class TKVcalc : public TBoundCalc {
     float Cost;
     float Extra;
   };
-  std::vector<uint32_t, THugeAlloc<uint32_t>> FArcStart;
-  std::vector<TArc, THugeAlloc<TArc>> FArcs;
+  TNetArray<uint32_t> FArcStart;
+  TNetArray<TArc> FArcs;
   double FArcK[4] = {0, 0, 0, 0};
   bool FArcCostsValid = false;
   void EnsureArcs();
   void FillArcCosts();
   // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
-  std::vector<double, THugeAlloc<double>> FNodeUnit;
+  TNetArray<double> FNodeUnit;
   bool FUnitLatLong = false;
   double FTargetUnit[3] = {0, 0, 0};
   double FTargetX = 0, FTargetY = 0;

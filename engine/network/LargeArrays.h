@@ -1,7 +1,8 @@
-// The network's big arrays. Their elements are left uninitialised when sized (the loader fills
-// every one from the files, so zeroing first would only double the memory traffic), and large
-// blocks are asked for transparent huge pages before they are first touched, which saves most of
-// the page faults of loading a country network.
+// The network's big arrays, and the calculator's per-node and per-arc search arrays. Their
+// elements are left uninitialised when sized (the loader fills every one from the files, so
+// zeroing first would only double the memory traffic), and large blocks are asked for
+// transparent huge pages before they are first touched: that saves most of the page faults of
+// loading a country network, and the TLB misses of searches that touch those arrays at random.
 #pragma once
 #include <sys/mman.h>
 
@@ -21,18 +22,25 @@ struct TNetAllocator {
   template <typename U>
   TNetAllocator(const TNetAllocator<U>&) {}
 
+  static constexpr size_t kHugePage = size_t{2} << 20;
+  // Blocks of two huge pages and more start on a huge-page boundary, so all of them can be
+  // huge pages.
+  static bool Large(size_t n) { return n >= 2 * kHugePage / sizeof(T); }
+
   T* allocate(size_t n) {
-    constexpr size_t kHugePage = size_t{2} << 20;
-    void* p = ::operator new(n * sizeof(T));
-    if (n * sizeof(T) >= 2 * kHugePage) {
-      const auto begin = reinterpret_cast<uintptr_t>(p);
-      const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-      const uintptr_t last = (begin + n * sizeof(T)) & ~(kHugePage - 1);
-      if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    if (!Large(n)) return static_cast<T*>(::operator new(n * sizeof(T)));
+    const size_t bytes = (n * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = ::operator new(bytes, std::align_val_t{kHugePage});
+    ::madvise(p, bytes, MADV_HUGEPAGE);  // advice only: failure leaves small pages
     return static_cast<T*>(p);
   }
-  void deallocate(T* p, size_t) { ::operator delete(p); }
+  void deallocate(T* p, size_t n) {
+    if (Large(n))
+      ::operator delete(p, std::align_val_t{kHugePage});
+    else
+      ::operator delete(p);
+  }
   // resize() default-initialises: no zeroing of plain numbers.
   template <typename U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {

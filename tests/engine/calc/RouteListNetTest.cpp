@@ -31,7 +31,9 @@ struct Loaded {
     const float speeds[5] = {100, 70, 50, 35, 20};
     for (int16_t c = 1; c <= 5; ++c) net.SetSpeed(c, speeds[c - 1]);
     EXPECT_EQ(net.AttributeLoad(true), 0);
-    if (names) EXPECT_EQ(net.RoadNameLoad(1, true), 0);
+    if (names) {
+      EXPECT_EQ(net.RoadNameLoad(1, true), 0);
+    }
     calc.BindNet(&net);
     calc.SetFastest();
     EXPECT_EQ(calc.ExtraVarCreate(), 0);
