@@ -4,23 +4,13 @@
 #include <memory>
 
 #include "engine/calc/TKVcalc.h"
+#include "engine/control/DispatchIds.h"
 #include "platform/automation/DispatchObject.h"
 
 namespace kvnet {
 
 class TKVcalcX : public platform::automation::DispatchObject {
  public:
-  // Event identifiers of IKVcalcXEvents.
-  enum : platform::automation::DISPID {
-    ev_OnCalcProgress = 3,
-    ev_OnJoinProgress = 4,
-    ev_OnIsoChroneProgress = 5,
-    ev_OnRouteProgress = 6,
-    ev_OnCPPprogress = 201,
-    ev_OnTSPprogress = 202,
-    ev_OnIsoMultiNode = 203,
-  };
-
   TKVcalcX();
   TKVcalc& Calc() { return *calc_; }
   // The window handle of this control (a calculation control has no Identifier member).
