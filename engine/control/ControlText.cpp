@@ -37,6 +37,10 @@ float ArgR4OrZero(Call& c, size_t i) {
   }
 }
 
+uint8_t ByteOrOutOfRange(int32_t value) {
+  return value >= 0 && value <= 255 ? static_cast<uint8_t>(value) : uint8_t{255};
+}
+
 void OutIfChanged(Call& c, size_t i, int32_t before, int32_t after) {
   if (before != after) c.Out(i, Variant(after));
 }

@@ -94,15 +94,15 @@ void TKVnetBaseX::DefineMembers() {
   M(N::NodeIndexDrop, 0, [&n](Call&) { n.NodeIndexDrop(); });
   M(N::NodeIndexExist, 0, [&n](Call& c) { c.Return(n.NodeIndexExist()); });
   P(N::Coord, [&n](Call& c) { c.Return(static_cast<int32_t>(n.Coord())); },
-    [&n](Call& c) { n.SetCoord(static_cast<uint8_t>(c.I4(0))); });
+    [&n](Call& c) { n.SetCoord(ByteOrOutOfRange(c.I4(0))); });
   P(N::Coord2, [&n](Call& c) { c.Return(n.FCoord2); }, [&n](Call& c) { n.FCoord2 = c.Bool(0); });
   P(N::Directory, [&n](Call& c) { c.Return(EngineTextToBStr(n.Directory())); },
     [&n](Call& c) { n.SetDirectory(c.BStr(0)); });
   P(N::Mode, [&n](Call& c) { c.Return(static_cast<int16_t>(n.Mode())); },
-    [&n](Call& c) { n.SetMode(static_cast<uint8_t>(c.I2(0))); });
+    [&n](Call& c) { n.SetMode(ByteOrOutOfRange(c.I2(0))); });
   P(N::Turnmode, [&n](Call& c) { c.Return(n.Turnmode()); }, [&n](Call& c) { n.SetTurnmode(c.Bool(0)); });
   P(N::Units, [&n](Call& c) { c.Return(static_cast<int32_t>(n.Units())); },
-    [&n](Call& c) { n.SetUnits(static_cast<uint8_t>(c.I4(0))); });
+    [&n](Call& c) { n.SetUnits(ByteOrOutOfRange(c.I4(0))); });
   M(N::Identifier, 0, [this](Call& c) { c.Return(handle_); });
   M(N::GetLinkDist, 1, [&n](Call& c) { c.Return(static_cast<double>(n.GetLinkDist(c.I4(0)))); });
   M(N::Direction0, 5, [&n](Call& c) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/control/DispatchIds.h"
 #include "engine/control/KVcalcX.h"
 #include "engine/netwriter/NetworkGraph.h"
 #include "platform/automation/Client.h"
@@ -257,6 +258,39 @@ TEST_F(Controls, MembersPassEngineResultsThrough) {
   EXPECT_EQ(calc_.Call(232, {Variant(int32_t(1)), Variant("x"), Variant(0.0)}).ToI4(), 0);
   std::string cs = net_.Get(69).ToBStr();
   EXPECT_EQ(cs, "CoordSys Earth Projection 1, 104");
+}
+
+// The byte-sized settings ignore a value out of their range, also one whose low byte would
+// be in range.
+TEST_F(Controls, ByteSettingsIgnoreValuesOutOfRange) {
+  using kvnet::NetMember;
+  struct Row {
+    NetMember member;
+    Variant start, put;
+    int32_t expected;
+  };
+  const Row rows[] = {
+      {NetMember::Coord, Variant(int32_t(1)), Variant(int32_t(7)), 7},
+      {NetMember::Coord, Variant(int32_t(1)), Variant(int32_t(16)), 1},
+      {NetMember::Coord, Variant(int32_t(1)), Variant(int32_t(266)), 1},
+      {NetMember::Coord, Variant(int32_t(1)), Variant(int32_t(-246)), 1},
+      {NetMember::Units, Variant(int32_t(0)), Variant(int32_t(1)), 1},
+      {NetMember::Units, Variant(int32_t(0)), Variant(int32_t(2)), 0},
+      {NetMember::Units, Variant(int32_t(0)), Variant(int32_t(257)), 0},
+      {NetMember::Units, Variant(int32_t(1)), Variant(int32_t(256)), 1},
+      {NetMember::Units, Variant(int32_t(0)), Variant(int32_t(-255)), 0},
+      {NetMember::Mode, Variant(int16_t(4)), Variant(int16_t(2)), 2},
+      {NetMember::Mode, Variant(int16_t(4)), Variant(int16_t(0)), 4},
+      {NetMember::Mode, Variant(int16_t(4)), Variant(int16_t(257)), 4},
+      {NetMember::Mode, Variant(int16_t(4)), Variant(int16_t(-255)), 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(kvnet::MemberName(r.member)) + " := " + Describe(r.put));
+    const DISPID id = kvnet::DispId(r.member);
+    net_.Put(id, r.start);
+    net_.Put(id, r.put);
+    EXPECT_EQ(net_.Get(id).ToI4(), r.expected);
+  }
 }
 
 TEST_F(Controls, StopOrderProgressCanStopTheOptimisation) {
