@@ -146,6 +146,15 @@ int32_t TKVnetBase::NWLoad() {
         progressRun(j, j + n - 1, linkProgress);
       }
     }
+    // Every adjacency entry must name a link that ends at its node: the searches take the
+    // link's other end as from + to - node and index their labels with it.
+    for (int64_t s = 1; s <= A; ++s) {
+      const int32_t* row = FAdjacency[s].data();
+      for (int32_t r = 1, n = FValencyCount[s]; r <= n; ++r) {
+        const int32_t l = row[r] < 0 ? -row[r] : row[r];
+        if (l != 0 && FFromNode[l] != r && FToNode[l] != r) throw TNetFileError("damaged network file");
+      }
+    }
 
     // Node coordinates.
     coder.ResetKeystream();

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
+#include "engine/network/Scrambler.h"
 #include "engine/network/TKVnetBase.h"
 #include "tests/engine/network/NetFixtures.h"
 #include "tests/support/TestEnv.h"
@@ -86,6 +89,44 @@ TEST(NetworkLoadTest, MissingRequiredFileOrWrongVersion) {
   tramanta::test::WriteFileBytes(dir / "node.bin", node);
   EXPECT_EQ(net.NWLoad(), -15);
   EXPECT_FALSE(net.NWLoaded());
+}
+
+// Rewrites a file scrambled from its first byte (link.bin, coord.bin, dist.bin) through its plain
+// words.
+void PatchPlainWords(const fs::path& file, int32_t key, const std::function<void(std::vector<uint32_t>&)>& edit) {
+  std::string bytes = tramanta::test::ReadFileBytes(file);
+  std::vector<uint32_t> words(bytes.size() / 4);
+  std::memcpy(words.data(), bytes.data(), words.size() * 4);
+  T32EnCoder(key).DecodeWords(words.data(), words.size());
+  edit(words);
+  T32EnCoder(key).DecodeWords(words.data(), words.size());
+  std::memcpy(bytes.data(), words.data(), words.size() * 4);
+  tramanta::test::WriteFileBytes(file, bytes);
+}
+
+// Files that are consistent in size but not in content: a search would leave its arrays or never
+// end on them, so the load refuses them as it refuses a wrong index.
+TEST(NetworkLoadTest, InconsistentContentIsRefused) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(std::vector<uint32_t>&)> edit;
+  } cases[] = {
+      // Link 1 runs from the first grid node, link 3 from the third: node adjacency no longer matches.
+      {"two link words swapped", "link.bin", [](auto& w) { std::swap(w[0], w[4]); }},
+  };
+  for (int32_t key : {0, 606}) {
+    for (const Case& c : cases) {
+      TempDir dir;
+      TNetWriteOptions o;
+      o.EncryptionKey = key;
+      TKVnetBase net;
+      ASSERT_EQ(test::WriteAndLoad(test::GridGraph(), dir.path(), net, o), 0) << c.what;
+      PatchPlainWords(dir / c.file, key, c.edit);
+      EXPECT_EQ(net.NWLoad(), -31) << c.what << ", key " << key;
+      EXPECT_FALSE(net.NWLoaded()) << c.what;
+    }
+  }
 }
 
 TEST(NetworkLoadTest, CoordsysTextKeepsAtMost239Bytes) {
