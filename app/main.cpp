@@ -1,25 +1,25 @@
 #include <QApplication>
 
 #include "app/context/App.h"
-#include "app/core/Startup.h"
-#include "app/mainwindow/Fmain.h"
+#include "app/startup/Startup.h"
+#include "platform/ui/QtMessageBoxes.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
-  App app;
-  QStringList args = QCoreApplication::arguments().mid(1);
-  app.core.CommandLine = args.join(QLatin1Char(' '));
-  Startup::AcquireInstanceLock(app);
+  App app(platform::settings::SettingsStore(), platform::shell::Shell(),
+          std::make_unique<platform::ui::QtMessageBoxes>());
+  app.core.CommandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+  Startup::Session session(app);
+  Startup::AcquireInstanceLock(session);
   StartupSteps steps = DefaultStartupSteps();
 
-  auto* splash = new FormLoading(app);
-  app.splash = splash;
-  splash->show();
+  session.splash = new FormLoading(app);
+  session.splash->show();
   platform::ui::DoEvents();
-  Startup::InitApplication(app, steps);
-  if (!app.mainWindow) return 1;
+  Startup::InitApplication(session, steps);
+  if (!session.mainWindow) return 1;
 
   int rc = qapp.exec();
-  Startup::ShutdownCore(app, steps);
+  Startup::ShutdownCore(session, steps);
   return rc;
 }

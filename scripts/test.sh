@@ -6,5 +6,9 @@ bash "$root/scripts/install-deps.sh"
 dir="$root/build"
 if [ "${1:-}" = "--sanitize" ]; then dir="$root/build-sanitize"; fi
 bash "$root/scripts/build.sh" "$@"
+if [ "${1:-}" != "--sanitize" ]; then
+  # Every header compiles on its own.
+  cmake --build "$dir" -j "$(nproc)" --target header_check
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <limits>
 
-#include "app/context/App.h"
+#include "app/core/CoreContext.h"
 #include "app/core/ItemReader.h"
 #include "platform/ui/MessageBox.h"
 
 namespace CoreSettings {
 namespace {
 
-QString Get(const App& app, const QString& section, const QString& key, const QString& def) {
+QString Get(const CoreContext& app, const QString& section, const QString& key, const QString& def) {
   return app.settings.GetSetting(kAppName, section, key, def);
 }
 
@@ -34,7 +34,7 @@ std::optional<double> NumericValue(const QString& text) {
   return ItemReader::ParseNumber(t.toStdString());
 }
 
-ProductConstants ReadProductConstants(const App& app) {
+ProductConstants ReadProductConstants(const CoreContext& app) {
   ProductConstants p;
   p.AppName = kAppName;
   p.AppTitle = kAppName;
@@ -50,7 +50,7 @@ ProductConstants ReadProductConstants(const App& app) {
   return p;
 }
 
-void ReadStartupSettings(App& app) {
+void ReadStartupSettings(CoreContext& app) {
   CoreState& c = app.core;
   for (size_t i = 0; i < 12; ++i) {
     auto v = NumericValue(Get(app, kConfig, kPreferenceKeys[i], QString::number(kPreferenceDefaults[i])));
@@ -67,15 +67,15 @@ void ReadStartupSettings(App& app) {
       *counters[i] = *v;
 }
 
-bool SavePreference(App& app, size_t index) {
+bool SavePreference(CoreContext& app, size_t index) {
   return app.settings.SaveSetting(kAppName, kConfig, kPreferenceKeys[index], QString::number(app.core.prefs[index]));
 }
 
-void SaveWizardStep(App& app) {
+void SaveWizardStep(CoreContext& app) {
   app.settings.SaveSetting(kAppName, kConfig, QStringLiteral("Config10"), QString::number(app.core.WizardStep));
 }
 
-void SaveCounters(App& app) {
+void SaveCounters(CoreContext& app) {
   const UsageCounters& u = app.core.counters;
   const int32_t values[7] = {u.Loads, u.Paints, u.Locations, u.Vehicles, u.Files, u.Reports, u.Routes};
   for (int i = 0; i < 7; ++i)
@@ -104,7 +104,7 @@ QString UsageStatsUrl(const CoreState& core, const QDateTime& now) {
   return core.product.ServerBaseUrl + QStringLiteral("licenses/Stats.php?") + query;
 }
 
-bool SendUsageStats(App& app) {
+bool SendUsageStats(CoreContext& app) {
   if (app.core.product.ServerBaseUrl.isEmpty()) return false;
   platform::ui::DoEvents();
   try {

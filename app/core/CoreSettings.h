@@ -8,7 +8,7 @@
 
 #include "app/core/CoreState.h"
 
-struct App;
+struct CoreContext;
 
 namespace CoreSettings {
 
@@ -33,21 +33,21 @@ std::optional<double> NumericValue(const QString& text);
 
 // Product constants from the settings (section "Server": "Address", "WebSiteUrl",
 // "WebSiteText", "CreditLine"). Without an address every server exchange is skipped.
-ProductConstants ReadProductConstants(const App& app);
+ProductConstants ReadProductConstants(const CoreContext& app);
 
 // Start-up: preferences, wizard step and counters, each kept when its stored value is not
 // acceptable.
-void ReadStartupSettings(App& app);
+void ReadStartupSettings(CoreContext& app);
 // Stores one preference element (and the wizard step).
-bool SavePreference(App& app, size_t index);
-void SaveWizardStep(App& app);
+bool SavePreference(CoreContext& app, size_t index);
+void SaveWizardStep(CoreContext& app);
 // Stores Stat1 to Stat7.
-void SaveCounters(App& app);
+void SaveCounters(CoreContext& app);
 
 // The report address with its URL-encoded query, for the given moment.
 QString UsageStatsUrl(const CoreState& core, const QDateTime& now);
 // Sends the counters to the server, then stores them; a failed request stores nothing (the
 // counters are stored again at exit). False when nothing was sent.
-bool SendUsageStats(App& app);
+bool SendUsageStats(CoreContext& app);
 
 }  // namespace CoreSettings

@@ -7,10 +7,9 @@
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "app/context/App.h"
+#include "app/core/CoreContext.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/DataVersion.h"
-#include "app/core/Migration.h"
 
 namespace DataFolders {
 namespace {
@@ -85,7 +84,7 @@ bool CopyFileReplacing(const QString& from, const QString& to) {
   return true;
 }
 
-bool SyncDataFiles(App& app) {
+bool SyncDataFiles(CoreContext& app) {
   const QString& data = app.core.DataFolder;
   const QString& install = app.core.InstallDataFolder;
   for (const QString& f : RefreshedFiles())
@@ -100,7 +99,7 @@ bool SyncDataFiles(App& app) {
   return true;
 }
 
-void PrepareDataFolder(App& app) {
+void PrepareDataFolder(CoreContext& app, const std::function<void()>& importLegacyVehicles) {
   CoreState& c = app.core;
   if (c.ProgramFolder.isEmpty()) c.ProgramFolder = QCoreApplication::applicationDirPath();
   if (c.UserDataRoot.isEmpty())
@@ -114,8 +113,9 @@ void PrepareDataFolder(App& app) {
     return;
   }
   if (!SyncDataFiles(app)) c.DataFolder = c.InstallDataFolder;
+  if (!importLegacyVehicles) return;
   if (app.settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6")).isEmpty())
-    Migration::MigrateLegacyVehicles(app);
+    importLegacyVehicles();
   app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6"), QStringLiteral("1"));
 }
 

@@ -4,8 +4,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-struct App;
+struct CoreContext;
 
 namespace DataFolders {
 
@@ -18,13 +19,14 @@ const QStringList& UpdatedFiles();
 
 bool FolderExists(const QString& folder);
 
-// Sets both folders, creates the writable one, refreshes it and imports the previous version's
-// vehicles once. When the folder cannot be created or refreshed the run uses the install copy.
-void PrepareDataFolder(App& app);
+// Sets both folders, creates the writable one, refreshes it and, once per installation, runs
+// importLegacyVehicles (the previous version's vehicles; without it the import is left for a later
+// start). When the folder cannot be created or refreshed the run uses the install copy.
+void PrepareDataFolder(CoreContext& app, const std::function<void()>& importLegacyVehicles = {});
 
 // Copies missing files, and the replaceable ones again when the bundled data version is newer.
 // False at the first failure (the copies made so far are kept).
-bool SyncDataFiles(App& app);
+bool SyncDataFiles(CoreContext& app);
 
 // Copies a file through a temporary one renamed over the target, so an interrupted copy never
 // looks complete at the next start.

@@ -1,42 +1,14 @@
 #include "app/core/Migration.h"
 
-#include <QString>
 #include <cmath>
 #include <limits>
-#include <optional>
 
-#include "app/context/App.h"
+#include "app/core/CoreContext.h"
 #include "app/core/CoreSettings.h"
-#include "app/core/RecordIO.h"
-#include "app/vehicles/MyVehicles.h"
-#include "platform/text/Cp1252.h"
 
 namespace Migration {
-namespace {
 
-constexpr size_t kFixedBytes = 234;
-
-float Single(const std::string& rec, size_t offset) {
-  RecordIO::Reader r(rec.substr(offset, 4));
-  return r.f32();
-}
-
-int16_t Int16(const std::string& rec, size_t offset) {
-  RecordIO::Reader r(rec.substr(offset, 2));
-  return r.i16();
-}
-
-// Old single at byte offset -> value index of the new profile.
-constexpr std::pair<size_t, size_t> kSingleMap[] = {
-    {0, 6},   {4, 7},   {8, 9},   {12, 8},  {16, 15}, {20, 16}, {24, 14}, {28, 3},  {28, 41},
-    {32, 34}, {36, 10}, {40, 11}, {40, 46}, {44, 23}, {48, 25}, {52, 26}, {56, 27}, {60, 28},
-    {64, 20}, {68, 22}, {72, 21}, {76, 17}, {80, 19}, {84, 18}, {92, 24}, {96, 0},  {100, 4},
-    {104, 5}, {108, 1},
-};
-
-}  // namespace
-
-void MigrateLegacySettings(App& app) {
+void MigrateLegacySettings(CoreContext& app) {
   const std::pair<const char*, const char*> keys[] = {
       {"VecesUsado", "Stat1"}, {"VecesPintado", "Stat2"}, {"VecesRuta", "Stat7"}, {"PuntosMarcados", "Stat3"}};
   for (auto [oldKey, newKey] : keys) {
@@ -49,69 +21,6 @@ void MigrateLegacySettings(App& app) {
   }
   app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic5"), QStringLiteral("1"));
   app.settings.DeleteSetting(kLegacyAppName);
-}
-
-std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& folder) {
-  std::vector<LegacyVehicle> list;
-  std::optional<RecordIO::Reader> reader;
-  try {
-    reader.emplace(RecordIO::Reader::FromFile(folder / kLegacyVehicleFile));
-  } catch (const RecordIO::RecordError&) {
-    return list;
-  }
-  RecordIO::Reader& r = *reader;
-  try {
-    int32_t n = r.i32();
-    for (int32_t i = 0; i < n; ++i) {
-      std::string rec = r.rawBytes(kFixedBytes);
-      uint16_t len = r.u16();
-      if (len > 250) return {};  // a damaged file imports nothing
-      LegacyVehicle v;
-      v.name = platform::text::Cp1252ToUtf8(r.rawBytes(len));
-      for (size_t k = 0; k < 45; ++k) v.singles[k] = Single(rec, k * 4);
-      v.type = Int16(rec, 126);
-      v.axles = Int16(rec, 128);
-      v.otherFixed = {Single(rec, 130), Single(rec, 142), Single(rec, 150), Single(rec, 154)};
-      v.insurance = Single(rec, 134);
-      v.taxes = Single(rec, 138);
-      v.driverMonthly = Single(rec, 146);
-      v.administration = Single(rec, 174);
-      list.push_back(std::move(v));
-    }
-  } catch (const RecordIO::RecordError&) {
-    // The file ended early: the records read so far are kept.
-  }
-  return list;
-}
-
-void MigrateLegacyVehicles(App& app) {
-  const std::filesystem::path folder =
-      std::filesystem::path(app.core.UserDataRoot.toStdString()) / "DataMex";
-  std::vector<LegacyVehicle> old = ReadLegacyVehicleFile(folder);
-  if (old.empty()) {
-    app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6"), QStringLiteral("1"));
-    return;
-  }
-  VehicleList list(1);
-  for (const LegacyVehicle& o : old) {
-    VehicleProfile v;
-    v.name = o.name;
-    v.key = QString::fromStdString(o.name).toUpper().toStdString();
-    for (auto [offset, index] : kSingleMap) v.T[index] = o.singles[offset / 4];
-    v.T[35] = o.type;
-    v.T[36] = o.axles;
-    v.T[33] = o.otherFixed[0] + o.otherFixed[1] + o.otherFixed[2] + o.otherFixed[3];
-    v.T[30] = o.insurance;
-    v.T[31] = o.taxes;
-    v.T[13] = o.driverMonthly;
-    v.T[37] = o.administration;
-    v.T[39] = 30;
-    v.T[42] = 6;
-    v.T[47] = AssignedMarker;
-    list.push_back(std::move(v));
-  }
-  app.vehicles = std::move(list);
-  MyVehicles::SaveVehicles(app.vehicles, app.core.DataFolder.toStdString());
 }
 
 }  // namespace Migration

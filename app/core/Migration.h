@@ -1,40 +1,15 @@
-// One-time import of the previous version's counters (settings of "Ostrel31") and vehicles
-// (its "31807.stp" in the old data folder "DataMex" beside the current one).
+// One-time import of the previous version's counters (settings of "Ostrel31"); its vehicles are
+// imported by the vehicles subsystem (VehicleMigration).
 #pragma once
 #include <QString>
-#include <array>
-#include <cstdint>
-#include <filesystem>
-#include <string>
-#include <vector>
 
-struct App;
+struct CoreContext;
 
 namespace Migration {
 
 inline const QString kLegacyAppName = QStringLiteral("Ostrel31");
-inline constexpr const char* kLegacyVehicleFile = "31807.stp";
-
-// The fields of an old vehicle record that are carried over.
-struct LegacyVehicle {
-  std::string name;
-  std::array<float, 45> singles{};  // by byte offset / 4 within the first 180 bytes of the record
-  int16_t type = 0;                 // offset 126
-  int16_t axles = 0;                // offset 128
-  std::array<float, 4> otherFixed{};  // offsets 130, 142, 150, 154
-  float insurance = 0, taxes = 0, driverMonthly = 0, administration = 0;  // 134, 138, 146, 174
-};
 
 // Copies the old counters that are not 0, marks "Lic5" and deletes the old settings.
-void MigrateLegacySettings(App& app);
-
-// Reads the old vehicle file of the folder: empty when it is missing, or when a name is longer
-// than 250 characters (the file counts as damaged). A file that ends early keeps the records
-// read before.
-std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& folder);
-
-// Turns the old vehicles into profiles and saves them as the vehicle list; marks "Lic6" when
-// there were none.
-void MigrateLegacyVehicles(App& app);
+void MigrateLegacySettings(CoreContext& app);
 
 }  // namespace Migration

@@ -7,14 +7,13 @@
 #include <cmath>
 #include <limits>
 
-#include "app/context/App.h"
+#include "app/core/CoreContext.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/DataVersion.h"
 #include "app/core/NomTable.h"
 #include "app/core/RecordIO.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/SplashWindow.h"
 
 namespace ServerExchanges {
 namespace {
@@ -27,7 +26,7 @@ constexpr const char* kNomTable = "licenses/DownloadNOM.html";
 constexpr const char* kNotice = "notices/Notice.html";
 
 // The reply of a server page, or nothing when there is no server or the request failed.
-std::optional<QString> Fetch(App& app, const char* path) {
+std::optional<QString> Fetch(CoreContext& app, const char* path) {
   const QString& base = app.core.product.ServerBaseUrl;
   if (base.isEmpty()) return std::nullopt;
   try {
@@ -53,15 +52,10 @@ int16_t SilentField(const QString& field) {
   return t == 0 ? int16_t{0} : int16_t{1};
 }
 
-void Announce(App& app, const QString& text) {
-  if (app.splash) app.splash->announce(text);
-  else platform::ui::DoEvents();
-}
-
 // Checks the downloaded installer; on success tells the user where it is and opens its folder.
 // Installers are never started: this system cannot run them and has no way to verify their
 // signature.
-void FinishInstallerDownload(App& app, const QString& target, int32_t size) {
+void FinishInstallerDownload(CoreContext& app, const QString& target, int32_t size) {
   QFileInfo info(target);
   if (size <= 0 || !info.exists() || info.size() != size) {
     app.boxes->Message(QStringLiteral("Actualizaci\u00f3n no completada."));
@@ -88,7 +82,7 @@ int LocalProgramVersion(const QString& versionText) {
   return static_cast<int>(*v);
 }
 
-int LocalDataVersion(const App& app) {
+int LocalDataVersion(const CoreContext& app) {
   auto text = DataVersion::ReadDataVersionText((app.core.DataFolder + QStringLiteral("/31401.stp")).toStdString());
   if (!text) return 0;
   auto v = CoreSettings::NumericValue(QString::fromStdString(*text));
@@ -96,16 +90,16 @@ int LocalDataVersion(const App& app) {
   return static_cast<int>(std::nearbyint(*v));
 }
 
-void CheckForUpdates(App& app) {
+void CheckForUpdates(CoreContext& app) {
   const QString status = QStringLiteral("Revisando actualizaciones...");
-  Announce(app, status);
+  app.Announce(status);
   CheckSoftwareUpdate(app);
-  Announce(app, status);
+  app.Announce(status);
   CheckRoadsUpdate(app);
-  Announce(app, status);
+  app.Announce(status);
 }
 
-void CheckSoftwareUpdate(App& app) {
+void CheckSoftwareUpdate(CoreContext& app) {
   auto reply = Fetch(app, kSoftwareInfo);
   if (!reply || reply->isEmpty()) return;
   const QStringList f = reply->split(QLatin1Char('|'));
@@ -120,7 +114,7 @@ void CheckSoftwareUpdate(App& app) {
   if (local != 0 && local < latest) InstallSoftwareUpdate(app, size, silent);
 }
 
-void CheckRoadsUpdate(App& app) {
+void CheckRoadsUpdate(CoreContext& app) {
   auto reply = Fetch(app, kRoadsInfo);
   if (!reply || reply->isEmpty()) return;
   const QStringList f = reply->split(QLatin1Char('|'));
@@ -132,7 +126,7 @@ void CheckRoadsUpdate(App& app) {
   if (local != 0 && local < latest) InstallRoadsUpdate(app, size, silent);
 }
 
-void InstallSoftwareUpdate(App& app, int32_t size, int16_t silent) {
+void InstallSoftwareUpdate(CoreContext& app, int32_t size, int16_t silent) {
   if (!silent && !app.boxes->AskYesNo(QStringLiteral("Nueva versi\u00f3n del software disponible.\n\n"
                                                      "\u00bfDesea descargarla autom\u00e1ticamente?"),
                                       QStringLiteral("Nuevo software")))
@@ -148,7 +142,7 @@ void InstallSoftwareUpdate(App& app, int32_t size, int16_t silent) {
   FinishInstallerDownload(app, target, size);
 }
 
-void InstallRoadsUpdate(App& app, int32_t size, int16_t silent) {
+void InstallRoadsUpdate(CoreContext& app, int32_t size, int16_t silent) {
   if (!silent && !app.boxes->AskYesNo(QStringLiteral("Nueva versi\u00f3n de carreteras dispobible.\n\n"
                                                      "\u00bfDesea descargarla autom\u00e1ticamente?"),
                                       QStringLiteral("Nuevas carreteras")))
@@ -164,22 +158,15 @@ void InstallRoadsUpdate(App& app, int32_t size, int16_t silent) {
   FinishInstallerDownload(app, target, size);
 }
 
-void DownloadFile(App& app, const QString& address, const QString& target, int16_t kind, qint64 maxBytes) {
-  QProgressBar* bar = app.splash ? app.splash->ProgUpdate : nullptr;
+void DownloadFile(CoreContext& app, const QString& address, const QString& target, int16_t kind, qint64 maxBytes) {
+  ProgressDisplay* bar = app.progress;
   struct BarGuard {
-    QProgressBar* bar;
+    ProgressDisplay* bar;
     ~BarGuard() {
-      if (bar) {
-        bar->setValue(0);
-        bar->hide();
-      }
+      if (bar) bar->Download(-1);
     }
   } guard{bar};
-  if (bar) {
-    bar->setRange(0, 101);
-    bar->setValue(0);
-    bar->show();
-  }
+  if (bar) bar->Download(0);
   platform::ui::DoEvents();
   platform::inet::Inet& inet = *app.inet;
   try {
@@ -202,15 +189,15 @@ void DownloadFile(App& app, const QString& address, const QString& target, int16
     QByteArray chunk = inet.GetChunk(1024);
     if (out.write(chunk) != chunk.size()) break;
     received += chunk.size();
-    if (bar && total > 0) bar->setValue(static_cast<int>(std::clamp(std::nearbyint(received / total * 100), 0.0, 101.0)));
-    Announce(app, status);
+    if (bar && total > 0) bar->Download(static_cast<int>(std::clamp(std::nearbyint(received / total * 100), 0.0, 101.0)));
+    app.Announce(status);
     if (chunk.size() <= 1 || received > maxBytes) break;
   }
   inet.Cancel();
   out.close();
 }
 
-void DownloadNomTable(App& app) {
+void DownloadNomTable(CoreContext& app) {
   auto reply = Fetch(app, kNomTable);
   if (!reply || reply->isEmpty() || !reply->contains(QLatin1String(NomTable::kClassTableMarker))) return;
   const std::string bytes = platform::text::Utf8ToCp1252((*reply + QStringLiteral("\r\n")).toStdString());
@@ -220,7 +207,7 @@ void DownloadNomTable(App& app) {
   }
 }
 
-void DownloadNotice(App& app) {
+void DownloadNotice(CoreContext& app) {
   auto reply = Fetch(app, kNotice);
   if (!reply || reply->isEmpty() || !reply->contains(QLatin1String("<||>"))) return;
   const QStringList parts = reply->split(QStringLiteral("<||>"));

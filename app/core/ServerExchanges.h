@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-struct App;
+struct CoreContext;
 
 namespace ServerExchanges {
 
@@ -18,20 +18,20 @@ QString ReplyText(const QByteArray& bytes);
 // (0 when not a number).
 int LocalProgramVersion(const QString& versionText);
 // The local data version: the first item of "31401.stp" in the data folder (0 when not a number).
-int LocalDataVersion(const App& app);
+int LocalDataVersion(const CoreContext& app);
 
-void CheckForUpdates(App& app);
-void CheckSoftwareUpdate(App& app);
-void CheckRoadsUpdate(App& app);
-void InstallSoftwareUpdate(App& app, int32_t size, int16_t silent);
-void InstallRoadsUpdate(App& app, int32_t size, int16_t silent);
+void CheckForUpdates(CoreContext& app);
+void CheckSoftwareUpdate(CoreContext& app);
+void CheckRoadsUpdate(CoreContext& app);
+void InstallSoftwareUpdate(CoreContext& app, int32_t size, int16_t silent);
+void InstallRoadsUpdate(CoreContext& app, int32_t size, int16_t silent);
 
-// Downloads address to target with the splash window's progress bar; kind 1 software, 2 roads.
+// Downloads address to target with the download bar of the progress display; kind 1 software, 2 roads.
 // Stops once more than maxBytes arrived (the length check then rejects the file). The target is
 // closed and the bar hidden in every case.
-void DownloadFile(App& app, const QString& address, const QString& target, int16_t kind, qint64 maxBytes);
+void DownloadFile(CoreContext& app, const QString& address, const QString& target, int16_t kind, qint64 maxBytes);
 
-void DownloadNomTable(App& app);
-void DownloadNotice(App& app);
+void DownloadNomTable(CoreContext& app);
+void DownloadNotice(CoreContext& app);
 
 }  // namespace ServerExchanges

@@ -44,7 +44,7 @@ void LoadContourTiles(MapState& s) {
 }
 
 void DrawContours(MapState& s, PictureBox& target) {
-  try {
+  s.Step("Contours", [&] {
     LoadContourTiles(s);
     SetPen(platform::gdi::FillTransparent, 0, platform::gdi::DrawSolid, platform::gdi::RGB(215, 210, 180), 1, target);
     auto& c = s.contours;
@@ -81,8 +81,7 @@ void DrawContours(MapState& s, PictureBox& target) {
       }
       if (p > 0) PolyPolyline(target.hDC(), &pts[1], &parts[1], p);
     }
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 int16_t ElevationAt(const MapState& s, float lon, float lat) {

@@ -15,37 +15,25 @@ namespace MapPaint {
 
 using namespace MapView;
 
-namespace {
-
-template <typename F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
-
-}  // namespace
-
 void LoadMapLayers(const std::filesystem::path& install, const std::filesystem::path& data, MapState& s,
                    const std::function<void(const std::string&)>& status, const std::function<void()>& step) {
   auto say = [&](const char* text) {
     if (status) status(text);
   };
-  Step([&] { RenderingCities::LoadCities(install, s); });
-  Step([&] { RenderingBaseMap::LoadBaseMap(install, s); });
+  s.Step("LoadCities", [&] { RenderingCities::LoadCities(install, s); });
+  s.Step("LoadBaseMap", [&] { RenderingBaseMap::LoadBaseMap(install, s); });
   say("Cargando carreteras...");
-  Step([&] { RenderingRoads::LoadRoads(data, s, step); });
+  s.Step("LoadRoads", [&] { RenderingRoads::LoadRoads(data, s, step); });
   if (step) step();
-  Step([&] { RenderingPoi::LoadPoi(data, s); });
+  s.Step("LoadPoi", [&] { RenderingPoi::LoadPoi(data, s); });
   say("Cargando curvas de nivel...");
-  Step([&] { Contours::LoadContours(install, s); });
+  s.Step("LoadContours", [&] { Contours::LoadContours(install, s); });
 }
 
 void PaintMap(MapState& s) {
-  if (s.options.countPaint) Step([&] { s.options.countPaint(); });
+  if (s.options.countPaint) s.Step("CountPaint", [&] { s.options.countPaint(); });
   PictureBox& m2 = *s.Map2;
-  Step([&] {
+  s.Step("ClearBuffers", [&] {
     m2.DrawWidth = 1;
     s.Map3->DrawWidth = 1;
     s.Map4->DrawWidth = 1;
@@ -54,36 +42,36 @@ void PaintMap(MapState& s) {
     s.Map3->Clear(SeaColour);
     s.Map4->Clear(SeaColour);
   });
-  Step([&] { CollectVisibleTiles(s, s.map); });
+  s.Step("CollectVisibleTiles", [&] { CollectVisibleTiles(s, s.map); });
   s.VertexStep = ComputeVertexStep(s.view.Scale);
   double sc = s.view.Scale;
   const bool poi = s.options.showPoi;
-  Step([&] { RenderingBaseMap::DrawBaseMap(s, m2); });
-  if (s.options.nomView == 0) Step([&] { RenderingRoads::DrawRoads(s, m2); });
-  if (s.options.nomView == 1) Step([&] { RenderingRoads::DrawNomNetwork(s, m2); });
-  Step([&] { RenderingCities::DrawCityLabels(s, 31051, m2); });
-  Step([&] { RenderingCities::DrawCityLabels(s, 31052, m2); });
-  if (poi && sc > 20290) Step([&] { RenderingRoads::DrawClass8Icons(s, m2); });
-  if (sc > 2055) Step([&] { RenderingCities::DrawCityLabels(s, 31053, m2); });
-  if (poi) Step([&] { RenderingPoi::DrawPoi(s, m2); });
-  if (sc > 199855) Step([&] { RenderingBaseMap::DrawAreaLabels(s, 31062, m2); });
-  if (sc > 11450) Step([&] { RenderingBaseMap::DrawAreaLabels(s, 31070, m2); });
+  s.Step("DrawBaseMap", [&] { RenderingBaseMap::DrawBaseMap(s, m2); });
+  if (s.options.nomView == 0) s.Step("DrawRoads", [&] { RenderingRoads::DrawRoads(s, m2); });
+  if (s.options.nomView == 1) s.Step("DrawNomNetwork", [&] { RenderingRoads::DrawNomNetwork(s, m2); });
+  s.Step("DrawCityLabels", [&] { RenderingCities::DrawCityLabels(s, 31051, m2); });
+  s.Step("DrawCityLabels", [&] { RenderingCities::DrawCityLabels(s, 31052, m2); });
+  if (poi && sc > 20290) s.Step("DrawClass8Icons", [&] { RenderingRoads::DrawClass8Icons(s, m2); });
+  if (sc > 2055) s.Step("DrawCityLabels", [&] { RenderingCities::DrawCityLabels(s, 31053, m2); });
+  if (poi) s.Step("DrawPoi", [&] { RenderingPoi::DrawPoi(s, m2); });
+  if (sc > 199855) s.Step("DrawAreaLabels", [&] { RenderingBaseMap::DrawAreaLabels(s, 31062, m2); });
+  if (sc > 11450) s.Step("DrawAreaLabels", [&] { RenderingBaseMap::DrawAreaLabels(s, 31070, m2); });
   if (sc > 112810) {
-    Step([&] { RenderingRoads::DrawRoadNames(s, 1, m2); });
-    Step([&] { RenderingRoads::DrawRoadNames(s, 2, m2); });
+    s.Step("DrawRoadNames", [&] { RenderingRoads::DrawRoadNames(s, 1, m2); });
+    s.Step("DrawRoadNames", [&] { RenderingRoads::DrawRoadNames(s, 2, m2); });
   }
   if (sc > 199855) {
-    Step([&] { RenderingRoads::DrawRoadNames(s, 3, m2); });
-    Step([&] { RenderingRoads::DrawRoadNames(s, 4, m2); });
+    s.Step("DrawRoadNames", [&] { RenderingRoads::DrawRoadNames(s, 3, m2); });
+    s.Step("DrawRoadNames", [&] { RenderingRoads::DrawRoadNames(s, 4, m2); });
   }
-  if (sc > 11450) Step([&] { RenderingCities::DrawCityLabels(s, 31054, m2); });
-  if (sc > 1160) Step([&] { RenderingRoads::DrawRoadNumbers(s, 1, m2); });
-  if (sc > 2055) Step([&] { RenderingRoads::DrawRoadNumbers(s, 2, m2); });
-  if (sc > 6465) Step([&] { RenderingRoads::DrawRoadNumbers(s, 3, m2); });
-  if (sc > 20290) Step([&] { RenderingRoads::DrawRoadNumbers(s, 4, m2); });
-  if (sc > 11450) Step([&] { RenderingBaseMap::DrawAreaLabels(s, 31055, m2); });
-  Step([&] { PaintScale(s); });
-  if (s.options.paintInfo) Step([&] { s.options.paintInfo(); });
+  if (sc > 11450) s.Step("DrawCityLabels", [&] { RenderingCities::DrawCityLabels(s, 31054, m2); });
+  if (sc > 1160) s.Step("DrawRoadNumbers", [&] { RenderingRoads::DrawRoadNumbers(s, 1, m2); });
+  if (sc > 2055) s.Step("DrawRoadNumbers", [&] { RenderingRoads::DrawRoadNumbers(s, 2, m2); });
+  if (sc > 6465) s.Step("DrawRoadNumbers", [&] { RenderingRoads::DrawRoadNumbers(s, 3, m2); });
+  if (sc > 20290) s.Step("DrawRoadNumbers", [&] { RenderingRoads::DrawRoadNumbers(s, 4, m2); });
+  if (sc > 11450) s.Step("DrawAreaLabels", [&] { RenderingBaseMap::DrawAreaLabels(s, 31055, m2); });
+  s.Step("PaintScale", [&] { PaintScale(s); });
+  if (s.options.paintInfo) s.Step("PaintInfo", [&] { s.options.paintInfo(); });
 }
 
 std::string ScaleText(float d) {
@@ -98,18 +86,18 @@ std::string ScaleText(float d) {
 void PaintScale(MapState& s) {
   PictureBox& m2 = *s.Map2;
   double H = m2.Height();
-  Step([&] {
+  s.Step("ScaleFont", [&] {
     m2.FontName = "Tahoma";
     m2.FontBold = false;
     m2.FontSize = 9;
   });
-  Step([&] { SetPen(platform::gdi::FillTransparent, 0, platform::gdi::DrawDash, 0, 1, m2); });
-  Step([&] { m2.Box(300, H - 300, 2500, H - 300, 0); });
-  Step([&] { m2.Box(300, H - 400, 300, H - 200, 0); });
-  Step([&] { m2.Box(2500, H - 400, 2500, H - 200, 0); });
+  s.Step("ScaleBar", [&] { SetPen(platform::gdi::FillTransparent, 0, platform::gdi::DrawDash, 0, 1, m2); });
+  s.Step("ScaleBar", [&] { m2.Box(300, H - 300, 2500, H - 300, 0); });
+  s.Step("ScaleBar", [&] { m2.Box(300, H - 400, 300, H - 200, 0); });
+  s.Step("ScaleBar", [&] { m2.Box(2500, H - 400, 2500, H - 200, 0); });
   float d = GreatCircleKm(float(MapXToLon(s.view, 300)), float(MapYToLat(s.view, H - 300)),
                           float(MapXToLon(s.view, 2500)), float(MapYToLat(s.view, H - 300)));
-  Step([&] {
+  s.Step("ScaleText", [&] {
     m2.CurrentX = 1100;
     m2.CurrentY = H - 600;
     m2.Print(ScaleText(d));

@@ -15,12 +15,7 @@ std::string CaptionLine(const std::string& credit, const std::string& webText, c
 
 bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::string& caption, const PrintHooks& hooks) {
   if (hooks.confirm && !hooks.confirm("El mapa se imprimirá en " + printer.DeviceName())) return false;
-  auto step = [](auto&& f) {
-    try {
-      f();
-    } catch (const std::exception&) {
-    }
-  };
+  auto step = [&s](auto&& f) { s.Step("PrintMap", f); };
   step([&] {
     if (hooks.lockMainWindow) hooks.lockMainWindow();
   });

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/core/StepRunner.h"
 #include "app/map/MapFiles.h"
 #include "app/map/ViewTransform.h"
 #include "platform/gdi/Gdi.h"
@@ -123,6 +125,14 @@ struct MapState {
   std::vector<POINTAPI> RoadPoints;
   std::vector<int32_t> RoadPolyCounts;
   std::vector<POINTAPI> ShapePoints;  // 200,000 entries for the base map
+
+  StepRunner::StepLog* skipped = nullptr;  // where failed loading and drawing steps are recorded
+  // Runs one loading or drawing step: a failing layer or label pass is skipped and the rest of
+  // the map is still drawn.
+  template <typename F>
+  bool Step(const char* name, F&& f) {
+    return StepRunner::RunStep(skipped, name, std::forward<F>(f));
+  }
 };
 
 }  // namespace MapView

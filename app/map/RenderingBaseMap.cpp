@@ -23,14 +23,6 @@ constexpr int32_t kLightWater = RGB(168, 208, 253);
 constexpr int32_t kBorderGrey = RGB(150, 150, 150);
 constexpr int32_t kBorderDark = RGB(50, 50, 50);
 
-template <typename F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
-
 enum class Call { Polygon, Polyline };
 
 // Draws one record; false for a record that never loaded (ends the layer).
@@ -123,7 +115,7 @@ void LoadBaseMap(const std::filesystem::path& folder, MapState& s) {
 void DrawBaseMap(MapState& s, PictureBox& t) {
   auto& b = s.base;
   double sc = s.view.Scale;
-  Step([&] {
+  s.Step("Land", [&] {
     if (!ReverseGeocoding::IsViewAllLand(s, t)) {
       SetPen(FillSolid, kNeighbourFill, DrawDash, kGreyOutline, 1, t);
       DrawWhole(s, b.l31063, Call::Polygon, false, t);
@@ -134,18 +126,18 @@ void DrawBaseMap(MapState& s, PictureBox& t) {
       t.BoxFilled(-100, -100, t.Width() + 100, t.Height() + 100, kLand);
     }
   });
-  Step([&] {
+  s.Step("Parks", [&] {
     SetPen(FillSolid, kGreen, DrawSolid, kGreen, 1, t);
     DrawTiled(s, b.l31057, b.t31157, Call::Polygon, false, t);
   });
-  if (sc > 350) Step([&] { DrawSeaLabels(s, t); });
-  if (s.options.showContours && sc > 11450) Step([&] { Contours::DrawContours(s, t); });
-  Step([&] {
+  if (sc > 350) s.Step("SeaLabels", [&] { DrawSeaLabels(s, t); });
+  if (s.options.showContours && sc > 11450) s.Step("Contours", [&] { Contours::DrawContours(s, t); });
+  s.Step("Rivers", [&] {
     if (sc < 63680) return;
     SetPen(FillTransparent, 0, DrawSolid, kLightWater, 1, t);
     DrawTiled(s, b.l31069, b.t31169, Call::Polyline, true, t);
   });
-  if (sc > 0) Step([&] {
+  if (sc > 0) s.Step("UrbanAreas", [&] {
       SetPen(FillSolid, kUrban, DrawSolid, kUrban, 1, t);
       if (sc <= 11450)
         DrawTiled(s, b.l31056, b.t31156, Call::Polygon, false, t,
@@ -153,7 +145,7 @@ void DrawBaseMap(MapState& s, PictureBox& t) {
       else
         DrawTiled(s, b.l31056, b.t31156, Call::Polygon, false, t);
     });
-  Step([&] {
+  s.Step("Water", [&] {
     if (sc <= 11450) {
       SetPen(FillSolid, SeaColour, DrawSolid, kLightWater, 1, t);
       DrawTiled(s, b.l31061, b.t31161, Call::Polygon, false, t);
@@ -164,31 +156,31 @@ void DrawBaseMap(MapState& s, PictureBox& t) {
       DrawTiled(s, b.l31071, b.t31171, Call::Polygon, false, t);
     }
   });
-  Step([&] {
+  s.Step("Streams", [&] {
     if (sc < 11450) return;
     SetPen(FillTransparent, 0, DrawSolid, kLightWater, 1, t);
     DrawTiled(s, b.l31068, b.t31168, Call::Polyline, true, t);
   });
-  Step([&] {
+  s.Step("Coasts", [&] {
     if (sc > 35945) SetPen(FillTransparent, 0, DrawSolid, SeaColour, 3, t);
     else if (sc > 11450) SetPen(FillTransparent, 0, DrawSolid, SeaColour, 2, t);
     else if (sc > 3645) SetPen(FillTransparent, 0, DrawSolid, SeaColour, 1, t);
     else if (sc > 655) SetPen(FillTransparent, 0, DrawSolid, kLightWater, 1, t);
     DrawTiled(s, b.l31066, b.t31166, Call::Polyline, true, t);
   });
-  if (s.options.showStateBorders) Step([&] {
+  if (s.options.showStateBorders) s.Step("StateBorders", [&] {
       SetPen(FillTransparent, 0, DrawDot, kBorderGrey, 1, t);
       DrawTiled(s, b.l31067, b.t31167, Call::Polyline, false, t);
     });
-  Step([&] {
+  s.Step("NationalBorder", [&] {
     SetPen(FillTransparent, 0, DrawSolid, kBorderGrey, 3, t);
     DrawTiled(s, b.l31060, b.t31160, Call::Polyline, true, t);
   });
-  Step([&] {
+  s.Step("NationalBorderDots", [&] {
     SetPen(FillTransparent, 0, DrawDot, kBorderDark, 1, t);
     DrawTiled(s, b.l31060, b.t31160, Call::Polyline, true, t);
   });
-  if (sc > 11450) Step([&] {
+  if (sc > 11450) s.Step("GreenAreas", [&] {
       SetPen(FillSolid, kGreen, DrawSolid, kGreenOutline, 1, t);
       DrawTiled(s, b.l31062, b.t31162, Call::Polygon, false, t);
     });
@@ -208,7 +200,7 @@ void DrawSeaLabels(MapState& s, PictureBox& t) {
                                  {"América Central", -91.32119, 12.89781},
                                  {"EE.UU.", -100.8573, 32.52526}};
   for (const auto& l : labels)
-    Step([&] {
+    s.Step("SeaLabel", [&] {
       t.CurrentX = LonToMapX(s.view, l.lon);
       t.CurrentY = LatToMapY(s.view, l.lat);
       t.Print(l.text);
@@ -233,7 +225,7 @@ void DrawAreaLabels(MapState& s, int layer, PictureBox& t) {
   }
   t.FontBold = false;
   std::string drawn;  // municipality names already drawn by this call
-  Step([&] {
+  s.Step("AreaLabels", [&] {
     for (int32_t tile : s.VisibleTiles) {
       bool ok = ForEachInTile(*index, recs->size(), tile, [&](size_t i) {
         const auto& r = (*recs)[i];

@@ -92,7 +92,7 @@ const std::vector<TileRange>* Index(const MapState& s, int layer) {
 void DrawCityLabels(MapState& s, int layer, PictureBox& t) {
   const LayerStyle* st = Style(layer);
   if (!st) return;
-  try {
+  s.Step("CityLabels", [&] {
     const auto& recs = Layer(s, layer);
     double size;
     int32_t colour;
@@ -136,8 +136,7 @@ void DrawCityLabels(MapState& s, int layer, PictureBox& t) {
       for (int32_t tile : s.VisibleTiles)
         if (!ForEachInTile(*Index(s, layer), recs.size(), tile, one)) return;
     }
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 int FindNearestCity(const MapState& s, int layer, int32_t& x, int32_t& y, std::string& name, std::string& state) {

@@ -48,7 +48,7 @@ void DrawPoiLayer(MapState& s, int layer, PictureBox& t) {
     case 31608: recs = &p.p31608, index = &p.t31708; break;
     default: return;
   }
-  try {
+  s.Step("PoiLayer", [&] {
     t.FontName = "Arial";
     t.FontBold = false;
     t.FontSize = (layer == 31606 && s.view.Scale > 3645) ? 9 : 8;
@@ -105,8 +105,7 @@ void DrawPoiLayer(MapState& s, int layer, PictureBox& t) {
       });
       if (!ok) return;
     }
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 }  // namespace RenderingPoi

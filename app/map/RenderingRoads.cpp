@@ -107,15 +107,6 @@ void SetRoadPen(PictureBox& t, int32_t colour, int width, bool dotted) {
   SetPen(platform::gdi::FillTransparent, 0, dotted ? platform::gdi::DrawDot : platform::gdi::DrawSolid, colour, width, t);
 }
 
-template <typename F>
-bool Guard(F&& f) {
-  try {
-    return f();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 size_t Utf8Length(const std::string& s) {
   size_t n = 0;
   for (unsigned char c : s)
@@ -192,21 +183,21 @@ bool DrawRoadClassEach(MapState& s, int c, PictureBox& target) {
 void DrawRoads(MapState& s, PictureBox& target) {
   int band = ZoomBand(s.view.Scale);
   if (band < 0) return;
-  if (s.options.routeHeld && s.options.drawRouteLine) Guard([&] {
+  if (s.options.routeHeld && s.options.drawRouteLine) s.Step("RouteLine", [&] {
       s.options.drawRouteLine(RouteWidth(band), target);
       return true;
     });
   for (int c : kClassesInDrawingOrder)
     for (const RoadPass& pass : RoadPasses(c, band)) {
       SetRoadPen(target, pass.colour, pass.width, c == 9);
-      Guard([&] { return pass.batched ? DrawRoadClassBatched(s, c, target) : DrawRoadClassEach(s, c, target); });
+      s.Step("RoadClass", [&] { return pass.batched ? DrawRoadClassBatched(s, c, target) : DrawRoadClassEach(s, c, target); });
     }
 }
 
 void DrawRoadNumbers(MapState& s, int c, PictureBox& target) {
   static const int32_t border[5] = {0, RGB(200, 85, 85), RGB(200, 120, 5), RGB(100, 100, 100), RGB(100, 100, 100)};
   if (c < 1 || c > 4) return;
-  Guard([&] {
+  s.Step("RoadNumbers", [&] {
     target.FontName = "Arial";
     target.FontSize = 7;
     target.FontBold = true;
@@ -249,7 +240,7 @@ void DrawRoadNumbers(MapState& s, int c, PictureBox& target) {
 
 void DrawRoadNames(MapState& s, int c, PictureBox& target) {
   if (c < 1 || c > 4) return;
-  Guard([&] {
+  s.Step("RoadNames", [&] {
     target.FontName = "Arial";
     target.FontSize = 10;
     target.FontBold = false;
@@ -328,7 +319,7 @@ void DrawRoadNames(MapState& s, int c, PictureBox& target) {
 }
 
 void DrawClass8Icons(MapState& s, PictureBox& target) {
-  Guard([&] {
+  s.Step("Class8Icons", [&] {
     const auto& recs = s.roads.records[8];
     for (int32_t tile : s.VisibleTiles) {
       bool ok = ForEachInTile(s.roads.tiles[8], recs.size(), tile, [&](size_t i) {
@@ -351,7 +342,7 @@ void DrawClass8Icons(MapState& s, PictureBox& target) {
 
 RoadHit FindNearestRoad(MapState& s, float lon, float lat, float& footLon, float& footLat) {
   RoadHit hit;
-  try {
+  s.Step("FindNearestRoad", [&] {
     float best = 1000000;
     int32_t t = TileOfPoint(s.grid, lon, lat);
     float px = float(LonToMapX(s.view, lon)), py = float(LatToMapY(s.view, lat));
@@ -391,11 +382,10 @@ RoadHit FindNearestRoad(MapState& s, float lon, float lat, float& footLon, float
         }
         return true;
       });
-      if (found) return hit;
-      if (!ok) return hit;  // a damaged record ends the search
+      if (found) return;
+      if (!ok) return;  // a damaged record ends the search
     }
-  } catch (const std::exception&) {
-  }
+  });
   return hit;
 }
 
@@ -418,11 +408,11 @@ void CloseFerries(MapState& s, const std::function<void(double, double)>& closeL
 }
 
 void DrawNomNetwork(MapState& s, PictureBox& target) {
-  Guard([&] {
+  s.Step("NomNetwork", [&] {
     double sc = s.view.Scale;
     if (s.options.routeHeld && s.options.drawRouteLine && sc > 0) {
       int w = sc > 6465 ? 12 : sc > 3645 ? 11 : sc > 2055 ? 10 : sc > 1160 ? 9 : sc > 655 ? 8 : 7;
-      Guard([&] {
+      s.Step("RouteLine", [&] {
         s.options.drawRouteLine(w, target);
         return true;
       });

@@ -1,20 +1,8 @@
 #include "platform/ui/MessageBox.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 
 namespace platform::ui {
-
-void QtMessageBoxes::Message(const QString& text, const QString& title) {
-  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent_);
-  box.exec();
-}
-
-bool QtMessageBoxes::AskYesNo(const QString& text, const QString& title) {
-  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
-  box.setDefaultButton(QMessageBox::Yes);
-  return box.exec() == QMessageBox::Yes;
-}
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

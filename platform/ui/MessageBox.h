@@ -1,9 +1,8 @@
 // Modal message boxes and letting pending window events through. The program talks to boxes
-// through MessageBoxes, so logic that asks or tells the user runs headless under a test double.
+// through MessageBoxes, so logic that asks or tells the user runs headless under a test double;
+// the real boxes are in QtMessageBoxes.h, above the widgets.
 #pragma once
 #include <QString>
-
-class QWidget;
 
 namespace platform::ui {
 
@@ -16,18 +15,6 @@ class MessageBoxes {
   virtual void Message(const QString& text, const QString& title = kMessageTitle) = 0;
   // A Yes/No box without icon; true for Yes.
   virtual bool AskYesNo(const QString& text, const QString& title) = 0;
-};
-
-// The real boxes, modal over the given window (or the active one).
-class QtMessageBoxes : public MessageBoxes {
- public:
-  explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
-  void setParent(QWidget* parent) { parent_ = parent; }
-  void Message(const QString& text, const QString& title = kMessageTitle) override;
-  bool AskYesNo(const QString& text, const QString& title) override;
-
- private:
-  QWidget* parent_;
 };
 
 // Processes the window events waiting in the queue, then returns.

@@ -9,7 +9,6 @@
 #include "app/core/DataFolders.h"
 #include "app/core/DataVersion.h"
 #include "app/vehicles/MyVehicles.h"
-#include "platform/ui/SplashWindow.h"
 
 namespace coretest {
 
@@ -50,7 +49,6 @@ TestApp::TestApp() {
 }
 
 TestApp::~TestApp() {
-  delete app->splash.data();
   app.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

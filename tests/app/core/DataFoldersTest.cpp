@@ -30,14 +30,18 @@ TEST(DataFolders, TheRefreshListsHoldTheirFiles) {
 TEST(DataFolders, FirstStartCopiesEveryFileAndASecondStartNothing) {
   TestApp t;
   t.writeInstallFolder(31);
-  DataFolders::PrepareDataFolder(*t);
+  int imports = 0;
+  auto import = [&] { ++imports; };
+  DataFolders::PrepareDataFolder(*t, import);
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_EQ(t->core.InstallDataFolder, t.installFolder());
   EXPECT_EQ(FilesIn(t.dataFolder()), 45u);
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
+  EXPECT_EQ(imports, 1);
 
   WriteFileBytes(P(t.dataFolder()) / "31001.stp", "user copy");
-  DataFolders::PrepareDataFolder(*t);
+  DataFolders::PrepareDataFolder(*t, import);
+  EXPECT_EQ(imports, 1);  // the previous version's vehicles are imported once
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_EQ(ReadFileBytes(P(t.dataFolder()) / "31001.stp"), "user copy");
 }
@@ -76,7 +80,7 @@ TEST(DataFolders, AnUnreadableVersionSwitchesTheRunToTheInstallFolder) {
   t.writeInstallFolder(31);
   std::filesystem::create_directories(P(t.dataFolder()));
   WriteFileBytes(P(t.dataFolder()) / "31401.stp", "abc,1\r\n");
-  DataFolders::PrepareDataFolder(*t);
+  DataFolders::PrepareDataFolder(*t, [] {});
   EXPECT_EQ(t->core.DataFolder, t.installFolder());
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
 }
@@ -96,7 +100,9 @@ TEST(DataFolders, AFolderThatCannotBeCreatedFallsBackToTheInstallFolder) {
   TestApp t;
   t.writeInstallFolder(31);
   WriteFileBytes(t.dir / "user", "a file where the folder should be");
-  DataFolders::PrepareDataFolder(*t);
+  int imports = 0;
+  DataFolders::PrepareDataFolder(*t, [&] { ++imports; });
+  EXPECT_EQ(imports, 0);
   EXPECT_EQ(t->core.DataFolder, t.installFolder());
   // No copying and no marker: the next start tries again.
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "");

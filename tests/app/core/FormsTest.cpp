@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/CoreSettings.h"
-#include "app/core/FormNotice.h"
-#include "app/core/FormSetup.h"
+#include "app/core/ui/FormNotice.h"
+#include "app/core/ui/FormSetup.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 using coretest::TestApp;

@@ -3,42 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/core/CoreSettings.h"
-#include "app/core/DataFolders.h"
-#include "app/core/RecordIO.h"
-#include "app/vehicles/MyVehicles.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 using coretest::TestApp;
-
-namespace {
-
-std::string OldRecord(const std::string& name, float base, int16_t type, int16_t axles) {
-  RecordIO::Writer w;
-  for (int i = 0; i < 28; ++i) w.f32(base + static_cast<float>(i));   // offsets 0..108
-  w.rawBytes(std::string(14, '\0'));                                  // 112
-  w.i16(type);                                                        // 126
-  w.i16(axles);                                                       // 128
-  for (int i = 0; i < 7; ++i) w.f32(100.0f + static_cast<float>(i));  // 130..154
-  w.rawBytes(std::string(16, '\0'));                                  // 158
-  w.f32(500.0f);                                                      // 174
-  w.rawBytes(std::string(56, '\0'));                                  // 178
-  std::string fixed = w.bytes();
-  RecordIO::Writer n;
-  n.u16(static_cast<uint16_t>(name.size()));
-  n.rawBytes(name);
-  return fixed + n.bytes();
-}
-
-void WriteOldFile(TestApp& t, const std::vector<std::string>& records, int32_t count) {
-  RecordIO::Writer w;
-  w.i32(count);
-  for (const auto& r : records) w.rawBytes(r);
-  auto folder = t.dir / "user/DataMex";
-  std::filesystem::create_directories(folder);
-  tramanta::test::WriteFileBytes(folder / "31807.stp", w.bytes());
-}
-
-}  // namespace
 
 TEST(Migration, OldCountersAreCopiedWhenNotZeroAndTheOldSettingsDeleted) {
   TestApp t;
@@ -52,72 +19,4 @@ TEST(Migration, OldCountersAreCopiedWhenNotZeroAndTheOldSettingsDeleted) {
   EXPECT_EQ(s.GetSetting(CoreSettings::kAppName, "Stats", "Stat3", "-"), "-");
   EXPECT_EQ(s.GetSetting(CoreSettings::kAppName, "License", "Lic5"), "1");
   EXPECT_EQ(s.GetSetting("Ostrel31", "Stat", "VecesRuta", "gone"), "gone");
-}
-
-TEST(Migration, OldVehiclesBecomeProfiles) {
-  TestApp t;
-  WriteOldFile(t, {OldRecord("Cami\xF3n viejo", 1.0f, 3, 5), OldRecord("Van", 50.0f, 2, 2)}, 2);
-  auto old = Migration::ReadLegacyVehicleFile(t.dir / "user/DataMex");
-  ASSERT_EQ(old.size(), 2u);
-  t.writeInstallFolder(31);
-  DataFolders::PrepareDataFolder(*t);  // runs the vehicle import once
-  ASSERT_EQ(t->vehicles.size(), 3u);
-  const VehicleProfile& v = t->vehicles[1];
-  EXPECT_EQ(v.name, "Cami\u00f3n viejo");
-  EXPECT_EQ(v.key, "CAMI\u00d3N VIEJO");
-  EXPECT_EQ(v.plate, "");
-  EXPECT_EQ(v.T[6], 1.0f);    // offset 0
-  EXPECT_EQ(v.T[8], 4.0f);    // offset 12
-  EXPECT_EQ(v.T[3], 8.0f);    // offset 28
-  EXPECT_EQ(v.T[41], 8.0f);
-  EXPECT_EQ(v.T[11], 11.0f);  // offset 40
-  EXPECT_EQ(v.T[46], 11.0f);
-  EXPECT_EQ(v.T[24], 24.0f);  // offset 92
-  EXPECT_EQ(v.T[1], 28.0f);   // offset 108
-  EXPECT_EQ(v.T[35], 3.0f);
-  EXPECT_EQ(v.T[36], 5.0f);
-  EXPECT_EQ(v.T[33], 100.0f + 103.0f + 105.0f + 106.0f);
-  EXPECT_EQ(v.T[30], 101.0f);
-  EXPECT_EQ(v.T[31], 102.0f);
-  EXPECT_EQ(v.T[13], 104.0f);
-  EXPECT_EQ(v.T[37], 500.0f);
-  EXPECT_EQ(v.T[39], 30.0f);
-  EXPECT_EQ(v.T[42], 6.0f);
-  EXPECT_EQ(v.T[47], AssignedMarker);
-  EXPECT_NE(v.T[44], AssignedMarker);
-
-  // Saved as the vehicle list; the next load assigns the class row.
-  VehicleList loaded;
-  MyVehicles::LoadVehicles(loaded, t.dataFolder().toStdString());
-  ASSERT_EQ(loaded.size(), 3u);
-  EXPECT_EQ(loaded[1].T[43], 16.0f);
-
-  // A second start never imports again.
-  WriteOldFile(t, {OldRecord("Otro", 1.0f, 3, 2)}, 1);
-  DataFolders::PrepareDataFolder(*t);
-  EXPECT_EQ(t->vehicles.size(), 3u);
-}
-
-TEST(Migration, ADamagedOrMissingFileImportsNothing) {
-  TestApp t;
-  EXPECT_TRUE(Migration::ReadLegacyVehicleFile(t.dir / "user/DataMex").empty());
-  WriteOldFile(t, {OldRecord("A", 1, 3, 2), OldRecord(std::string(300, 'B'), 1, 3, 2), OldRecord("C", 1, 3, 2)}, 3);
-  EXPECT_TRUE(Migration::ReadLegacyVehicleFile(t.dir / "user/DataMex").empty());
-
-  t.writeInstallFolder(31);
-  MyVehicles::WriteVehicleListFile(t.installFolder().toStdString() + "/31810.stp", {MyVehicles::DefaultVehicle()});
-  DataFolders::PrepareDataFolder(*t);
-  VehicleList loaded;
-  MyVehicles::LoadVehicles(loaded, t.dataFolder().toStdString());
-  EXPECT_EQ(loaded.size(), 2u);  // the current list is untouched
-}
-
-TEST(Migration, AFileEndingEarlyKeepsTheRecordsBefore) {
-  TestApp t;
-  WriteOldFile(t, {OldRecord("A", 1, 3, 2), OldRecord("B", 1, 3, 2).substr(0, 100)}, 2);
-  auto old = Migration::ReadLegacyVehicleFile(t.dir / "user/DataMex");
-  ASSERT_EQ(old.size(), 1u);
-  EXPECT_EQ(old[0].name, "A");
-  WriteOldFile(t, {}, 2000000000);
-  EXPECT_TRUE(Migration::ReadLegacyVehicleFile(t.dir / "user/DataMex").empty());
 }

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/QtMessageBoxes.h"
 #include "platform/ui/SplashWindow.h"
 
 using namespace platform::ui;

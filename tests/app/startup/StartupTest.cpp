@@ -1,4 +1,4 @@
-#include "app/core/Startup.h"
+#include "app/startup/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "app/core/CoreSettings.h"
 #include "app/core/NomTable.h"
 #include "app/core/RecordIO.h"
+#include "app/context/App.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/vehicles/MyVehicles.h"
 #include "tests/app/core/CoreTestSupport.h"
@@ -22,13 +23,13 @@ struct Recorder {
   std::vector<std::string> log;
   StartupSteps steps;
   Recorder() {
-    auto rec = [this](const char* name) { return [this, name](App&) { log.push_back(name); }; };
+    auto rec = [this](const char* name) { return [this, name](Startup::Session&) { log.push_back(name); }; };
     steps.InitGlobals = rec("InitGlobals");
     steps.LoadTileGrid = rec("LoadTileGrid");
     steps.ClearZipCodes = rec("ClearZipCodes");
     steps.LoadCities = rec("LoadCities");
     steps.LoadBaseMap = rec("LoadBaseMap");
-    steps.LoadRoads = [this](App&) {
+    steps.LoadRoads = [this](Startup::Session&) {
       log.push_back("LoadRoads");
       throw std::runtime_error("a failing step is skipped");
     };
@@ -38,29 +39,30 @@ struct Recorder {
     steps.ZoomToCountry = rec("ZoomToCountry");
     steps.PaintMap = rec("PaintMap");
     steps.ShowMapPicture = rec("ShowMapPicture");
-    steps.OpenRouteFile = [this](App&, const QString& p) { log.push_back("OpenRouteFile " + p.toStdString()); };
+    steps.OpenRouteFile = [this](Startup::Session&, const QString& p) { log.push_back("OpenRouteFile " + p.toStdString()); };
     steps.UnlockMainWindow = rec("UnlockMainWindow");
     steps.ShowWizard = rec("ShowWizard");
     steps.ShowNotice = rec("ShowNotice");
   }
 };
 
-void Start(TestApp& t, Recorder& r) {
-  auto* splash = new FormLoading(*t);
-  t->splash = splash;
+void Start(Startup::Session& s, Recorder& r) {
+  auto* splash = new FormLoading(s.app);
+  s.splash = splash;
   QObject::connect(splash, &platform::ui::SplashWindow::announced,
                    [&r](const QString& s) { r.log.push_back("> " + s.toStdString()); });
   splash->show();
-  Startup::InitApplication(*t, r.steps);
+  Startup::InitApplication(s, r.steps);
 }
 
 }  // namespace
 
 TEST(Startup, RunsEveryStepInOrderAnnouncingEach) {
   TestApp t;
+  Startup::Session s(*t);
   t.writeInstallFolder(31);
   Recorder r;
-  Start(t, r);
+  Start(s, r);
   const std::vector<std::string> expected = {
       "> Preparando archivos...", "InitGlobals", "> Preparando archivos...", "> Preparando archivos...",
       "> Revisando actualizaciones...", "> Revisando actualizaciones...", "> Revisando actualizaciones...",
@@ -71,9 +73,9 @@ TEST(Startup, RunsEveryStepInOrderAnnouncingEach) {
       "> Actualizando casetas / NOM-012...", "DownloadTollTariffs", "> Actualizando casetas / NOM-012...",
       "> Cargando veh\u00edculos...", "ZoomToCountry", "PaintMap", "ShowMapPicture", "ShowWizard"};
   EXPECT_EQ(r.log, expected);
-  ASSERT_TRUE(t->mainWindow);
-  EXPECT_TRUE(t->mainWindow->isVisible());
-  EXPECT_EQ(t->mainWindow->windowTitle(), "Tramanta Mexico");
+  ASSERT_TRUE(s.mainWindow);
+  EXPECT_TRUE(s.mainWindow->isVisible());
+  EXPECT_EQ(s.mainWindow->windowTitle(), "Tramanta Mexico");
   EXPECT_EQ(t->core.StartupInProgress, 0);
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_EQ(t->core.VersionText, QStringLiteral("%1.%2.31").arg(kProgramVersionMajor).arg(kProgramVersionMinor));
@@ -82,6 +84,7 @@ TEST(Startup, RunsEveryStepInOrderAnnouncingEach) {
 
 TEST(Startup, ReadsTheTablesAndCountsTheStart) {
   TestApp t;
+  Startup::Session s(*t);
   t.writeInstallFolder(31);
   NomTable::VehicleClassTable table{};
   table[0].Tipo = "A2";
@@ -93,7 +96,7 @@ TEST(Startup, ReadsTheTablesAndCountsTheStart) {
   MyVehicles::WriteVehicleListFile(t.installFolder().toStdString() + "/31810.stp", {v, v});
   for (int start = 1; start <= 2; ++start) {
     Recorder r;
-    Start(t, r);
+    Start(s, r);
     EXPECT_EQ(t->core.counters.Loads, start);
     CoreSettings::SaveCounters(*t);
   }
@@ -105,9 +108,10 @@ TEST(Startup, ReadsTheTablesAndCountsTheStart) {
 
 TEST(Startup, TheWizardIsDoneForUsersWithMoreThanFiveRoutes) {
   TestApp t;
+  Startup::Session s(*t);
   t->settings.SaveSetting(CoreSettings::kAppName, "Stats", "Stat7", "6");
   Recorder r;
-  Start(t, r);
+  Start(s, r);
   EXPECT_EQ(t->core.WizardStep, 9);
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config10"), "9");
   EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "ShowWizard"), 0);
@@ -115,14 +119,15 @@ TEST(Startup, TheWizardIsDoneForUsersWithMoreThanFiveRoutes) {
 
 TEST(Startup, OldCountersMigrateOnceAndEndTheWizard) {
   TestApp t;
+  Startup::Session s(*t);
   t->settings.SaveSetting("Ostrel31", "Stat", "VecesRuta", "12");
   Recorder r;
-  Start(t, r);
+  Start(s, r);
   EXPECT_EQ(t->core.counters.Routes, 12);
   EXPECT_EQ(t->core.WizardStep, 9);
   t->settings.SaveSetting("Ostrel31", "Stat", "VecesRuta", "50");
   Recorder again;
-  Start(t, again);
+  Start(s, again);
   EXPECT_EQ(t->core.counters.Routes, 12);
 }
 
@@ -135,12 +140,13 @@ TEST(Startup, ANewNoticeIsShownOnceAndStored) {
                {"abc", "0", true}, {"", "0", false}};
   for (const Case& c : cases) {
     TestApp t;
+    Startup::Session s(*t);
     LocalHttpServer server;
     server.set("/PC/V2/notices/Notice.html", QByteArray(c.id) + "<||>T<||>Texto");
     t->settings.SaveSetting(CoreSettings::kAppName, "Server", "Address", server.baseUrl());
     t->settings.SaveSetting(CoreSettings::kAppName, "License", "Notice", c.stored);
     Recorder r;
-    Start(t, r);
+    Start(s, r);
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "ShowNotice"), c.shown ? 1 : 0) << c.id;
     EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "License", "Notice"), c.shown ? c.id : c.stored) << c.id;
   }
@@ -148,12 +154,13 @@ TEST(Startup, ANewNoticeIsShownOnceAndStored) {
 
 TEST(Startup, WithoutANetworkNoNoticeOpens) {
   TestApp t;
+  Startup::Session s(*t);
   t->settings.SaveSetting(CoreSettings::kAppName, "Server", "Address", "http://127.0.0.1:1/");
   Recorder r;
-  Start(t, r);
+  Start(s, r);
   EXPECT_TRUE(t->core.notice.NoticeId.isEmpty());
   EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "ShowNotice"), 0);
-  EXPECT_TRUE(t->mainWindow);
+  EXPECT_TRUE(s.mainWindow);
 }
 
 TEST(Startup, CommandLineOpensOnlySavedRouteFiles) {
@@ -167,9 +174,10 @@ TEST(Startup, CommandLineOpensOnlySavedRouteFiles) {
                {" ", nullptr}};
   for (const Case& c : cases) {
     TestApp t;
+    Startup::Session s(*t);
     Recorder r;
     t->core.CommandLine = c.line;
-    Startup::OpenCommandLineFile(*t, r.steps);
+    Startup::OpenCommandLineFile(s, r.steps);
     if (c.opened) {
       EXPECT_EQ(r.log, (std::vector<std::string>{std::string("OpenRouteFile ") + c.opened, "UnlockMainWindow"}));
     } else {
@@ -180,6 +188,7 @@ TEST(Startup, CommandLineOpensOnlySavedRouteFiles) {
 
 TEST(Startup, ShutdownStoresCountersAndSavesVehicles) {
   TestApp t;
+  Startup::Session s(*t);
   std::filesystem::create_directories(t.dataFolder().toStdString());
   t->core.DataFolder = t.dataFolder();
   t->core.counters.Loads = 4;
@@ -188,7 +197,7 @@ TEST(Startup, ShutdownStoresCountersAndSavesVehicles) {
   v.name = "Nuevo";
   t->vehicles.push_back(v);
   StartupSteps steps;
-  Startup::ShutdownCore(*t, steps);
+  Startup::ShutdownCore(s, steps);
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Stats", "Stat1"), "4");
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Stats", "Stat4"), "1");
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config3"), "1");
@@ -199,6 +208,7 @@ TEST(Startup, ShutdownStoresCountersAndSavesVehicles) {
 
 TEST(Startup, StartsOnTheBundledDataFolder) {
   TestApp t;
+  Startup::Session s(*t);
   // The bundled folder lies beside the program, as it does beside the test programs.
   const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
   std::filesystem::path bundled = env ? std::filesystem::path(env)
@@ -208,11 +218,11 @@ TEST(Startup, StartsOnTheBundledDataFolder) {
   StartupSteps steps = DefaultStartupSteps();
   steps.ShowNotice = nullptr;
   auto* splash = new FormLoading(*t);
-  t->splash = splash;
+  s.splash = splash;
   splash->show();
-  Startup::InitApplication(*t, steps);
-  ASSERT_TRUE(t->mainWindow);
-  EXPECT_TRUE(t->mainWindow->isVisible());
+  Startup::InitApplication(s, steps);
+  ASSERT_TRUE(s.mainWindow);
+  EXPECT_TRUE(s.mainWindow->isVisible());
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_FALSE(t->core.VersionText.endsWith('.'));
   EXPECT_GT(t->map->grid.TileCount, 0);
@@ -222,19 +232,20 @@ TEST(Startup, StartsOnTheBundledDataFolder) {
 
 TEST(Startup, AVehicleFileOfAnotherVersionIsNotEmptiedAtExit) {
   TestApp t;
+  Startup::Session s(*t);
   t.writeInstallFolder(31);
   RecordIO::Writer w;
   w.f64(5.0);
   w.i32(0);
   w.rawBytes("future records");
   Recorder r;
-  Start(t, r);
+  Start(s, r);
   tramanta::test::WriteFileBytes(t.dataFolder().toStdString() + "/31810.stp", w.bytes());
   Recorder again;
-  Start(t, again);
+  Start(s, again);
   EXPECT_EQ(t->vehicles.size(), 1u);
   StartupSteps none;
-  Startup::ShutdownCore(*t, none);
+  Startup::ShutdownCore(s, none);
   EXPECT_EQ(tramanta::test::ReadFileBytes(t.dataFolder().toStdString() + "/31810.stp"), w.bytes());
 }
 
@@ -248,9 +259,10 @@ TEST(Startup, TheSplashLogoOpensTheMakersSite) {
 
 TEST(Startup, ASecondInstanceIsNoticed) {
   TestApp first, second;
+  Startup::Session s1(*first), s2(*second);
   QDir().mkpath(first.path("run"));
-  Startup::AcquireInstanceLock(*first, first.path("run"));
+  Startup::AcquireInstanceLock(s1, first.path("run"));
   EXPECT_FALSE(first->core.AnotherInstanceRunning);
-  Startup::AcquireInstanceLock(*second, first.path("run"));
+  Startup::AcquireInstanceLock(s2, first.path("run"));
   EXPECT_TRUE(second->core.AnotherInstanceRunning);
 }

@@ -5,10 +5,12 @@
 #include <QString>
 #include <functional>
 
-struct App;
+namespace Startup {
+struct Session;
+}
 
 struct StartupSteps {
-  using Step = std::function<void(App&)>;
+  using Step = std::function<void(Startup::Session&)>;
   Step InitGlobals;          // view, colours, zoom bands, balloon, network flag, places, route arrays
   Step LoadTileGrid;
   Step ClearZipCodes;
@@ -21,7 +23,7 @@ struct StartupSteps {
   Step ZoomToCountry;        // the country view on the main window's map
   Step PaintMap;
   Step ShowMapPicture;       // the main window's picture shown at the end of start-up
-  std::function<void(App&, const QString&)> OpenRouteFile;
+  std::function<void(Startup::Session&, const QString&)> OpenRouteFile;
   Step UnlockMainWindow;
   Step ShowWizard;
   Step ShowNotice;           // the notice window, modal

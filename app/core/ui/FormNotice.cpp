@@ -1,4 +1,4 @@
-#include "app/core/FormNotice.h"
+#include "app/core/ui/FormNotice.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/context/App.h"
+#include "app/core/CoreContext.h"
 
 namespace {
 
@@ -47,13 +47,13 @@ void WhiteAndCentred(QDialog* d) {
 
 }  // namespace
 
-bool OpenWebPage(App& app, const QString& path) {
+bool OpenWebPage(CoreContext& app, const QString& path) {
   const QString& base = app.core.product.WebSiteUrl;
   if (base.isEmpty()) return false;
   return app.shell.Open(base + path);
 }
 
-FormNotice::FormNotice(App& app, QWidget* parent) : QDialog(parent, kDialogFlags), app_(app) {
+FormNotice::FormNotice(CoreContext& app, QWidget* parent) : QDialog(parent, kDialogFlags), app_(app) {
   setWindowTitle(QStringLiteral("Aviso"));
   auto* layout = new QVBoxLayout(this);
   auto* head = new QHBoxLayout;
@@ -92,7 +92,7 @@ void FormNotice::LblLink_Click() { OpenWebPage(app_, QStringLiteral("PC/Info/Avi
 void FormNotice::LblText_Click() { OpenWebPage(app_, QStringLiteral("PC/Info/Avisos.html")); }
 void FormNotice::BtnOK_Click() { accept(); }
 
-FormHelp::FormHelp(App& app, QWidget* parent) : QDialog(parent, kDialogFlags), app_(app) {
+FormHelp::FormHelp(CoreContext& app, QWidget* parent) : QDialog(parent, kDialogFlags), app_(app) {
   setWindowTitle(QStringLiteral("Acerca de..."));
   auto* layout = new QVBoxLayout(this);
   Picture1 = new platform::ui::ClickableLabel(this);

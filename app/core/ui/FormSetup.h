@@ -7,13 +7,13 @@
 #include <functional>
 #include <map>
 
-struct App;
+struct CoreContext;
 
 class FormSetup : public QDialog {
   Q_OBJECT
  public:
   // repaintMap: called after the preferences were stored (the map redraws with them).
-  explicit FormSetup(App& app, std::function<void()> repaintMap = {}, QWidget* parent = nullptr);
+  explicit FormSetup(CoreContext& app, std::function<void()> repaintMap = {}, QWidget* parent = nullptr);
 
   void BtnSave_Click();
   void BtnReset_Click();
@@ -26,6 +26,6 @@ class FormSetup : public QDialog {
   QLineEdit* TextTemp;
 
  private:
-  App& app_;
+  CoreContext& app_;
   std::function<void()> repaintMap_;
 };

@@ -8,15 +8,15 @@
 
 #include "platform/ui/SplashWindow.h"
 
-struct App;
+struct CoreContext;
 
 // Opens WebSiteUrl followed by path (the site itself when path is empty).
-bool OpenWebPage(App& app, const QString& path);
+bool OpenWebPage(CoreContext& app, const QString& path);
 
 class FormNotice : public QDialog {
   Q_OBJECT
  public:
-  explicit FormNotice(App& app, QWidget* parent = nullptr);
+  explicit FormNotice(CoreContext& app, QWidget* parent = nullptr);
 
   void LblLink_Click();
   void LblText_Click();
@@ -30,13 +30,13 @@ class FormNotice : public QDialog {
   QPushButton* BtnOK;
 
  private:
-  App& app_;
+  CoreContext& app_;
 };
 
 class FormHelp : public QDialog {
   Q_OBJECT
  public:
-  explicit FormHelp(App& app, QWidget* parent = nullptr);
+  explicit FormHelp(CoreContext& app, QWidget* parent = nullptr);
 
   void LblWebSite_Click();
   void LblTerms_Click();
@@ -52,5 +52,5 @@ class FormHelp : public QDialog {
   QLineEdit* TextTemp;
 
  private:
-  App& app_;
+  CoreContext& app_;
 };

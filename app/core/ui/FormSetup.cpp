@@ -1,11 +1,11 @@
-#include "app/core/FormSetup.h"
+#include "app/core/ui/FormSetup.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/context/App.h"
+#include "app/core/CoreContext.h"
 #include "app/core/CoreSettings.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr int kBoxes[] = {0, 1, 2, 3, 4, 5, 6, 7, 11};
 constexpr bool Recommended(int i) { return i == 0 || i == 1 || i == 7 || i == 2; }
 }  // namespace
 
-FormSetup::FormSetup(App& app, std::function<void()> repaintMap, QWidget* parent)
+FormSetup::FormSetup(CoreContext& app, std::function<void()> repaintMap, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       app_(app), repaintMap_(std::move(repaintMap)) {
   setWindowTitle(QStringLiteral("Preferencias"));

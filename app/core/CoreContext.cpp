@@ -1,0 +1,12 @@
+#include "app/core/CoreContext.h"
+
+CoreContext::CoreContext(platform::settings::SettingsStore s, platform::shell::Shell sh,
+                         std::unique_ptr<platform::ui::MessageBoxes> b)
+    : settings(std::move(s)), shell(std::move(sh)), boxes(std::move(b)), inet(std::make_unique<platform::inet::Inet>()) {}
+
+CoreContext::~CoreContext() = default;
+
+void CoreContext::Announce(const QString& text) {
+  if (progress) progress->Announce(text);
+  else platform::ui::DoEvents();
+}
