@@ -173,6 +173,9 @@ int32_t TKVnetBase::NWLoad() {
           const uint64_t y = buf[4 * t + 2] | (uint64_t{buf[4 * t + 3]} << 32);
           std::memcpy(&FNodeX[j + t], &x, 8);
           std::memcpy(&FNodeY[j + t], &y, 8);
+          // Also false for a NaN.
+          if (!(std::fabs(FNodeX[j + t]) <= kMaxCoordinate && std::fabs(FNodeY[j + t]) <= kMaxCoordinate))
+            throw TNetFileError("damaged network file");
         }
         progressRun(j, j + n - 1, nodeProgress);
       }
@@ -196,6 +199,9 @@ int32_t TKVnetBase::NWLoad() {
         uint32_t* dst = reinterpret_cast<uint32_t*>(&FLinkDist[j]);
         distFile.ReadBulk(dst, n * 4);
         coder.DecodeWords(dst, static_cast<size_t>(n));
+        // A negative, NaN or endless length would let a search loop or fill its queue forever.
+        for (const float* d = &FLinkDist[j]; d < &FLinkDist[j] + n; ++d)
+          if (!(*d >= 0 && *d <= kMaxLinkKm)) throw TNetFileError("damaged network file");
         progressRun(j, j + n - 1, distProgress);
       }
     }

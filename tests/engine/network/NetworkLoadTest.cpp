@@ -104,9 +104,23 @@ void PatchPlainWords(const fs::path& file, int32_t key, const std::function<void
   tramanta::test::WriteFileBytes(file, bytes);
 }
 
+uint32_t FloatWord(float f) {
+  uint32_t w;
+  std::memcpy(&w, &f, 4);
+  return w;
+}
+
+void SetDouble(std::vector<uint32_t>& words, size_t at, double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, 8);
+  words[at] = static_cast<uint32_t>(b);
+  words[at + 1] = static_cast<uint32_t>(b >> 32);
+}
+
 // Files that are consistent in size but not in content: a search would leave its arrays or never
 // end on them, so the load refuses them as it refuses a wrong index.
 TEST(NetworkLoadTest, InconsistentContentIsRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   struct Case {
     const char* what;
     const char* file;
@@ -114,6 +128,12 @@ TEST(NetworkLoadTest, InconsistentContentIsRefused) {
   } cases[] = {
       // Link 1 runs from the first grid node, link 3 from the third: node adjacency no longer matches.
       {"two link words swapped", "link.bin", [](auto& w) { std::swap(w[0], w[4]); }},
+      {"negative length", "dist.bin", [](auto& w) { w[2] = FloatWord(-1.0f); }},
+      {"length not a number", "dist.bin", [&](auto& w) { w[2] = FloatWord(nan); }},
+      {"infinite length", "dist.bin", [&](auto& w) { w[0] = FloatWord(inf); }},
+      {"length beyond any road", "dist.bin", [](auto& w) { w[5] = FloatWord(1e30f); }},
+      {"node X not a number", "coord.bin", [](auto& w) { SetDouble(w, 4, std::nan("")); }},
+      {"node Y infinite", "coord.bin", [](auto& w) { SetDouble(w, 6, -HUGE_VAL); }},
   };
   for (int32_t key : {0, 606}) {
     for (const Case& c : cases) {
@@ -127,6 +147,13 @@ TEST(NetworkLoadTest, InconsistentContentIsRefused) {
       EXPECT_FALSE(net.NWLoaded()) << c.what;
     }
   }
+  // A zero length is stored for a link no search may use, and loads.
+  TempDir dir;
+  TKVnetBase net;
+  ASSERT_EQ(test::WriteAndLoad(test::GridGraph(), dir.path(), net), 0);
+  PatchPlainWords(dir / "dist.bin", 0, [](auto& w) { w[2] = FloatWord(0.0f); });
+  ASSERT_EQ(net.NWLoad(), 0);
+  EXPECT_FALSE(net.CheckLink(3));
 }
 
 TEST(NetworkLoadTest, CoordsysTextKeepsAtMost239Bytes) {
