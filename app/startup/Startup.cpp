@@ -15,6 +15,7 @@
 #include "app/core/ServerExchanges.h"
 #include "app/core/StepRunner.h"
 #include "app/mainwindow/Fmain.h"
+#include "app/map/MapOptions.h"
 #include "app/vehicles/MyVehicles.h"
 #include "app/vehicles/VehicleMigration.h"
 #include "platform/ui/MessageBox.h"
@@ -153,6 +154,7 @@ void StartApplication(Session& s, StartupSteps& steps) {
         MyVehicles::LoadVehicles(app.vehicles, DataPath(app)) == MyVehicles::ReadResult::WrongVersion;
   });
   Run(app, "ReadStartupSettings", [&] { CoreSettings::ReadStartupSettings(app); });
+  Run(app, "ApplyMapPreferences", [&] { MapView::ApplyPreferences(app.map->options, c.prefs); });
   if (c.counters.Routes > 5) {
     c.WizardStep = 9;
     Run(app, "SaveWizardStep", [&] { CoreSettings::SaveWizardStep(app); });
@@ -161,7 +163,7 @@ void StartApplication(Session& s, StartupSteps& steps) {
   c.counters.Vehicles = static_cast<int32_t>(app.vehicles.size()) - 1;
 
   Run(app, "ShowMainWindow", [&] {
-    s.mainWindow = std::make_unique<Fmain>();
+    s.mainWindow = std::make_unique<Fmain>(app);
     s.mainWindow->setWindowTitle(c.product.AppTitle);
     s.mainWindow->show();
   });

@@ -32,7 +32,11 @@ StartupSteps DefaultStartupSteps() {
   s.LoadTileGrid = [](Session& s) { MapView::LoadTileGrid(Install(s.app), s.app.map->grid); };
   s.LoadCities = [](Session& s) { RenderingCities::LoadCities(Install(s.app), *s.app.map); };
   s.LoadBaseMap = [](Session& s) { RenderingBaseMap::LoadBaseMap(Install(s.app), *s.app.map); };
-  s.LoadRoads = [](Session& s) { RenderingRoads::LoadRoads(Data(s.app), *s.app.map); };
+  s.LoadRoads = [](Session& s) {
+    RenderingRoads::LoadRoads(Data(s.app), *s.app.map, [&app = s.app] {
+      if (app.progress) app.progress->Step();
+    });
+  };
   s.LoadPoi = [](Session& s) { RenderingPoi::LoadPoi(Data(s.app), *s.app.map); };
   s.LoadContours = [](Session& s) { Contours::LoadContours(Install(s.app), *s.app.map); };
   s.ZoomToCountry = [](Session& s) { MapView::ZoomToCountry(s.app.map->view, s.app.map->map); };

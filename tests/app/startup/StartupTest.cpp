@@ -223,6 +223,10 @@ TEST(Startup, StartsOnTheBundledDataFolder) {
   Startup::InitApplication(s, steps);
   ASSERT_TRUE(s.mainWindow);
   EXPECT_TRUE(s.mainWindow->isVisible());
+  // One step for each of the first five layers, one more inside the road loading, one for the
+  // class table.
+  ASSERT_TRUE(s.splash);
+  EXPECT_EQ(s.splash->ProgIni->value(), 8);
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_FALSE(t->core.VersionText.endsWith('.'));
   EXPECT_GT(t->map->grid.TileCount, 0);
@@ -265,4 +269,28 @@ TEST(Startup, ASecondInstanceIsNoticed) {
   EXPECT_FALSE(first->core.AnotherInstanceRunning);
   Startup::AcquireInstanceLock(s2, first.path("run"));
   EXPECT_TRUE(second->core.AnotherInstanceRunning);
+}
+
+TEST(Startup, TheMapTakesTheStoredPreferences) {
+  struct Case {
+    const char* config4;
+    const char* config7;
+    const char* config11;
+  } cases[] = {{nullptr, nullptr, nullptr}, {"0", "1", "0"}, {"1", "0", "1"}};
+  for (const Case& c : cases) {
+    TestApp t;
+    Startup::Session s(*t);
+    auto store = [&](const char* key, const char* value) {
+      if (value) t->settings.SaveSetting(CoreSettings::kAppName, "Config", key, value);
+    };
+    store("Config4", c.config4);
+    store("Config7", c.config7);
+    store("Config11", c.config11);
+    Recorder r;
+    Start(s, r);
+    auto on = [](const char* v) { return !v || std::string(v) == "1"; };  // all three default to on
+    EXPECT_EQ(t->map->options.showPoi, on(c.config4));
+    EXPECT_EQ(t->map->options.showContours, on(c.config7));
+    EXPECT_EQ(t->map->options.showStateBorders, on(c.config11));
+  }
 }
