@@ -294,3 +294,28 @@ TEST(Startup, TheMapTakesTheStoredPreferences) {
     EXPECT_EQ(t->map->options.showStateBorders, on(c.config11));
   }
 }
+
+TEST(Startup, TheSplashShowsTheCountryUnderTheName) {
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31050.stp"))
+    GTEST_SKIP() << "the bundled data folder has not been built";
+  coretest::QtApp();
+  auto landPixels = [](const QPixmap& pm) {
+    QImage img = pm.toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == qRgb(250, 248, 236);
+    return n;
+  };
+  const QPixmap withLand = FormLoading::SplashPicture(QString::fromUtf8(env) + "/31050.stp", QSize(345, 250));
+  EXPECT_GT(landPixels(withLand), 345 * 250 / 10);
+  EXPECT_EQ(landPixels(FormLoading::SplashPicture("/nonexistent/31050.stp", QSize(345, 250))), 0);
+
+  TestApp t;
+  FormLoading splash(*t);
+  splash.Picture1->setPixmap(withLand);
+  splash.LblStatus->setText("Cargando carreteras...");
+  splash.show();
+  QCoreApplication::processEvents();
+  splash.grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / "splash.png").string()));
+}
