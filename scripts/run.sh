@@ -3,7 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+# Only what the program needs: the program, the engine and the bundled data (the test command
+# builds everything else).
+bash "$root/scripts/build.sh" --target tramanta kvnet bundled_data
 bin="$root/build/bin"
 if [ -x "$root/scripts/prepare-data.sh" ]; then
   bash "$root/scripts/prepare-data.sh"

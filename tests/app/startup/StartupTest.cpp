@@ -319,3 +319,20 @@ TEST(Startup, TheSplashShowsTheCountryUnderTheName) {
   QCoreApplication::processEvents();
   splash.grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / "splash.png").string()));
 }
+
+TEST(Startup, TheClassTableServedAtTheFirstStartIsTheOneLoaded) {
+  TestApp t;
+  Startup::Session s(*t);
+  t.writeInstallFolder(31);
+  NomTable::VehicleClassTable bundled{};
+  bundled[28].Tipo = "T3-S3-S2";
+  NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", bundled);
+  NomTable::VehicleClassTable served{};
+  served[28].Tipo = "T3-S3-S2 servida";
+  LocalHttpServer server;
+  server.set("/PC/V2/licenses/DownloadNOM.html", QByteArray::fromStdString(NomTable::FormatVehicleClassFile(served)));
+  t->settings.SaveSetting(CoreSettings::kAppName, "Server", "Address", server.baseUrl());
+  Recorder r;
+  Start(s, r);
+  EXPECT_EQ(t->core.VehicleClassTable[28].Tipo, "T3-S3-S2 servida");
+}
