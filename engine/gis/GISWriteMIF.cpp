@@ -42,11 +42,14 @@ void TGISWriteMIF::AddField(const std::string& name, uint8_t type, uint8_t width
     case ft_Logical: t = " Logical"; break;
     default: break;
   }
-  if (!t.empty()) mif_.WriteLine("  " + GisToCp1252(name) + t);
+  if (!t.empty()) mif_.WriteLine("  " + GisMifColumnName(GisToCp1252(name)) + t);
   if (FieldsAdded() == FieldCount()) mif_.WriteLine("Data");
 }
 
-void TGISWriteMIF::WriteMidRow(const std::string& row) { mid_.WriteLine(GisToCp1252(row)); }
+// A row is one line of the MID file: a line break or NUL inside it would split or end the record.
+void TGISWriteMIF::WriteMidRow(const std::string& row) {
+  mid_.WriteLine(GisMidRow(GisToCp1252(row), FieldCount()));
+}
 
 void TGISWriteMIF::WriteRecordHeader(int32_t sectionCount, const std::string& row) {
   TGISWrite::WriteRecordHeader(sectionCount, row);

@@ -1,5 +1,6 @@
 #include "engine/gis/GISWriteXML.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +59,11 @@ std::string GmlBoxText(double v) {
 
 void TGISWriteGML2::Begin(int32_t fieldCount, uint8_t mode) {
   TGISWrite::Begin(fieldCount, mode);
-  name_ = FileTitle(BaseFileName);
+  // The title is the feature's element name, so it takes the name mapping; the schema location
+  // still names the real file.
+  const std::string title = FileTitle(BaseFileName);
+  name_ = GisXmlName(GisToUtf8(title));
+  fieldNames_.assign(static_cast<size_t>(fieldCount) + 1, "_");
   box_ = {1e38, 1e38, -1e38, -1e38};
   polygonOpen_ = false;
   const std::string ns = std::string(kNamespaceBase) + name_;
@@ -67,7 +72,7 @@ void TGISWriteGML2::Begin(int32_t fieldCount, uint8_t mode) {
     xsd_.Create(BaseFileName + ".xsd");
     xml_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
     xml_.Write("<Features xmlns=\"" + ns + "\" xmlns:gml=\"" + kGmlNs + "\" xmlns:xsi=\"" + kXsiNs +
-               "\" xsi:schemaLocation=\"" + ns + " " + name_ + ".xsd\">");
+               "\" xsi:schemaLocation=\"" + ns + " " + GisUriSegment(title) + ".xsd\">");
     xml_.Write("<gml:boundedBy><gml:Box>");
     for (int i = 0; i < 2; ++i)
       xml_.Write(std::string("<gml:coord><gml:X>") + kPlaceholder + "</gml:X><gml:Y>" + kPlaceholder +
@@ -108,7 +113,20 @@ void TGISWriteGML2::AddField(const std::string& name, uint8_t type, uint8_t widt
     case ft_Logical: t = "boolean"; break;
     default: break;
   }
-  if (t) xsd_.Write("<element name=\"" + GisToUtf8(name) + "\" type=\"" + t + "\"/>");
+  // Field names become element names too; one that maps onto an earlier field's name (or onto
+  // the geometry's) is told apart by a number.
+  std::string element = GisXmlName(GisToUtf8(name));
+  const auto earlier = fieldNames_.begin() + FieldsAdded();
+  auto taken = [&](const std::string& n) {
+    return n == "_SHAPE_" || std::find(fieldNames_.begin() + 1, earlier, n) != earlier;
+  };
+  if (taken(element)) {
+    int k = 2;
+    while (taken(element + "_" + std::to_string(k))) ++k;
+    element += "_" + std::to_string(k);
+  }
+  fieldNames_[static_cast<size_t>(FieldsAdded())] = element;
+  if (t) xsd_.Write("<element name=\"" + element + "\" type=\"" + t + "\"/>");
   if (FieldsAdded() == FieldCount()) {
     switch (Mode()) {
       case gm_PLine: xsd_.Write("<element name=\"_SHAPE_\" type=\"gml:MultiLineStringPropertyType\"/>"); break;
@@ -135,7 +153,8 @@ void TGISWriteGML2::WriteAttributes(const std::string& row) {
       v = GisLogicalTrue(item) ? "1" : "0";
     else
       v = GisXmlEscape(GisToUtf8(item));  // numbers too: a stray '&' must not break the document
-    out += "<" + GisToUtf8(f.Name) + ">" + v + "</" + GisToUtf8(f.Name) + ">";
+    const std::string& element = fieldNames_[static_cast<size_t>(k)];
+    out += "<" + element + ">" + v + "</" + element + ">";
   }
   xml_.Write(out);
 }

@@ -29,7 +29,8 @@ class TGISWriteGML2 : public TGISWrite {
   TGisFile xml_;
   TGisFile xsd_;
   bool polygonOpen_ = false;
-  std::string name_;
+  std::string name_;                     // element name of the features
+  std::vector<std::string> fieldNames_;  // element name of each field, 1-based
   std::array<double, 4> box_{};
 };
 

@@ -1,5 +1,6 @@
 #include "engine/gis/GisText.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -103,19 +104,94 @@ bool GisLogicalTrue(std::string_view item) {
   return c == '1' || c == 'T' || c == 'Y' || c == 't' || c == 'y';
 }
 
+namespace {
+
+bool XmlAllowed(char32_t c) {
+  if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
+  if (c >= 0xD800 && c <= 0xDFFF) return false;
+  return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+bool NameLetter(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+         (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+}  // namespace
+
 std::string GisXmlEscape(std::string_view text) {
-  std::string out;
+  std::u32string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (char32_t c : platform::text::Utf8ToCodePoints(text)) {
     switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '"': out += U"&quot;"; break;
+      case '&': out += U"&amp;"; break;
+      case '\'': out += U"&apos;"; break;
+      case '<': out += U"&lt;"; break;
+      case '>': out += U"&gt;"; break;
+      default:
+        if (XmlAllowed(c)) out += c;
     }
   }
+  return platform::text::CodePointsToUtf8(out);
+}
+
+std::string GisXmlName(std::string_view text) {
+  std::u32string out;
+  for (char32_t c : platform::text::Utf8ToCodePoints(text))
+    out += NameLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' ? c : U'_';
+  if (out.empty() || !NameLetter(out[0])) out.insert(out.begin(), U'_');
+  return platform::text::CodePointsToUtf8(out);
+}
+
+std::string GisUriSegment(std::string_view text) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) && c < 0x80) {
+      out += ch;
+    } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string GisMifColumnName(std::string_view name) {
+  if (name.empty()) return "_";
+  bool bare = true;
+  for (char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    bare = bare && (c >= 0x80 || c == '_' || (c < 0x80 && std::isalnum(c)));
+  }
+  if (bare) return std::string(name);
+  std::string out = "\"";
+  for (char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    out += c < 0x20 || c == 0x7F || c == '"' ? '_' : ch;
+  }
+  return out + '"';
+}
+
+std::string GisMidRow(std::string_view row, int32_t fields) {
+  std::string out;
+  out.reserve(row.size() + 1);
+  bool quoted = false;
+  int32_t items = 1;
+  for (char ch : row) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == 0) continue;
+    if (ch == '"') quoted = !quoted;  // a doubled quote inside a quoted item toggles twice
+    if (ch == ',' && !quoted) ++items;
+    out += (c < 0x20 && c != '\t') || c == 0x7F ? ' ' : ch;
+  }
+  if (quoted) out += '"';
+  if (items < fields) out.append(static_cast<size_t>(fields - items), ',');
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/gis/GisFile.h"
@@ -150,6 +151,51 @@ TEST(GISWriteMIF, OptimizeFlagLockedWhileARecordIsOpen) {
   w.AddSection(0, Seg({{2, 2}, {3, 3}}));
   EXPECT_NO_THROW(w.SetOptimizePLinesSections(true));
   w.Finish();
+}
+
+// Column names that need quotes (or cannot stand even quoted) and rows that would break the
+// one-line-per-record layout of the MID file.
+TEST(GISWriteMIF, HostileColumnNamesAndRowsStayReadable) {
+  GIS_REQUIRE_GDAL();
+  TempDir dir;
+  struct Column {
+    const char* name;
+    const char* written;  // the column line's name part
+    const char* read;     // the name GDAL reads
+  } columns[] = {
+      {"ID", "ID", "ID"},
+      {"a b", "\"a b\"", "a b"},
+      {"x,y", "\"x,y\"", "x,y"},
+      {"(p)", "\"(p)\"", "(p)"},
+      {"", "_", "_"},
+      {"say \"hi\"", "\"say _hi_\"", "say _hi_"},
+      {"line\nbreak", "\"line_break\"", "line_break"},
+      {"A\xF1o", "A\xF1o", "A\xF1o"},
+  };
+  TGISWriteMIF w;
+  w.BaseFileName = (dir / "t").string();
+  w.Begin(8, gm_Point);
+  w.AddField(columns[0].name, ft_Integer, 0, 0);
+  for (size_t i = 1; i < 8; ++i) w.AddField(columns[i].name, ft_Char, 20, 0);
+  w.WritePoint("1," + gistest::QuotedRow({"two\r\nlines", std::string("nul\0byte", 8), "ok", "tab\there", "ctl\x01",
+                                          "x", "y"}),
+               1, 2);
+  w.WritePoint("2,\"open", 3, 4);  // a quote never closed, and a short row: readers stop at either
+  w.WritePoint("3,a,b,c,d,e,f,g", 5, 6);
+  w.Finish();
+  const std::vector<std::string> mif = tramanta::test::TextLines(ReadFileBytes(dir / "t.mif"));
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(mif[3 + i].substr(0, 2 + std::strlen(columns[i].written)),
+                                           std::string("  ") + columns[i].written) << i;
+  EXPECT_EQ(tramanta::test::TextLines(ReadFileBytes(dir / "t.mid")).size(), 3u);
+  const gistest::GdalTable t = gistest::GdalRead((dir / "t.mif").string());
+  ASSERT_TRUE(t.opened);
+  ASSERT_EQ(t.fields.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(t.fields[i], columns[i].read) << i;
+  ASSERT_EQ(t.rows.size(), 3u);
+  EXPECT_EQ(t.rows[0], (std::vector<std::string>{"1", "two  lines", "nulbyte", "ok", "tab\there", "ctl ", "x", "y"}));
+  EXPECT_EQ(t.rows[1][0], "2");
+  EXPECT_EQ(t.rows[1][1], "open");
+  EXPECT_EQ(t.rows[2][7], "g");
 }
 
 TEST(GISWriteMIF, AbortLeavesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "tests/engine/gis/GisTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -160,6 +161,92 @@ TEST(GISWriteKML2, OneRouteRecordByteExact) {
                   "</Placemark>",
                   "</Folder>",
                   "</kml>"}));
+}
+
+// Field names, file titles and texts that are not XML: a blank, markup characters, quotes, a
+// comma, a line break, an empty name, a leading digit, controls, NUL and U+FFFF.
+struct HostileField {
+  std::string name, value;
+  std::string element;  // the field's element name in GML
+  std::string read;     // the value as read back
+};
+
+std::vector<HostileField> HostileFields() {
+  return {
+      {"a b", "x y", "a_b", "x y"},
+      {"x<y", "1 < 2 & 3 > 0", "x_y", "1 < 2 & 3 > 0"},
+      {"say \"hi\"", "it's \"ok\"", "say__hi_", "it's \"ok\""},
+      {"a,b", "ctl\x01\x02" "end\x1F", "a_b_2", "ctlend"},
+      {"line\nbreak", std::string("n\0ul\x7F", 5), "line_break", "nul\x7F"},
+      {"", "\xEF\xBF\xBF" "ok\xEF\xBF\xBE", "_", "ok"},
+      {"1st", "Peña", "_1st", "Peña"},
+      {"A\xF1o", "Pe\xF1" "a", "Año", "Peña"},  // Windows code page in, UTF-8 out
+      {"_SHAPE_", "tab\there", "_SHAPE__2", "tab\there"},
+  };
+}
+
+const char* const kHostileTitle = "1 ruta <a&b> \"c\", d";
+
+TEST(GISWriteGML2, HostileNamesAndTextsStayReadable) {
+  GIS_REQUIRE_GDAL();
+  TempDir dir;
+  const std::vector<HostileField> fields = HostileFields();
+  std::vector<std::string> values;
+  for (const HostileField& f : fields) values.push_back(f.value);
+  TGISWriteGML2 w;
+  w.BaseFileName = (dir / kHostileTitle).string();
+  w.Epsg = 4326;
+  w.Begin(static_cast<int32_t>(fields.size()), gm_Point);
+  for (const HostileField& f : fields) w.AddField(f.name, ft_Char, 40, 0);
+  w.WritePoint(gistest::QuotedRow(values), -99.5, 19.5);
+  w.WritePoint("", -99, 20);
+  w.Finish();
+  const std::string base = (dir / kHostileTitle).string();
+  EXPECT_EQ(gistest::XmlError(base + ".xml"), "");
+  EXPECT_EQ(gistest::XmlError(base + ".xsd"), "");
+  const gistest::GdalTable t = gistest::GdalRead(base + ".xml");
+  ASSERT_TRUE(t.opened);
+  ASSERT_EQ(t.rows.size(), 2u);
+  ASSERT_EQ(t.fields.size(), fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(t.fields[i], fields[i].element) << i;
+    EXPECT_EQ(t.rows[0][i], fields[i].read) << fields[i].element;
+  }
+}
+
+TEST(GISWriteKML2, HostileNamesAndTextsStayReadable) {
+  GIS_REQUIRE_GDAL();
+  TempDir dir;
+  const std::vector<HostileField> fields = HostileFields();
+  std::vector<std::string> values;
+  for (const HostileField& f : fields) values.push_back(f.value);
+  TGISWriteKML2 w;
+  w.BaseFileName = (dir / kHostileTitle).string();
+  w.Begin(static_cast<int32_t>(fields.size()), gm_PLine);
+  for (const HostileField& f : fields) w.AddField(f.name, ft_Char, 40, 0);
+  w.RecordBegin(1, gistest::QuotedRow(values));
+  w.AddSection(0, Seg({{-99.5, 19.5}, {-99.25, 19.75}}));
+  w.WriteLine("", -99, 20, -98, 21);
+  w.Finish();
+  const std::string kml = (dir / kHostileTitle).string() + ".kml";
+  EXPECT_EQ(gistest::XmlError(kml), "");
+  const gistest::GdalTable t = gistest::GdalRead(kml);
+  ASSERT_TRUE(t.opened);
+  ASSERT_EQ(t.rows.size(), 2u);
+  // GDAL knows only the lower-case description element; the XML parser reads the written one.
+  const std::vector<std::string> descriptions = gistest::XmlTexts(kml, "Description");
+  ASSERT_EQ(descriptions.size(), 2u);
+  const std::string& description = descriptions[0];
+  // The description is markup itself: its texts arrive escaped once.
+  for (const HostileField& f : fields) {
+    std::string read = f.read;
+    for (auto [from, to] : {std::pair<std::string, std::string>{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"},
+                            {"\"", "&quot;"}, {"'", "&apos;"}}) {
+      for (size_t p = read.find(from); p != std::string::npos; p = read.find(from, p + to.size()))
+        read.replace(p, from.size(), to);
+    }
+    EXPECT_NE(description.find(" : " + read + "<br>"), std::string::npos) << f.element << " in " << description;
+  }
 }
 
 TEST(GISWriteXML, AbortAndMissingFolder) {

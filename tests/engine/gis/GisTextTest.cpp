@@ -66,6 +66,19 @@ TEST(GisText, EscapesSwapsAndLogicals) {
   for (const char* f : {"", "0", "F", "n", " "}) EXPECT_FALSE(GisLogicalTrue(f)) << f;
 }
 
+TEST(GisText, XmlNamesAndFileSegments) {
+  struct Case {
+    const char* in;
+    const char* name;
+  } cases[] = {
+      {"Dist", "Dist"}, {"a b", "a_b"}, {"", "_"}, {"31501", "_31501"}, {"-x.y", "_-x.y"},
+      {"ns:tag", "ns_tag"}, {"Año ×2", "Año__2"}, {"Straße", "Straße"}, {"道", "_"}, {"\x01\n", "__"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GisXmlName(c.in), c.name) << c.in;
+  EXPECT_EQ(GisUriSegment("ruta 1 <a&b>.x~"), "ruta%201%20%3Ca%26b%3E.x~");
+  EXPECT_EQ(GisUriSegment("Año"), "A%C3%B1o");
+}
+
 }  // namespace
 }  // namespace kvnet
 
