@@ -6,6 +6,7 @@
 
 #include "app/core/CoreContext.h"
 #include "app/map/MapState.h"
+#include "app/route/TollTariffs.h"
 #include "app/vehicles/VehicleProfile.h"
 
 struct App : CoreContext {
@@ -17,4 +18,5 @@ struct App : CoreContext {
 
   std::unique_ptr<MapView::MapState> map;  // map view: transform, tile grid, layers, paint buffers
   VehicleList vehicles;                    // vehicles: element 0 the default vehicle
+  TollTariffs::TollTable tolls;            // route planning: every booth's tariffs, from start-up on
 };

@@ -25,17 +25,6 @@ constexpr const char* kRoadsInstaller = "updates2/roads/UpdateRoads.exe";
 constexpr const char* kNomTable = "licenses/DownloadNOM.html";
 constexpr const char* kNotice = "notices/Notice.html";
 
-// The reply of a server page, or nothing when there is no server or the request failed.
-std::optional<QString> Fetch(CoreContext& app, const char* path) {
-  const QString& base = app.core.product.ServerBaseUrl;
-  if (base.isEmpty()) return std::nullopt;
-  try {
-    return ReplyText(app.inet->OpenURL(base + QLatin1String(path)));
-  } catch (const platform::inet::InetError&) {
-    return std::nullopt;
-  }
-}
-
 double NumberOr0(const QString& field) { return CoreSettings::NumericValue(field).value_or(0.0); }
 
 // An installer size announced by the server, usable only as a positive 32-bit count.
@@ -67,6 +56,16 @@ void FinishInstallerDownload(CoreContext& app, const QString& target, int32_t si
 }
 
 }  // namespace
+
+std::optional<QString> FetchPage(CoreContext& app, const char* path) {
+  const QString& base = app.core.product.ServerBaseUrl;
+  if (base.isEmpty()) return std::nullopt;
+  try {
+    return ReplyText(app.inet->OpenURL(base + QLatin1String(path)));
+  } catch (const platform::inet::InetError&) {
+    return std::nullopt;
+  }
+}
 
 QString ReplyText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -100,7 +99,7 @@ void CheckForUpdates(CoreContext& app) {
 }
 
 void CheckSoftwareUpdate(CoreContext& app) {
-  auto reply = Fetch(app, kSoftwareInfo);
+  auto reply = FetchPage(app, kSoftwareInfo);
   if (!reply || reply->isEmpty()) return;
   const QStringList f = reply->split(QLatin1Char('|'));
   if (f.size() < 3) return;
@@ -115,7 +114,7 @@ void CheckSoftwareUpdate(CoreContext& app) {
 }
 
 void CheckRoadsUpdate(CoreContext& app) {
-  auto reply = Fetch(app, kRoadsInfo);
+  auto reply = FetchPage(app, kRoadsInfo);
   if (!reply || reply->isEmpty()) return;
   const QStringList f = reply->split(QLatin1Char('|'));
   if (f.size() < 2) return;
@@ -198,7 +197,7 @@ void DownloadFile(CoreContext& app, const QString& address, const QString& targe
 }
 
 void DownloadNomTable(CoreContext& app) {
-  auto reply = Fetch(app, kNomTable);
+  auto reply = FetchPage(app, kNomTable);
   if (!reply || reply->isEmpty() || !reply->contains(QLatin1String(NomTable::kClassTableMarker))) return;
   const std::string bytes = platform::text::Utf8ToCp1252((*reply + QStringLiteral("\r\n")).toStdString());
   try {
@@ -208,7 +207,7 @@ void DownloadNomTable(CoreContext& app) {
 }
 
 void DownloadNotice(CoreContext& app) {
-  auto reply = Fetch(app, kNotice);
+  auto reply = FetchPage(app, kNotice);
   if (!reply || reply->isEmpty() || !reply->contains(QLatin1String("<||>"))) return;
   const QStringList parts = reply->split(QStringLiteral("<||>"));
   if (parts.size() != 3) return;

@@ -14,6 +14,10 @@ namespace ServerExchanges {
 // The reply as text: UTF-8 when it is valid UTF-8, otherwise the Windows code page.
 QString ReplyText(const QByteArray& bytes);
 
+// The reply of a page under the server's base address, or nothing when no server is set or the
+// request failed (every request times out).
+std::optional<QString> FetchPage(CoreContext& app, const char* path);
+
 // The local program version: VersionText without dots, its first three characters as a number
 // (0 when not a number).
 int LocalProgramVersion(const QString& versionText);

@@ -11,6 +11,7 @@
 #include "app/map/RenderingRoads.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/route/TollTariffs.h"
 #include "app/startup/Startup.h"
 
 namespace {
@@ -19,8 +20,8 @@ std::filesystem::path Data(const App& app) { return app.core.DataFolder.toStdStr
 }  // namespace
 
 // Entries still empty belong to subsystems not built yet: the rest of the shared-state reset
-// (info balloon, network flag, saved places, route arrays), the postal-code table, the toll
-// tariffs, unlock and wizard, the route-file opening and the temporary export files.
+// (info balloon, network flag, saved places, route arrays), the postal-code table, unlock and
+// wizard, the route-file opening and the temporary export files.
 StartupSteps DefaultStartupSteps() {
   using Startup::Session;
   StartupSteps s;
@@ -39,6 +40,7 @@ StartupSteps DefaultStartupSteps() {
   };
   s.LoadPoi = [](Session& s) { RenderingPoi::LoadPoi(Data(s.app), *s.app.map); };
   s.LoadContours = [](Session& s) { Contours::LoadContours(Install(s.app), *s.app.map); };
+  s.DownloadTollTariffs = [](Session& s) { TollTariffs::DownloadTollTariffs(s.app, s.app.tolls); };
   s.ZoomToCountry = [](Session& s) { MapView::ZoomToCountry(s.app.map->view, s.app.map->map); };
   s.PaintMap = [](Session& s) {
     if (s.app.map->Map2) MapPaint::PaintMap(*s.app.map);

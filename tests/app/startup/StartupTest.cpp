@@ -336,3 +336,19 @@ TEST(Startup, TheClassTableServedAtTheFirstStartIsTheOneLoaded) {
   Start(s, r);
   EXPECT_EQ(t->core.VehicleClassTable[28].Tipo, "T3-S3-S2 servida");
 }
+
+TEST(Startup, TollTariffsComeFromTheConfiguredServer) {
+  TestApp t;
+  Startup::Session s(*t);
+  LocalHttpServer server;
+  std::string booth = "7<|><|>Caseta Siete";
+  for (int c = 0; c < 13; ++c) booth += "<|>" + std::to_string(50 + c);
+  server.set("/PC/V2/licenses/DownloadTolls.php", QByteArray::fromStdString("9<||>" + booth + "<|>0<|><||>"));
+  t->settings.SaveSetting(CoreSettings::kAppName, "Server", "Address", server.baseUrl());
+  Recorder r;
+  r.steps.DownloadTollTariffs = DefaultStartupSteps().DownloadTollTariffs;
+  Start(s, r);
+  EXPECT_TRUE(t->tolls.Priced);
+  ASSERT_EQ(t->tolls.rows.size(), 10u);
+  EXPECT_EQ(t->tolls.rows[7].name, "Caseta Siete");
+}
