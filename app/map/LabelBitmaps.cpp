@@ -11,7 +11,8 @@ constexpr int32_t kTaken = 255;
 int Px(int32_t twips, int32_t perPixel) { return static_cast<int>(std::floor(double(twips) / perPixel)); }
 int Half(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// An unreadable pixel counts as taken.
+// Only a pixel of the claim colour is taken. A position off the bitmap reads as -1, which is not
+// that colour, so it counts as free: a label reaching past the picture's edge may still be drawn.
 bool Taken(PictureBox& b, int x, int y) {
   int32_t c = b.PixelAt(x, y);
   return c == -1 ? false : c == kTaken;
