@@ -68,6 +68,13 @@ class ItemReader {
   bool ok_ = false;
 };
 
+// Size of a file, 0 when it is missing or unreadable.
+int64_t FileBytes(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return ec ? 0 : static_cast<int64_t>(size);
+}
+
 std::string FloatText(float v) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -127,12 +134,17 @@ bool ReadLayer(const fs::path& path, size_t minBytes, std::vector<Rec>& records,
 
 bool ReadTileGridFile(const fs::path& path, TileGridFile& out) {
   ItemReader in(path);
-  if (!in.ok()) return false;
-  return in.nextInt(out.N) && in.nextFloat(out.MaxLon) && in.nextFloat(out.MaxLat) &&
-         in.nextFloat(out.MinLon) && in.nextFloat(out.MinLat);
+  if (!in.ok() || !in.nextInt(out.N)) return false;
+  if (out.N < 0 || out.N > kMaxTilesPerSide) {
+    out.N = 0;
+    return false;
+  }
+  return in.nextFloat(out.MaxLon) && in.nextFloat(out.MaxLat) && in.nextFloat(out.MinLon) &&
+         in.nextFloat(out.MinLat);
 }
 
 void WriteTileGridFile(const fs::path& path, const TileGridFile& g) {
+  if (g.N < 0 || g.N > kMaxTilesPerSide) throw RecordError("tile grid of " + std::to_string(g.N) + " tiles a side");
   std::string s = std::to_string(g.N) + "," + FloatText(g.MaxLon) + "," + FloatText(g.MaxLat) + "," +
                   FloatText(g.MinLon) + "," + FloatText(g.MinLat) + "\r\n";
   RecordIO::WriteFileAtomic(path, s);
@@ -142,7 +154,12 @@ int ReadRoadCounts(const fs::path& path, std::array<int32_t, 9>& counts) {
   ItemReader in(path);
   if (!in.ok()) return 0;
   int n = 0;
-  while (n < 9 && in.nextInt(counts[static_cast<size_t>(n)])) ++n;
+  while (n < 9 && in.nextInt(counts[static_cast<size_t>(n)])) {
+    int32_t& c = counts[static_cast<size_t>(n)];
+    ++n;
+    const int64_t bytes = FileBytes(path.parent_path() / ("3100" + std::to_string(n) + ".stp"));
+    if (c < -1 || (int64_t{c} + 1) * kMinRoadRecordBytes > bytes) c = -1;
+  }
   return n;
 }
 
@@ -187,7 +204,13 @@ std::vector<TileRange> TileIndexFromSortedTiles(const std::vector<int32_t>& tile
 
 bool ReadContourCount(const fs::path& path, int32_t& n) {
   ItemReader in(path);
-  return in.ok() && in.nextInt(n);
+  int32_t count = 0;
+  if (!in.ok() || !in.nextInt(count)) return false;
+  // Records count from 1: the record file holds `count` of them.
+  if (count < 0 || int64_t{count} * kMinContourRecordBytes > FileBytes(path.parent_path() / "31058.stp"))
+    return false;
+  n = count;
+  return true;
 }
 
 bool ReadContourTileIndex(const fs::path& path, std::vector<ContourTileEntry>& lines) {

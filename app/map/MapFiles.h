@@ -91,15 +91,29 @@ struct ContourTile {
   std::vector<ContourRecord> records;
 };
 
+// The largest tile grid accepted, in tiles a side. Every tiled layer sizes its index to the whole
+// grid, so the grid bounds their memory: 512 a side make tiles of about 6 km over the country,
+// already narrower than the closest view, and each index about 2 MB (10,000 a side would take
+// 800 MB per layer, from a file of a few bytes).
+inline constexpr int32_t kMaxTilesPerSide = 512;
+
+// The fewest bytes a record takes in a road geometry file (no vertices, empty texts) and in the
+// contour record file: a count is never believed beyond what its file can hold.
+inline constexpr int64_t kMinRoadRecordBytes = 2 * 10 + 1 + 3 * 2;
+inline constexpr int64_t kMinContourRecordBytes = 2 * 10 + 2;
+
 // --- text files --------------------------------------------------------------------------
 // Numbers are items separated by commas or line ends; '.' is always the decimal separator.
 
 // Tile grid "31302.stp": N, MaxLon, MaxLat, MinLon, MinLat. Reads until the first failing item.
+// A grid of N outside 0 to kMaxTilesPerSide is refused: false, with N set to 0 (no grid).
 bool ReadTileGridFile(const fs::path& path, TileGridFile& out);
+// Throws RecordIO::RecordError for a grid the reader would refuse.
 void WriteTileGridFile(const fs::path& path, const TileGridFile& grid);
 
 // Road counts "31220.stp": the last record index of classes 1 to 9.
-// Fills counts[0..] in order; returns how many were read.
+// Fills counts[0..] in order; returns how many were read. A count that the class's geometry file
+// beside it ("3100c.stp") cannot hold, a missing one among them, reads as -1: no records.
 int ReadRoadCounts(const fs::path& path, std::array<int32_t, 9>& counts);
 void WriteRoadCounts(const fs::path& path, const std::array<int32_t, 9>& counts);
 
@@ -112,7 +126,8 @@ void WriteTileIndex(const fs::path& path, const std::vector<TileRange>& index);
 // non-decreasing. Tiles without records get (0, -1).
 std::vector<TileRange> TileIndexFromSortedTiles(const std::vector<int32_t>& tileOfRecord, int32_t tileCount);
 
-// Contour count "31258.stp" (the last index of the contour records).
+// Contour count "31258.stp" (the last index of the contour records). A count that the record file
+// beside it ("31058.stp") cannot hold is refused: false, n untouched.
 bool ReadContourCount(const fs::path& path, int32_t& n);
 // Contour tile index "31158.stp": lines of tile, position, first, count.
 bool ReadContourTileIndex(const fs::path& path, std::vector<ContourTileEntry>& lines);

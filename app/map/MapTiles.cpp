@@ -40,13 +40,9 @@ void LoadTileGrid(const std::filesystem::path& folder, TileGrid& grid) {
   grid.MaxLat = f.MaxLat;
   grid.MinLon = f.MinLon;
   grid.MinLat = f.MinLat;
-  int64_t count = int64_t(grid.N) * grid.N;
-  // A grid too large for the index files is refused rather than overflowing.
-  if (grid.N < 0 || count > 100'000'000) {
-    grid.N = 0;
-    count = 0;
-  }
-  grid.TileCount = static_cast<int32_t>(count);
+  // Every tiled layer sizes its index to the whole grid: an absurd N is no grid at all.
+  if (grid.N < 0 || grid.N > MapFiles::kMaxTilesPerSide) grid.N = 0;
+  grid.TileCount = grid.N * grid.N;
 }
 
 int32_t TileOfPoint(const TileGrid& g, float lonIn, float latIn) {

@@ -24,6 +24,11 @@ RoadRecord Road(std::vector<float> lon, std::vector<float> lat, uint8_t nom, std
   return r;
 }
 
+// A geometry file of class c with n one-vertex records, so counts up to n - 1 fit it.
+void WriteRoadGeometry(const std::filesystem::path& dir, int c, size_t n) {
+  WriteRoadFile(dir / ("3100" + std::to_string(c) + ".stp"), std::vector<RoadRecord>(n, Road({-99}, {19}, 0, "", "")));
+}
+
 }  // namespace
 
 TEST(MapFiles, TileGridRoundTripKeepsItemOrder) {
@@ -52,7 +57,8 @@ TEST(MapFiles, ShortTileGridKeepsWhatWasRead) {
 
 TEST(MapFiles, RoadCountsRoundTripAndStream) {
   TempDir dir;
-  std::array<int32_t, 9> c{0, 1, 2, 3, 4, 5, 6, 7, 800000};
+  std::array<int32_t, 9> c{0, 1, 2, 3, 4, 5, 6, 7, 8000};
+  for (int k = 1; k <= 9; ++k) WriteRoadGeometry(dir.path(), k, 8001);
   WriteRoadCounts(dir / "31220.stp", c);
   std::array<int32_t, 9> back{};
   EXPECT_EQ(ReadRoadCounts(dir / "31220.stp", back), 9);
@@ -65,6 +71,49 @@ TEST(MapFiles, RoadCountsRoundTripAndStream) {
   back.fill(-5);
   EXPECT_EQ(ReadRoadCounts(dir / "bad.stp", back), 2);
   EXPECT_EQ(back[2], -5);
+}
+
+// A count or grid that its files cannot hold is refused before anything is sized by it.
+TEST(MapFiles, CountsBeyondTheirFilesAreRefused) {
+  TempDir dir;
+  struct GridCase {
+    const char* text;
+    bool ok;
+    int32_t n;
+  } grids[] = {{"10000,-86.5,32.8,-118.5,14.4", false, 0},
+               {"513,-86.5,32.8,-118.5,14.4", false, 0},
+               {"-4,-86.5,32.8,-118.5,14.4", false, 0},
+               {"512,-86.5,32.8,-118.5,14.4", true, 512},
+               {"20,-86.5,32.8,-118.5,14.4", true, 20}};
+  for (const GridCase& g : grids) {
+    WriteFileBytes(dir / "31302.stp", g.text);
+    TileGridFile back;
+    EXPECT_EQ(ReadTileGridFile(dir / "31302.stp", back), g.ok) << g.text;
+    EXPECT_EQ(back.N, g.n) << g.text;
+  }
+  EXPECT_THROW(WriteTileGridFile(dir / "big.stp", {10000, -86.5f, 32.8f, -118.5f, 14.4f}), RecordIO::RecordError);
+
+  // Class 1 holds two records, class 2 one, the others have no geometry file.
+  WriteRoadGeometry(dir.path(), 1, 2);
+  WriteRoadGeometry(dir.path(), 2, 1);
+  WriteFileBytes(dir / "31220.stp", "1,1,0,-1,49999999,-7,0,0,0");
+  std::array<int32_t, 9> counts{};
+  EXPECT_EQ(ReadRoadCounts(dir / "31220.stp", counts), 9);
+  EXPECT_EQ(counts, (std::array<int32_t, 9>{1, -1, -1, -1, -1, -1, -1, -1, -1}));
+
+  ContourRecord rec;
+  rec.Lon = {-100, -99.9f};
+  rec.Lat = {20, 20};
+  WriteContourFiles(dir.path(), {{1, {rec, rec}}});
+  int32_t n = -5;
+  ASSERT_TRUE(ReadContourCount(dir / "31258.stp", n));
+  EXPECT_EQ(n, 2);
+  for (const char* text : {"100000000", "4", "-1"}) {
+    WriteFileBytes(dir / "31258.stp", text);
+    n = -5;
+    EXPECT_FALSE(ReadContourCount(dir / "31258.stp", n)) << text;
+    EXPECT_EQ(n, -5);
+  }
 }
 
 TEST(MapFiles, TileIndexReadsOnlyTheTilesOfTheGrid) {

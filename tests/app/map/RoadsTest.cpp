@@ -28,7 +28,7 @@ TEST(RoadLayers, LoadReadsCountsIndexesAndGeometry) {
   ASSERT_EQ(s.roads.records[1].size(), 2u);
   EXPECT_EQ(s.roads.records[1][1].Name, "Segunda");
   EXPECT_EQ(s.roads.records[9][0].Number, "9");
-  EXPECT_FALSE(s.roads.records[4][0].loaded);  // missing file: the class stays empty
+  EXPECT_TRUE(s.roads.records[4].empty());  // missing file: the class holds nothing
   EXPECT_TRUE(s.roads.records[8].empty());
   EXPECT_EQ(s.roads.tiles[1].size(), 17u);
   EXPECT_EQ(s.roads.tiles[1][16].end, 1);

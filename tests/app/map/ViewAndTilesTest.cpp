@@ -131,6 +131,12 @@ TEST(Tiles, LoadTileGridReadsEastNorthWestSouth) {
   TileGrid none;
   LoadTileGrid(dir / "missing", none);
   EXPECT_EQ(none.TileCount, 0);
+  // A grid of 10,000 a side would size every tiled layer's index to 100 million entries.
+  tramanta::test::WriteFileBytes(dir / "31302.stp", "10000,-86,33,-118,14");
+  TileGrid huge;
+  LoadTileGrid(dir.path(), huge);
+  EXPECT_EQ(huge.N, 0);
+  EXPECT_EQ(huge.TileCount, 0);
 }
 
 TEST(Tiles, VisibleTilesRunRowByRowFromTheSouthWest) {
