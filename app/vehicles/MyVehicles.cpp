@@ -3,24 +3,35 @@
 #include <optional>
 
 #include "app/core/RecordIO.h"
+#include "platform/text/Cp1252.h"
 
 namespace MyVehicles {
 namespace {
 
 constexpr size_t kMinRecordBytes = 3 * 2 + 101 * 4;
+// The file's lengths go to 65,535 bytes, but the writer stores at most 32,767 (RecordIO::Writer::
+// str): a longer text is cut there on reading, so that whatever loads can be saved again.
+constexpr size_t kMaxTextBytes = 32767;
+
+std::string ReadText(RecordIO::Reader& r) {
+  std::string bytes = r.rawBytes(r.u16());
+  if (bytes.size() > kMaxTextBytes) bytes.resize(kMaxTextBytes);
+  return platform::text::Cp1252ToUtf8(bytes);
+}
 
 VehicleProfile ReadRecord(RecordIO::Reader& r) {
   VehicleProfile v;
-  v.name = r.str();
-  v.key = r.str();
-  v.plate = r.str();
+  v.name = ReadText(r);
+  v.key = ReadText(r);
+  v.plate = ReadText(r);
   for (float& t : v.T) t = r.f32();
   return v;
 }
 
 }  // namespace
 
-ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records) {
+ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
+                               size_t maxRecords) {
   std::optional<RecordIO::Reader> reader;
   try {
     reader.emplace(RecordIO::Reader::FromFile(path));
@@ -33,7 +44,7 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
     int32_t n = r.i32();
     if (n < 0) return ReadResult::Damaged;
     // The count only bounds the loop; a file shorter than it promises ends the list early.
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
       if (r.remaining() < kMinRecordBytes) return ReadResult::Damaged;
       records.push_back(ReadRecord(r));
     }

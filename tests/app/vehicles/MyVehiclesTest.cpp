@@ -1,6 +1,10 @@
 #include "app/vehicles/MyVehicles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 
 #include "app/core/RecordIO.h"
 #include "tests/support/TestEnv.h"
@@ -41,6 +45,49 @@ TEST(VehicleListFile, RoundTripsEveryValueAndText) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0], v);
   EXPECT_EQ(back[1], DefaultVehicle());
+}
+
+TEST(VehicleListFile, StoresEachRecordFieldByFieldWithoutPadding) {
+  EXPECT_EQ(FormatVehicleListFile({VehicleProfile{}}).size(), 12u + 410u);  // an empty record: 410 bytes
+
+  VehicleProfile v;
+  v.name = "N";
+  v.key = "KK";
+  v.plate = "\u00d1\u00d1\u00d1";
+  for (size_t i = 0; i < v.T.size(); ++i) v.T[i] = static_cast<float>(i) + 0.25f;
+  std::string expected("\0\0\0\0\0\0\x10\x40\x01\0\0\0", 12);
+  expected += std::string("\x01\0N\x02\0KK\x03\0\xD1\xD1\xD1", 3 + 4 + 5);
+  for (float t : v.T) {
+    char b[4];
+    std::memcpy(b, &t, 4);
+    expected.append(b, 4);
+  }
+  EXPECT_EQ(FormatVehicleListFile({v}), expected);
+}
+
+TEST(VehicleListFile, ReadsNoMoreThanAskedFor) {
+  TempDir dir;
+  WriteVehicleListFile(dir / "x.veh", {Truck("A", 3, 2), Truck("B", 3, 2), Truck("C", 3, 2)});
+  std::vector<VehicleProfile> out;
+  EXPECT_EQ(ReadVehicleListFile(dir / "x.veh", out, 2), ReadResult::Ok);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].name, "B");
+}
+
+TEST(MyVehicles, DefaultVehicleIsThePrivateCar) {
+  VehicleProfile v = DefaultVehicle();
+  EXPECT_EQ(v.name, "Auto particular");
+  EXPECT_EQ(v.key, "AUTO PARTICULAR");
+  EXPECT_EQ(v.plate, "");
+  std::array<float, 101> t{};
+  t[17] = 2;
+  t[20] = 2;
+  t[35] = 1;
+  t[36] = 2;
+  t[42] = 6;
+  t[44] = AssignedMarker;
+  t[47] = AssignedMarker;
+  EXPECT_EQ(v.T, t);
 }
 
 TEST(VehicleListFile, RejectsOtherVersionsAndStopsAtATruncatedRecord) {
@@ -122,12 +169,68 @@ TEST(MyVehicles, SaveDropsUnnamedAndDeletedVehiclesAndLoadReadsBack) {
   EXPECT_EQ(loaded[1].T[100], 100.0f);
 }
 
+// The file's 16-bit lengths allow texts of 65,535 bytes, the writer at most 32,767: a list holding a
+// longer one must still load into something that saves, or every later save would fail.
+TEST(MyVehicles, OverLongTextsAreCutSoTheListStillSaves) {
+  TempDir dir;
+  const std::string longName(40000, 'n'), longPlate(65535, '\xD1');  // Windows code page Ñ
+  RecordIO::Writer w;
+  w.f64(kVehicleFileVersion);
+  w.i32(2);
+  for (const std::string& name : {longName, std::string("Torton")}) {
+    w.u16(static_cast<uint16_t>(name.size()));
+    w.rawBytes(name);
+    w.u16(3);
+    w.rawBytes("KEY");
+    w.u16(static_cast<uint16_t>(longPlate.size()));
+    w.rawBytes(longPlate);
+    for (int i = 0; i < 101; ++i) w.f32(static_cast<float>(i));
+  }
+  WriteFileBytes(dir / kVehicleListFile, w.bytes());
+
+  VehicleList list;
+  ASSERT_EQ(LoadVehicles(list, dir.path()), ReadResult::Ok);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1].name, std::string(32767, 'n'));
+  EXPECT_EQ(list[1].plate.size(), 2u * 32767);  // Ñ takes two bytes in UTF-8
+  EXPECT_EQ(list[2].name, "Torton");
+  EXPECT_EQ(list[2].T[100], 100.0f);
+  ASSERT_TRUE(SaveVehicles(list, dir.path()));
+  VehicleList again;
+  ASSERT_EQ(LoadVehicles(again, dir.path()), ReadResult::Ok);
+  EXPECT_EQ(again, list);
+}
+
 TEST(MyVehicles, MissingFileGivesTheDefaultVehicleOnly) {
   TempDir dir;
   VehicleList loaded(3);
   LoadVehicles(loaded, dir.path());
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0], DefaultVehicle());
+}
+
+TEST(MyVehicles, ACountOfZeroGivesAnEmptyList) {
+  TempDir dir;
+  WriteVehicleListFile(dir / kVehicleListFile, {});
+  VehicleList loaded(4);
+  EXPECT_EQ(LoadVehicles(loaded, dir.path()), ReadResult::Ok);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0], DefaultVehicle());
+}
+
+TEST(MyVehicles, ASaveThatCannotWriteLeavesTheListFileWhole) {
+  TempDir dir;
+  VehicleList list(1);
+  list.push_back(Truck("Uno", 3, 2));
+  ASSERT_TRUE(SaveVehicles(list, dir.path()));
+  const std::string before = ReadFileBytes(dir / kVehicleListFile);
+  // The new list goes to a temporary file beside the old one first; block that file.
+  std::filesystem::create_directory(dir / (std::string(kVehicleListFile) + ".tmp" + std::to_string(::getpid())));
+  list.push_back(Truck("Dos", 3, 2));
+  EXPECT_FALSE(SaveVehicles(list, dir.path()));
+  EXPECT_EQ(ReadFileBytes(dir / kVehicleListFile), before);
+  EXPECT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], DefaultVehicle());
 }
 
 TEST(MyVehicles, AFailedSaveKeepsTheOldFile) {
