@@ -1,0 +1,314 @@
+#include "app/route/RouteRecordFile.h"
+
+namespace RouteRecordFile {
+namespace {
+
+using RecordIO::RecordError;
+
+// A one-dimensional dynamic array: the dimension count 0 alone when it has no elements, else
+// count 1, the element count, lower bound 0 and the elements.
+template <class T, class WriteOne>
+void WriteArray(Writer& w, const std::vector<T>& v, WriteOne writeOne) {
+  if (v.empty()) {
+    w.i16(0);
+    return;
+  }
+  w.arrayHeader({{static_cast<int32_t>(v.size()), 0}});
+  for (const T& e : v) writeOne(w, e);
+}
+
+template <class T, class ReadOne>
+std::vector<T> ReadArray(Reader& r, size_t minBytesPerElement, ReadOne readOne) {
+  const int16_t dims = r.i16();
+  if (dims == 0) return {};
+  if (dims != 1) throw RecordError("route record: array of more than one dimension");
+  const int32_t count = r.i32();
+  const int32_t lowerBound = r.i32();
+  if (count < 0 || lowerBound != 0) throw RecordError("route record: array bounds out of form");
+  if (static_cast<uint64_t>(count) * minBytesPerElement > r.remaining())
+    throw RecordError("route record: array exceeds the file");
+  std::vector<T> v;
+  v.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) v.push_back(readOne(r));
+  return v;
+}
+
+template <class T, class WriteOne>
+void WriteCounted(Writer& w, const std::vector<T>& v, WriteOne writeOne) {
+  const int32_t n = UpperBound(v);
+  w.i32(n);
+  for (int32_t i = 1; i <= n; ++i) writeOne(w, v[static_cast<size_t>(i)]);
+}
+
+template <class T, class ReadOne>
+std::vector<T> ReadCounted(Reader& r, size_t minBytesPerElement, ReadOne readOne) {
+  const int32_t n = r.count(minBytesPerElement);
+  std::vector<T> v(1);
+  v.reserve(static_cast<size_t>(n) + 1);
+  for (int32_t i = 0; i < n; ++i) v.push_back(readOne(r));
+  return v;
+}
+
+void WritePoint(Writer& w, const LonLatPoint& p) {
+  w.f32(p.Lon);
+  w.f32(p.Lat);
+}
+
+LonLatPoint ReadPoint(Reader& r) {
+  LonLatPoint p;
+  p.Lon = r.f32();
+  p.Lat = r.f32();
+  return p;
+}
+
+void WriteDouble(Writer& w, double v) { w.f64(v); }
+void WriteFloat(Writer& w, float v) { w.f32(v); }
+void WriteText(Writer& w, const std::string& s) { w.str(s); }
+double ReadDouble(Reader& r) { return r.f64(); }
+float ReadFloat(Reader& r) { return r.f32(); }
+std::string ReadText(Reader& r) { return r.str(); }
+
+}  // namespace
+
+void WriteVehicleProfile(Writer& w, const VehicleProfile& v) {
+  w.str(v.name);
+  w.str(v.key);
+  w.str(v.plate);
+  for (float t : v.T) w.f32(t);
+}
+
+VehicleProfile ReadVehicleProfile(Reader& r) {
+  VehicleProfile v;
+  v.name = r.str();
+  v.key = r.str();
+  v.plate = r.str();
+  for (float& t : v.T) t = r.f32();
+  return v;
+}
+
+void WriteRoutePiece(Writer& w, const RoutePiece& p) {
+  WriteArray(w, p.Lons, WriteFloat);
+  WriteArray(w, p.Lats, WriteFloat);
+  w.f64(p.Load);
+  w.boolean(p.IsFerry);
+}
+
+RoutePiece ReadRoutePiece(Reader& r) {
+  RoutePiece p;
+  p.Lons = ReadArray<float>(r, 4, ReadFloat);
+  p.Lats = ReadArray<float>(r, 4, ReadFloat);
+  p.Load = r.f64();
+  p.IsFerry = r.boolean();
+  return p;
+}
+
+void WriteDirectionItem(Writer& w, const DirectionItem& d) {
+  w.f32(d.Lon);
+  w.f32(d.Lat);
+  w.f64(d.Km);
+  w.str(d.KmText);
+  w.f64(d.Minutes);
+  w.str(d.MinutesText);
+  w.i32(d.ItemType);
+  w.str(d.Instruction);
+  w.str(d.Info);
+  w.str(d.NameKey);
+  w.i16(d.KindCode);
+  w.str(d.NomClass);
+  w.i16(d.TollBoothNumber);
+  w.i16(d.Multitag);
+  w.i32(d.StopIndex);
+  w.f64(d.TollCost);
+  w.f64(d.Load);
+}
+
+DirectionItem ReadDirectionItem(Reader& r) {
+  DirectionItem d;
+  d.Lon = r.f32();
+  d.Lat = r.f32();
+  d.Km = r.f64();
+  d.KmText = r.str();
+  d.Minutes = r.f64();
+  d.MinutesText = r.str();
+  d.ItemType = r.i32();
+  d.Instruction = r.str();
+  d.Info = r.str();
+  d.NameKey = r.str();
+  d.KindCode = r.i16();
+  d.NomClass = r.str();
+  d.TollBoothNumber = r.i16();
+  d.Multitag = r.i16();
+  d.StopIndex = r.i32();
+  d.TollCost = r.f64();
+  d.Load = r.f64();
+  return d;
+}
+
+void WriteRouteAlert(Writer& w, const RouteAlert& a) {
+  w.f32(a.Lon);
+  w.f32(a.Lat);
+  w.str(a.Name);
+  w.str(a.RouteNumber);
+  w.str(a.KindCodeText);
+  w.str(a.NomClass);
+  w.str(a.Reserved);
+  w.str(a.AlertText);
+  w.f32(a.Km);
+  w.i32(a.RoadCategory);
+  w.f64(a.Load);
+  w.str(a.GroupKey);
+  w.i16(a.KeepOpen);
+}
+
+RouteAlert ReadRouteAlert(Reader& r) {
+  RouteAlert a;
+  a.Lon = r.f32();
+  a.Lat = r.f32();
+  a.Name = r.str();
+  a.RouteNumber = r.str();
+  a.KindCodeText = r.str();
+  a.NomClass = r.str();
+  a.Reserved = r.str();
+  a.AlertText = r.str();
+  a.Km = r.f32();
+  a.RoadCategory = r.i32();
+  a.Load = r.f64();
+  a.GroupKey = r.str();
+  a.KeepOpen = r.i16();
+  return a;
+}
+
+void WriteNomSection(Writer& w, const NomSection& s) {
+  w.f32(s.StartLon);
+  w.f32(s.StartLat);
+  w.f32(s.EndLon);
+  w.f32(s.EndLat);
+  for (const std::string* t : {&s.SectionId, &s.Name, &s.OfficialRoute, &s.RouteNumber, &s.Classification,
+                               &s.Compliance, &s.StartPlace, &s.EndPlace})
+    w.str(*t);
+  w.f64(s.MaxLoad);
+  w.f64(s.Km);
+}
+
+NomSection ReadNomSection(Reader& r) {
+  NomSection s;
+  s.StartLon = r.f32();
+  s.StartLat = r.f32();
+  s.EndLon = r.f32();
+  s.EndLat = r.f32();
+  for (std::string* t : {&s.SectionId, &s.Name, &s.OfficialRoute, &s.RouteNumber, &s.Classification, &s.Compliance,
+                         &s.StartPlace, &s.EndPlace})
+    *t = r.str();
+  s.MaxLoad = r.f64();
+  s.Km = r.f64();
+  return s;
+}
+
+void WriteRouteResult(Writer& w, const RouteResult& r) {
+  w.str(r.Title);
+  w.f64(r.ResultDate);
+  w.str(r.Note);
+  for (float o : r.Options) w.f32(o);
+  WriteVehicleProfile(w, r.Vehicle);
+  WritePoint(w, r.OriginPoint);
+  WritePoint(w, r.DestinationPoint);
+  WriteArray(w, r.StopPoints, WritePoint);
+  w.f64(r.OriginStayMinutes);
+  w.f64(r.OriginLoad);
+  w.f64(r.OriginUnload);
+  w.str(r.OriginComment);
+  w.str(r.OriginName);
+  w.f64(r.DestinationStayMinutes);
+  w.f64(r.DestinationLoad);
+  w.f64(r.DestinationUnload);
+  w.str(r.DestinationComment);
+  w.str(r.DestinationName);
+  WriteArray(w, r.StopStayMinutes, WriteDouble);
+  WriteArray(w, r.StopLoads, WriteDouble);
+  WriteArray(w, r.StopUnloads, WriteDouble);
+  WriteArray(w, r.StopComments, WriteText);
+  WriteArray(w, r.StopNames, WriteText);
+  WriteArray(w, r.ClosurePoints, WritePoint);
+  WriteArray(w, r.RoutePieces, WriteRoutePiece);
+  w.u8(r.StopOrderMode);
+  w.i16(r.RouteCalculated);
+  w.i32(r.Stops);
+  w.i32(r.Rests);
+  w.i32(r.FuelStops);
+  for (double v : {r.Days, r.TotalKm, r.LoadedKm, r.EmptyKm}) w.f64(v);
+  for (const std::string* t : {&r.TotalKmText, &r.LoadedKmText, &r.EmptyKmText}) w.str(*t);
+  for (double v : {r.TotalMinutes, r.DrivingMinutes, r.NonDrivingMinutes, r.RestMinutes, r.StopMinutes, r.FuelMinutes})
+    w.f64(v);
+  for (const std::string* t : {&r.TotalTimeText, &r.DrivingTimeText, &r.NonDrivingTimeText, &r.RestTimeText,
+                               &r.StopTimeText, &r.FuelTimeText})
+    w.str(*t);
+  for (double v : {r.CostTolls, r.CostMaintenance, r.CostDepreciation, r.CostTyres, r.CostFuel, r.CostDriver,
+                   r.CostRests, r.CostOther, r.CostFixed, r.CostTotal})
+    w.f64(v);
+  for (const std::string& t : r.CostTexts) w.str(t);
+  WriteArray(w, r.Itinerary, WriteDirectionItem);
+}
+
+RouteResult ReadRouteResult(Reader& in) {
+  RouteResult r;
+  r.Title = in.str();
+  r.ResultDate = in.f64();
+  r.Note = in.str();
+  for (float& o : r.Options) o = in.f32();
+  r.Vehicle = ReadVehicleProfile(in);
+  r.OriginPoint = ReadPoint(in);
+  r.DestinationPoint = ReadPoint(in);
+  r.StopPoints = ReadArray<LonLatPoint>(in, 8, ReadPoint);
+  r.OriginStayMinutes = in.f64();
+  r.OriginLoad = in.f64();
+  r.OriginUnload = in.f64();
+  r.OriginComment = in.str();
+  r.OriginName = in.str();
+  r.DestinationStayMinutes = in.f64();
+  r.DestinationLoad = in.f64();
+  r.DestinationUnload = in.f64();
+  r.DestinationComment = in.str();
+  r.DestinationName = in.str();
+  r.StopStayMinutes = ReadArray<double>(in, 8, ReadDouble);
+  r.StopLoads = ReadArray<double>(in, 8, ReadDouble);
+  r.StopUnloads = ReadArray<double>(in, 8, ReadDouble);
+  r.StopComments = ReadArray<std::string>(in, 2, ReadText);
+  r.StopNames = ReadArray<std::string>(in, 2, ReadText);
+  r.ClosurePoints = ReadArray<LonLatPoint>(in, 8, ReadPoint);
+  r.RoutePieces = ReadArray<RoutePiece>(in, kEmptyRoutePieceBytes, ReadRoutePiece);
+  r.StopOrderMode = in.u8();
+  r.RouteCalculated = in.i16();
+  r.Stops = in.i32();
+  r.Rests = in.i32();
+  r.FuelStops = in.i32();
+  for (double* v : {&r.Days, &r.TotalKm, &r.LoadedKm, &r.EmptyKm}) *v = in.f64();
+  for (std::string* t : {&r.TotalKmText, &r.LoadedKmText, &r.EmptyKmText}) *t = in.str();
+  for (double* v : {&r.TotalMinutes, &r.DrivingMinutes, &r.NonDrivingMinutes, &r.RestMinutes, &r.StopMinutes,
+                    &r.FuelMinutes})
+    *v = in.f64();
+  for (std::string* t : {&r.TotalTimeText, &r.DrivingTimeText, &r.NonDrivingTimeText, &r.RestTimeText,
+                         &r.StopTimeText, &r.FuelTimeText})
+    *t = in.str();
+  for (double* v : {&r.CostTolls, &r.CostMaintenance, &r.CostDepreciation, &r.CostTyres, &r.CostFuel, &r.CostDriver,
+                    &r.CostRests, &r.CostOther, &r.CostFixed, &r.CostTotal})
+    *v = in.f64();
+  for (std::string& t : r.CostTexts) t = in.str();
+  r.Itinerary = ReadArray<DirectionItem>(in, kEmptyDirectionItemBytes, ReadDirectionItem);
+  return r;
+}
+
+void WriteRouteAlerts(Writer& w, const std::vector<RouteAlert>& alerts) { WriteCounted(w, alerts, WriteRouteAlert); }
+
+std::vector<RouteAlert> ReadRouteAlerts(Reader& r) {
+  return ReadCounted<RouteAlert>(r, kEmptyRouteAlertBytes, ReadRouteAlert);
+}
+
+void WriteNomSections(Writer& w, const std::vector<NomSection>& sections) {
+  WriteCounted(w, sections, WriteNomSection);
+}
+
+std::vector<NomSection> ReadNomSections(Reader& r) {
+  return ReadCounted<NomSection>(r, kEmptyNomSectionBytes, ReadNomSection);
+}
+
+}  // namespace RouteRecordFile
