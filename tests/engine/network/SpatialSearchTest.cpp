@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/network/TKVnetBase.h"
@@ -16,11 +17,12 @@ using tramanta::test::TempDir;
 
 // A random road-like network: nodes scattered over a box, each linked to a few near ones, some
 // links bent by a shape point.
-TNetworkGraph RandomGraph(uint32_t seed, double x0, double y0, double span, int nodes) {
+TNetworkGraph RandomGraph(uint32_t seed, double x0, double y0, double spanX, double spanY, int nodes) {
+  const double span = std::min(spanX, spanY);
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(0, 1);
   TNetworkGraph g;
-  for (int i = 0; i < nodes; ++i) g.AddNode(x0 + span * u(rng), y0 + span * u(rng));
+  for (int i = 0; i < nodes; ++i) g.AddNode(x0 + spanX * u(rng), y0 + spanY * u(rng));
   for (int i = 1; i <= nodes; ++i)
     for (int k = 0; k < 2; ++k) {
       const int j = 1 + static_cast<int>(rng() % nodes);
@@ -30,6 +32,10 @@ TNetworkGraph RandomGraph(uint32_t seed, double x0, double y0, double span, int 
       g.AddLink(i, j, -1, 1, k == 0 ? std::span<const TFloatPoint>(&bend, 1) : std::span<const TFloatPoint>());
     }
   return g;
+}
+
+TNetworkGraph RandomGraph(uint32_t seed, double x0, double y0, double span, int nodes) {
+  return RandomGraph(seed, x0, y0, span, span, nodes);
 }
 
 double BruteForceLinkDistance(TKVnetBase& net, double x, double y, int32_t& bestLink) {
@@ -214,22 +220,38 @@ TEST(SpatialSearchTest, IgnoredLinksAreNeverReturned) {
 }
 
 TEST(SpatialSearchTest, NodeSearchesAgreeWithEachOther) {
+  struct Case {
+    const char* what;
+    double x0, y0, spanX, spanY;
+    int nodes, queries;
+  } cases[] = {
+      {"one degree", -100, 19, 1, 1, 400, 200},
+      // A degree of longitude shrinks by a sixth from the south to the north of the country: a
+      // search that bounds east-west distances at the wrong latitude stops early and keeps a node
+      // up to 15 km too far.
+      {"the country's latitudes", -117, 14.5, 30.2, 18.2, 2000, 1000},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    TKVnetBase net;
+    ASSERT_EQ(test::WriteAndLoad(RandomGraph(3, c.x0, c.y0, c.spanX, c.spanY, c.nodes), dir.path(), net), 0);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-0.05, 1.05);
+    for (int i = 0; i < c.queries; ++i) {
+      const double x = c.x0 + c.spanX * u(rng), y = c.y0 + c.spanY * u(rng);
+      int32_t slow = 0, fast = 0, grid = 0;
+      float ds = 0, df = 0;
+      double dg = 0;
+      ASSERT_EQ(net.FindNode(x, y, slow, ds), 0);
+      ASSERT_EQ(net.FindNodeFast(x, y, fast, df), 0);
+      ASSERT_EQ(net.Coordinate2Node(x, y, grid, dg), 0);
+      EXPECT_EQ(df, ds) << c.what << " " << i;
+      EXPECT_NEAR(dg, ds, 1e-4) << c.what << " " << i;
+    }
+  }
   TempDir dir;
   TKVnetBase net;
   ASSERT_EQ(test::WriteAndLoad(RandomGraph(3, -100, 19, 1, 400), dir.path(), net), 0);
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<double> u(-0.05, 1.05);
-  for (int i = 0; i < 200; ++i) {
-    const double x = -100 + u(rng), y = 19 + u(rng);
-    int32_t slow = 0, fast = 0, grid = 0;
-    float ds = 0, df = 0;
-    double dg = 0;
-    ASSERT_EQ(net.FindNode(x, y, slow, ds), 0);
-    ASSERT_EQ(net.FindNodeFast(x, y, fast, df), 0);
-    ASSERT_EQ(net.Coordinate2Node(x, y, grid, dg), 0);
-    EXPECT_EQ(df, ds) << i;
-    EXPECT_NEAR(dg, ds, 1e-4) << i;
-  }
   int32_t node = 0;
   float d = 0;
   ASSERT_EQ(net.FindNode(0, 95, node, d), 0);
