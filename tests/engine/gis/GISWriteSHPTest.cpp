@@ -137,15 +137,17 @@ TEST(GISWriteDBF, FieldValuesNeverCutNumbers) {
   w.RecordBegin(0, "1234567,-42,3.14159,20261214,yes,abcdef");
   w.RecordBegin(0, "12,x,1234.5,,,");
   w.RecordBegin(0, "7");  // missing items are blanks
+  w.RecordBegin(0, "-12345,-1234567890,123.45,,,");  // numbers exactly as wide as their fields
   w.WritePoint("9,9,9,9,9,9", 1, 2);  // no geometry: no row
   w.Finish();
   EXPECT_FALSE(std::filesystem::exists(dir / "t.shp"));
   std::string dbf = ReadFileBytes(dir / "t.dbf");
   const size_t header = 32 * 7 + 1, reclen = 1 + 6 + 11 + 6 + 8 + 1 + 4;
-  ASSERT_EQ(dbf.size(), header + 3 * reclen + 1);
+  ASSERT_EQ(dbf.size(), header + 4 * reclen + 1);
   EXPECT_EQ(dbf.substr(header, reclen), " ******        -42  3.1420261214Tabcd");
   EXPECT_EQ(dbf.substr(header + reclen, reclen), " " "    12" "           " "******" "        " "F" "    ");
   EXPECT_EQ(dbf.substr(header + 2 * reclen, reclen), " " "     7" "           " "      " "        " "F" "    ");
+  EXPECT_EQ(dbf.substr(header + 3 * reclen, reclen), " " "-12345" "-1234567890" "123.45" "        " "F" "    ");
 }
 
 TEST(GISWriteSHP, PointsAndMissingFolder) {
