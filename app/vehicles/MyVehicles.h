@@ -2,6 +2,7 @@
 // as a double, a 32-bit count, then the records. Plain C++: the data builder writes the bundled
 // list with it.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@ inline constexpr double kVehicleFileVersion = 4.0;
 
 enum class ReadResult { Ok, Missing, WrongVersion, Damaged };
 
-// Reads the records of a vehicle file, appending them to records. Damaged: the file ended
-// before its count; the whole records read before that are kept.
-ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records);
+// Reads the records of a vehicle file, appending them to records, at most maxRecords of them
+// (the rest of the file is not read). Damaged: the file ended before its count; the whole
+// records read before that are kept.
+ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
+                               size_t maxRecords = SIZE_MAX);
 
 // The file image of the given records (element 0 of a list is not one of them).
 std::string FormatVehicleListFile(const std::vector<VehicleProfile>& records);
