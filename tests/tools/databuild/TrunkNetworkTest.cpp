@@ -4,8 +4,10 @@
 #include <ogr_api.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
 
 #include "tests/support/TestEnv.h"
 #include "tools/databuild/TrunkNetwork.h"
@@ -114,6 +116,19 @@ TEST(TrunkNetwork, ClassesFerriesAndTollsAreSetAndTheBuildRepeats) {
   EXPECT_GT(byClass[3], 0);
   EXPECT_EQ(byClass[9], 3);
   EXPECT_TRUE(toll);
+  // Every link between two towns takes its class from the smaller town.
+  std::unordered_map<uint32_t, int64_t> peopleAt;
+  for (const TrunkTown& t : b.net.towns) peopleAt[t.node] = b.towns[t.town].population;
+  auto classFor = [](int64_t people) { return people >= 100000 ? 1 : people >= 25000 ? 2 : people >= 5000 ? 3 : 4; };
+  size_t between = 0;
+  for (const RoadLink& l : b.net.graph.links) {
+    const RoadAttr& a = b.net.graph.attrs[l.attr];
+    const auto from = peopleAt.find(l.from), to = peopleAt.find(l.to);
+    if (a.mapClass == 9 || from == peopleAt.end() || to == peopleAt.end()) continue;
+    ++between;
+    EXPECT_EQ(a.mapClass, classFor(std::min(from->second, to->second))) << a.name;
+  }
+  EXPECT_GT(between, 200u);
   const TrunkNetwork again = BuildTrunkNetwork(b.towns, LoadLand(data));
   ASSERT_EQ(again.graph.links.size(), b.net.graph.links.size());
   ASSERT_EQ(again.graph.nodes.size(), b.net.graph.nodes.size());
