@@ -8,7 +8,8 @@ using platform::text::Utf8ToCp1252;
 TEST(Cp1252, RoundTripsSpanishText) {
   const std::string utf8 = "Jalisco, Tlaquepaque – Pe\xC3\xB1" "a \xE2\x82\xAC \xC3\x81\xC3\x89\xC3\x8D\xC3\x93\xC3\x9A\xC3\x9C";
   std::string bytes = Utf8ToCp1252(utf8);
-  EXPECT_EQ(bytes.find('\x80'), bytes.find('\x80'));
+  // One byte a character: the en dash 0x96, ñ 0xF1, the euro 0x80, the accented capitals.
+  EXPECT_EQ(bytes, "Jalisco, Tlaquepaque \x96 Pe\xF1" "a \x80 \xC1\xC9\xCD\xD3\xDA\xDC");
   EXPECT_EQ(Cp1252ToUtf8(bytes), utf8);
 }
 
