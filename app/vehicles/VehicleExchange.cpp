@@ -1,0 +1,108 @@
+#include "app/vehicles/VehicleExchange.h"
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "app/core/CoreContext.h"
+#include "app/core/CoreSettings.h"
+#include "app/core/StepRunner.h"
+#include "app/vehicles/MyVehicles.h"
+
+namespace MyVehicles {
+namespace {
+
+using platform::ui::ReplaceAnswer;
+
+template <typename F, typename... Args>
+void Call(const F& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+std::filesystem::path ToPath(const QString& name) { return std::filesystem::path(name.toStdString()); }
+
+// The path to export to; empty when the user gave up.
+std::filesystem::path AskExportFile(CoreContext& app, platform::ui::FileDialogs& dialogs) {
+  for (;;) {
+    QString name = dialogs.SaveFileName(ExchangeDialogSpec(true));
+    if (name.isEmpty()) return {};
+    std::filesystem::path file = ToPath(name);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) || app.core.prefs[CoreSettings::Confirm] != 1) return file;
+    switch (dialogs.AskReplace()) {
+      case ReplaceAnswer::Yes: return file;
+      case ReplaceAnswer::No: continue;
+      case ReplaceAnswer::Cancel: return {};
+    }
+  }
+}
+
+}  // namespace
+
+platform::ui::FileDialogSpec ExchangeDialogSpec(bool save) {
+  return {QStringLiteral("veh"), QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh"),
+          save ? QStringLiteral("Exportar veh\u00edculos") : QStringLiteral("Importar veh\u00edculos"), QString()};
+}
+
+bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui::FileDialogs& dialogs,
+                    const ExchangeHooks& hooks) {
+  bool written = false;
+  StepRunner::RunStep(app.skipped, "ExportVehicles", [&] {
+    const std::filesystem::path file = AskExportFile(app, dialogs);
+    if (file.empty()) return;
+    Call(hooks.lockMainWindow);
+    Call(hooks.showProgress, 0, 100, 50, std::string("Exportando veh\u00edculos..."));
+    std::vector<VehicleProfile> records;
+    if (vehicles.size() > 1) records.assign(vehicles.begin() + 1, vehicles.end());
+    // Written whole and closed before the user is told; a failure keeps the old file.
+    WriteVehicleListFile(file, records);
+    written = true;
+    Call(hooks.hideProgress);
+    app.boxes->Message(QStringLiteral("El archivo ha sido exportado con \u00e9xito."));
+  });
+  StepRunner::RunStep(app.skipped, "UnlockMainWindow", [&] { Call(hooks.unlockMainWindow); });
+  StepRunner::RunStep(app.skipped, "HideProgress", [&] { Call(hooks.hideProgress); });
+  return written;
+}
+
+bool IsSoundImportedRecord(const VehicleProfile& v) {
+  for (float t : v.T)
+    if (!std::isfinite(t)) return false;
+  return v.T[44] != AssignedMarker || (v.T[43] >= 0 && v.T[43] <= 28);
+}
+
+ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid& grid,
+                            platform::ui::FileDialogs& dialogs, const ExchangeHooks& hooks) {
+  ImportResult result;
+  StepRunner::RunStep(app.skipped, "ImportVehicles", [&] {
+    const QString name = dialogs.OpenFileName(ExchangeDialogSpec(false));
+    if (name.isEmpty()) return;
+    Call(hooks.lockMainWindow);
+    Call(hooks.showProgress, 0, 100, 50, std::string("Importando veh\u00edculos..."));
+    std::vector<VehicleProfile> records;
+    // Only the whole records the file holds are read, never more than the import takes.
+    if (ReadVehicleListFile(ToPath(name), records, kMaxImportedVehicles) == ReadResult::WrongVersion) {
+      app.boxes->Message(QStringLiteral("Imposible abrir archivo. Versi\u00f3n incorrecta."));
+      return;
+    }
+    if (vehicles.empty()) vehicles.push_back(DefaultVehicle());
+    for (VehicleProfile& v : records) {
+      if (!IsSoundImportedRecord(v)) {
+        ++result.refused;
+        continue;
+      }
+      UpgradeVehicleRecord(v);
+      vehicles.push_back(std::move(v));
+      ++result.added;
+    }
+  });
+  StepRunner::RunStep(app.skipped, "UnlockMainWindow", [&] { Call(hooks.unlockMainWindow); });
+  StepRunner::RunStep(app.skipped, "HideProgress", [&] { Call(hooks.hideProgress); });
+  StepRunner::RunStep(app.skipped, "FillVehiclesGrid",
+                      [&] { FillVehiclesGrid(grid, vehicles, app.core.VehicleClassTable); });
+  if (app.core.prefs[CoreSettings::SwitchTabs] == 1)
+    StepRunner::RunStep(app.skipped, "ShowRouteTab", [&] { Call(hooks.showRouteTab); });
+  return result;
+}
+
+}  // namespace MyVehicles

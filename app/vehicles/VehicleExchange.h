@@ -1,0 +1,53 @@
+// Vehicle exchange files (".veh", the layout of the vehicle list file): the export of the whole
+// list and the import that appends a file's vehicles to it, with their dialogs and messages.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "app/vehicles/VehicleGrid.h"
+#include "app/vehicles/VehicleProfile.h"
+#include "platform/ui/FileDialogs.h"
+
+struct CoreContext;
+
+namespace MyVehicles {
+
+inline constexpr size_t kMaxImportedVehicles = 5000;
+
+// What the exchange needs of the main window; an unset hook is skipped.
+struct ExchangeHooks {
+  std::function<void()> lockMainWindow;
+  std::function<void()> unlockMainWindow;
+  std::function<void(int min, int max, int value, const std::string& caption)> showProgress;
+  std::function<void()> hideProgress;
+  std::function<void()> showRouteTab;  // tab 0 to the front
+};
+
+// The save and open dialogs of the exchange files.
+platform::ui::FileDialogSpec ExchangeDialogSpec(bool save);
+
+// Asks for a file (the replace question under the confirmation preference: No asks again,
+// Cancel ends) and writes elements 1 to N of the list there through a temporary file, then
+// tells the user. False when nothing was written: cancelled, or the write failed (recorded in
+// the skipped steps; the old file is kept).
+bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui::FileDialogs& dialogs,
+                    const ExchangeHooks& hooks);
+
+// A record of an exchange file fit to join the list: every value finite, and a class row
+// within the table when the record says it was assigned.
+bool IsSoundImportedRecord(const VehicleProfile& v);
+
+struct ImportResult {
+  size_t added = 0;    // vehicles appended to the list
+  size_t refused = 0;  // records of the file left out as unsound
+};
+
+// Asks for an exchange file and appends its vehicles, upgraded, to the list: at most 5000, only
+// the whole records the file holds and only sound ones. A file of another version is refused
+// with a message. In every case (a cancel too) the grid is then refilled and, under the
+// tab-switch preference, the route tab brought to the front.
+ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid& grid,
+                            platform::ui::FileDialogs& dialogs, const ExchangeHooks& hooks);
+
+}  // namespace MyVehicles

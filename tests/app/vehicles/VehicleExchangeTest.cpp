@@ -1,0 +1,282 @@
+#include "app/vehicles/VehicleExchange.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/core/CoreSettings.h"
+#include "app/core/RecordIO.h"
+#include "app/vehicles/MyVehicles.h"
+#include "tests/app/core/CoreTestSupport.h"
+#include "tests/app/vehicles/FakeFileDialogs.h"
+
+using namespace MyVehicles;
+using coretest::TestApp;
+using platform::ui::ReplaceAnswer;
+using tramanta::test::ReadFileBytes;
+using tramanta::test::WriteFileBytes;
+using vehtest::FakeFileDialogs;
+
+namespace {
+
+VehicleProfile Vehicle(const std::string& name, float type = 3, float axles = 2) {
+  VehicleProfile v;
+  v.name = name;
+  v.key = "K " + name;
+  v.plate = "P";
+  v.T[35] = type;
+  v.T[36] = axles;
+  v.T[43] = 5;
+  v.T[44] = AssignedMarker;
+  v.T[47] = AssignedMarker;
+  return v;
+}
+
+// Records what the exchange asked of the main window, in order.
+struct Window {
+  std::vector<std::string> calls;
+  ExchangeHooks hooks() {
+    ExchangeHooks h;
+    h.lockMainWindow = [this] { calls.push_back("lock"); };
+    h.unlockMainWindow = [this] { calls.push_back("unlock"); };
+    h.showProgress = [this](int min, int max, int value, const std::string& caption) {
+      calls.push_back("progress " + std::to_string(min) + "-" + std::to_string(max) + " " + std::to_string(value) +
+                      " " + caption);
+    };
+    h.hideProgress = [this] { calls.push_back("hide"); };
+    h.showRouteTab = [this] { calls.push_back("route tab"); };
+    return h;
+  }
+};
+
+// A file image with the given version and count field, then the records.
+std::string Image(double version, int32_t count, const std::vector<VehicleProfile>& records) {
+  std::string body = FormatVehicleListFile(records).substr(12);
+  RecordIO::Writer w;
+  w.f64(version);
+  w.i32(count);
+  return w.bytes() + body;
+}
+
+struct Fixture {
+  Fixture() {
+    t->core.prefs[CoreSettings::Confirm] = 1;
+    t->core.prefs[CoreSettings::SwitchTabs] = 1;
+  }
+  TestApp t;
+  FakeFileDialogs dialogs;
+  Window window;
+  VehicleGrid grid;
+  QString file(const std::string& name) const { return t.path(name); }
+  std::filesystem::path path(const std::string& name) const { return t.dir / name; }
+  bool Export() { return ExportVehicles(*t, t->vehicles, dialogs, window.hooks()); }
+  ImportResult Import(const std::string& name) {
+    dialogs.names.push_back(file(name));
+    return ImportVehicles(*t, t->vehicles, grid, dialogs, window.hooks());
+  }
+};
+
+}  // namespace
+
+TEST(ExportVehicles, WritesTheListInItsOrderAndTellsOnceTheFileIsComplete) {
+  Fixture f;
+  f.t->vehicles.push_back(Vehicle("Zeta"));
+  f.t->vehicles.push_back(Vehicle("Alfa"));
+  const std::string expected = FormatVehicleListFile({f.t->vehicles[1], f.t->vehicles[2]});
+  // The message box looks at the file when it is shown.
+  struct Boxes : coretest::FakeBoxes {
+    std::filesystem::path file;
+    std::string seen;
+    void Message(const QString& text, const QString& title) override {
+      seen = ReadFileBytes(file);
+      FakeBoxes::Message(text, title);
+    }
+  };
+  auto boxes = std::make_unique<Boxes>();
+  Boxes* b = boxes.get();
+  b->file = f.path("out.veh");
+  f.t->boxes = std::move(boxes);
+  f.dialogs.names.push_back(f.file("out.veh"));
+
+  EXPECT_TRUE(f.Export());
+  EXPECT_EQ(ReadFileBytes(f.path("out.veh")), expected);  // element 0 is not written
+  EXPECT_EQ(b->seen, expected);
+  ASSERT_EQ(b->messages.size(), 1u);
+  EXPECT_EQ(b->messages[0].text, QStringLiteral("El archivo ha sido exportado con \u00e9xito."));
+  EXPECT_EQ(b->messages[0].title, QStringLiteral("Mensaje"));
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"lock", "progress 0-100 50 Exportando veh\u00edculos...", "hide",
+                                                      "unlock", "hide"}));
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_TRUE(f.dialogs.shown[0].save);
+  EXPECT_EQ(f.dialogs.shown[0].spec.title, QStringLiteral("Exportar veh\u00edculos"));
+  EXPECT_EQ(f.dialogs.shown[0].spec.defaultExt, QStringLiteral("veh"));
+  EXPECT_EQ(f.dialogs.shown[0].spec.filter, QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh"));
+  EXPECT_EQ(f.dialogs.shown[0].spec.fileName, QString());
+}
+
+TEST(ExportVehicles, AnEmptyListIsTwelveBytes) {
+  Fixture f;
+  f.dialogs.names.push_back(f.file("empty.veh"));
+  EXPECT_TRUE(f.Export());
+  EXPECT_EQ(ReadFileBytes(f.path("empty.veh")), std::string("\0\0\0\0\0\0\x10\x40\0\0\0\0", 12));
+}
+
+TEST(ExportVehicles, AsksBeforeReplacingOnlyUnderTheConfirmationPreference) {
+  struct Case {
+    int16_t confirm;
+    std::vector<ReplaceAnswer> answers;
+    bool written;
+    int dialogs, questions;
+    const char* writtenTo;
+  } cases[] = {
+      {1, {ReplaceAnswer::Yes}, true, 1, 1, "a.veh"},
+      {1, {ReplaceAnswer::No, ReplaceAnswer::Yes}, true, 2, 2, "b.veh"},  // No asks for a file again
+      {1, {ReplaceAnswer::Cancel}, false, 1, 1, ""},
+      {0, {}, true, 1, 0, "a.veh"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.t->core.prefs[CoreSettings::Confirm] = c.confirm;
+    f.t->vehicles.push_back(Vehicle("Uno"));
+    WriteFileBytes(f.path("a.veh"), "old");
+    WriteFileBytes(f.path("b.veh"), "old");
+    f.dialogs.names = {f.file("a.veh"), f.file("b.veh")};
+    f.dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(f.Export(), c.written) << c.confirm << " " << c.answers.size();
+    EXPECT_EQ(static_cast<int>(f.dialogs.shown.size()), c.dialogs);
+    EXPECT_EQ(f.dialogs.replaceQuestions, c.questions);
+    EXPECT_EQ(f.t.boxes->messages.size(), c.written ? 1u : 0u);
+    for (const char* name : {"a.veh", "b.veh"}) {
+      bool target = std::string(name) == c.writtenTo;
+      EXPECT_EQ(ReadFileBytes(f.path(name)) == "old", !target) << name;
+    }
+    EXPECT_EQ(f.window.calls.back(), "hide");  // the closing steps run in every case
+  }
+}
+
+TEST(ExportVehicles, ACancelOrAFailedWriteEndsWithoutAMessage) {
+  Fixture f;
+  f.t->vehicles.push_back(Vehicle("Uno"));
+  EXPECT_FALSE(f.Export());  // no name: cancelled
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"unlock", "hide"}));
+
+  f.dialogs.names.push_back(f.file("missing/out.veh"));
+  EXPECT_FALSE(f.Export());
+  EXPECT_TRUE(f.t.boxes->messages.empty());
+  ASSERT_EQ(f.t->skipped.Failures().size(), 1u);
+  EXPECT_EQ(f.t->skipped.Failures()[0].step, "ExportVehicles");
+  EXPECT_EQ(f.window.calls.back(), "hide");
+}
+
+TEST(ImportVehicles, AppendsTheFilesVehiclesUpgradedAndRefillsTheGrid) {
+  Fixture f;
+  f.t->vehicles.push_back(Vehicle("Mio"));
+  VehicleProfile old = Vehicle("Zorro", 3, 10);
+  old.T[44] = 0;
+  old.T[47] = 0;
+  old.T[11] = 3.5f;
+  VehicleProfile keep = Vehicle("Beta");
+  for (size_t i = 50; i <= 100; ++i) keep.T[i] = static_cast<float>(i);
+  WriteFileBytes(f.path("in.veh"), FormatVehicleListFile({old, keep}));
+
+  ImportResult r = f.Import("in.veh");
+  EXPECT_EQ(r.added, 2u);
+  EXPECT_EQ(r.refused, 0u);
+  ASSERT_EQ(f.t->vehicles.size(), 4u);
+  EXPECT_EQ(f.t->vehicles[0], DefaultVehicle());
+  EXPECT_EQ(f.t->vehicles[1].name, "Mio");
+  EXPECT_EQ(f.t->vehicles[2].T[43], 25.0f);  // upgraded
+  EXPECT_EQ(f.t->vehicles[2].T[46], 3.5f);
+  EXPECT_EQ(f.t->vehicles[3], keep);
+  // The first vehicle by name is selected, not an imported one.
+  EXPECT_EQ(f.grid.RowCount(), 3);
+  EXPECT_EQ(f.grid.SelectedVehicle(f.t->vehicles).name, "Beta");
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"lock", "progress 0-100 50 Importando veh\u00edculos...", "unlock",
+                                                      "hide", "route tab"}));
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_FALSE(f.dialogs.shown[0].save);
+  EXPECT_EQ(f.dialogs.shown[0].spec.title, QStringLiteral("Importar veh\u00edculos"));
+  EXPECT_TRUE(f.t.boxes->messages.empty());
+
+  f.Import("in.veh");  // no check for duplicates
+  EXPECT_EQ(f.t->vehicles.size(), 6u);
+  EXPECT_EQ(f.grid.RowCount(), 5);
+}
+
+TEST(ImportVehicles, TakesOnlyTheWholeSoundRecordsTheFileHolds) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  auto with = [](size_t i, float value, float marker = AssignedMarker) {
+    VehicleProfile v = Vehicle("v");
+    v.T[44] = marker;
+    v.T[i] = value;
+    return v;
+  };
+  VehicleProfile a = Vehicle("A"), b = Vehicle("B");
+  std::string two = FormatVehicleListFile({a, b}).substr(12);
+  std::vector<VehicleProfile> many(6000, a);
+  struct Case {
+    const char* what;
+    std::string image;
+    size_t added, refused;
+  } cases[] = {
+      {"count beyond the file", Image(4.0, 50, {a, b}), 2, 0},
+      {"last record cut short", Image(4.0, 2, {a, b}).substr(0, 12 + two.size() - 1), 1, 0},
+      {"text length beyond the file", Image(4.0, 1, {}) + std::string("\xFF\x7F" "abc", 5), 0, 0},
+      {"negative count", Image(4.0, -1, {a}), 0, 0},
+      {"count of zero", Image(4.0, 0, {a}), 0, 0},
+      {"only the header", Image(4.0, 0, {}).substr(0, 8), 0, 0},
+      {"at most 5000", FormatVehicleListFile(many), 5000, 0},
+      {"NaN value", Image(4.0, 2, {with(3, nan), a}), 1, 1},
+      {"infinite value", Image(4.0, 2, {a, with(60, -inf)}), 1, 1},
+      {"class row 29 marked assigned", Image(4.0, 1, {with(43, 29)}), 0, 1},
+      {"class row -1 marked assigned", Image(4.0, 1, {with(43, -1)}), 0, 1},
+      {"class row 28 marked assigned", Image(4.0, 1, {with(43, 28)}), 1, 0},
+      {"class row 40 never assigned", Image(4.0, 1, {with(43, 40, 0)}), 1, 0},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    WriteFileBytes(f.path("in.veh"), c.image);
+    ImportResult r = f.Import("in.veh");
+    EXPECT_EQ(r.added, c.added) << c.what;
+    EXPECT_EQ(r.refused, c.refused) << c.what;
+    ASSERT_EQ(f.t->vehicles.size(), 1 + c.added) << c.what;
+    for (size_t i = 1; i < f.t->vehicles.size(); ++i) {
+      const VehicleProfile& v = f.t->vehicles[i];
+      EXPECT_FALSE(v.name.empty()) << c.what;
+      EXPECT_TRUE(v.T[43] >= 0 && v.T[43] <= 28) << c.what;
+    }
+    EXPECT_EQ(f.grid.RowCount(), static_cast<int>(c.added)) << c.what;
+    EXPECT_TRUE(f.t.boxes->messages.empty()) << c.what;
+  }
+}
+
+TEST(ImportVehicles, AnotherVersionIsRefusedWithAMessageAndTheGridStillRefilled) {
+  Fixture f;
+  f.t->vehicles.push_back(Vehicle("Mio"));
+  WriteFileBytes(f.path("old.veh"), Image(1.0, 1, {Vehicle("Viejo")}));
+  ImportResult r = f.Import("old.veh");
+  EXPECT_EQ(r.added, 0u);
+  ASSERT_EQ(f.t->vehicles.size(), 2u);
+  ASSERT_EQ(f.t.boxes->messages.size(), 1u);
+  EXPECT_EQ(f.t.boxes->messages[0].text, QStringLiteral("Imposible abrir archivo. Versi\u00f3n incorrecta."));
+  EXPECT_EQ(f.t.boxes->messages[0].title, QStringLiteral("Mensaje"));
+  EXPECT_EQ(f.grid.RowCount(), 1);
+  EXPECT_EQ(f.window.calls.back(), "route tab");
+}
+
+TEST(ImportVehicles, ACancelStillRefillsTheGridAndSwitchesTabsOnlyUnderThePreference) {
+  for (int16_t switchTabs : {1, 0}) {
+    Fixture f;
+    f.t->core.prefs[CoreSettings::SwitchTabs] = switchTabs;
+    f.t->vehicles.push_back(Vehicle("Mio"));
+    ImportResult r = ImportVehicles(*f.t, f.t->vehicles, f.grid, f.dialogs, f.window.hooks());
+    EXPECT_EQ(r.added, 0u);
+    EXPECT_EQ(f.t->vehicles.size(), 2u);
+    EXPECT_EQ(f.grid.RowCount(), 1);
+    std::vector<std::string> expected{"unlock", "hide"};
+    if (switchTabs == 1) expected.push_back("route tab");
+    EXPECT_EQ(f.window.calls, expected);
+  }
+}
