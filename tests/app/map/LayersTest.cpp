@@ -215,15 +215,35 @@ TEST(Poi, LayersAppearAtTheirScales) {
 }
 
 TEST(Poi, KilometreMarkersAndEdges) {
-  auto s = MakeState(250000);
-  s->poi.p31607 = {{-100.f, 20.f, "125"}};
-  s->poi.t31707 = AllTiles(s->grid, 1);
-  double lonLeft = MapXToLon(s->view, 0);
-  s->poi.p31606 = {{float(lonLeft), 20.f, "Borde"}};
-  s->poi.t31706 = AllTiles(s->grid, 1);
-  RenderingPoi::DrawPoi(*s, *s->Map2);
-  int32_t x = LonToMapX(s->view, -100), y = LatToMapY(s->view, 20);
-  EXPECT_TRUE(ReserveLabelBox(*s, x, y + 50, x + 30, y + 100));
+  // A named point exactly on the picture's left or top edge is not drawn; one a pixel inside is.
+  struct Case {
+    const char* what;
+    int32_t x, y;  // twips in the picture
+    bool drawn;
+  } cases[] = {
+      {"left edge", 0, 1500, false}, {"top edge", 1500, 0, false},
+      {"inside the left edge", 15, 1500, true}, {"inside the top edge", 1500, 15, true},
+  };
+  for (const Case& c : cases) {
+    auto s = MakeState(250000);
+    s->poi.p31607 = {{-100.f, 20.f, "125"}};
+    s->poi.t31707 = AllTiles(s->grid, 1);
+    const float lon = -100.008f, lat = 20.006f;
+    s->poi.p31606 = {{lon, lat, "Borde"}};
+    s->poi.t31706 = AllTiles(s->grid, 1);
+    // Whole-twip shifts of the view put the point exactly where the case wants it.
+    s->view.OffsetX += c.x - LonToMapX(s->view, lon);
+    s->view.OffsetY += c.y - LatToMapY(s->view, lat);
+    ASSERT_EQ(LonToMapX(s->view, lon), c.x) << c.what;
+    ASSERT_EQ(LatToMapY(s->view, lat), c.y) << c.what;
+    CollectVisibleTiles(*s, s->map);
+    RenderingPoi::DrawPoi(*s, *s->Map2);
+    // The name's box spans from 30 twips above the point to 230 below and well to its right.
+    EXPECT_EQ(ReserveLabelBox(*s, c.x + 20, c.y + 40, c.x + 60, c.y + 120), c.drawn) << c.what;
+    // The kilometre marker is labelled below its point.
+    const int32_t x = LonToMapX(s->view, -100), y = LatToMapY(s->view, 20);
+    EXPECT_TRUE(ReserveLabelBox(*s, x, y + 50, x + 30, y + 100)) << c.what;
+  }
 }
 
 TEST(Contours, LoadDrawAndElevation) {
