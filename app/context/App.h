@@ -6,6 +6,7 @@
 
 #include "app/core/CoreContext.h"
 #include "app/map/MapState.h"
+#include "app/route/RoutePlanning.h"
 #include "app/route/TollTariffs.h"
 #include "app/vehicles/VehicleProfile.h"
 
@@ -19,4 +20,5 @@ struct App : CoreContext {
   std::unique_ptr<MapView::MapState> map;  // map view: transform, tile grid, layers, paint buffers
   VehicleList vehicles;                    // vehicles: element 0 the default vehicle
   TollTariffs::TollTable tolls;            // route planning: every booth's tariffs, from start-up on
+  RoutePlanning route;                     // route planning: trip, result, engine controls
 };
