@@ -73,10 +73,11 @@ void WriteZipCodeFile(const std::filesystem::path& path, const std::vector<ZipCo
 
 std::vector<ZipCodeRecord> ReadZipCodeTable(const std::filesystem::path& path) {
   std::vector<ZipCodeRecord> table(kZipCodeEntries);
+  // A record whose code is not a number in range is passed over: one bad record costs that code
+  // only, not every code after it.
   ReadRecords(path, [&](ZipCodeRecord rec) {
     int n = 0;
-    if (!CodeValue(rec.Code, n)) return false;
-    table[static_cast<size_t>(n)] = std::move(rec);
+    if (CodeValue(rec.Code, n)) table[static_cast<size_t>(n)] = std::move(rec);
     return true;
   });
   return table;

@@ -42,17 +42,26 @@ TEST(ZipCodeFile, CutShortFileKeepsTheWholeRecordsBeforeTheCut) {
   EXPECT_FALSE(ReadZipCodeFile(dir / "missing.stp").complete);
 }
 
-TEST(ZipCodeFile, TableIsIndexedByCodeAndStopsAtACodeThatIsNotANumber) {
+TEST(ZipCodeFile, TableIsIndexedByCodeAndSkipsOnlyARecordWhoseCodeIsNotANumber) {
   TempDir dir;
   std::vector<ZipCodeRecord> recs = kRecords;
   recs.push_back({"01000", "Later", "Ciudad de México", 1, 2});  // same code: the later one wins
   recs.push_back({"ABC", "Bad", "", 0, 0});
-  recs.push_back({"99999", "Never read", "", 0, 0});
+  recs.push_back({"-1", "Negative", "", 0, 0});
+  recs.push_back({"100000", "Too large", "", 0, 0});
+  recs.push_back({"99999", "After the bad ones", "", 0, 0});
   WriteZipCodeFile(dir / kZipCodeFile, recs);
   const std::vector<ZipCodeRecord> table = ReadZipCodeTable(dir / kZipCodeFile);
   ASSERT_EQ(table.size(), 100000u);
   EXPECT_EQ(table[1000].Place, "Later");
   EXPECT_EQ(table[83449].Place, "SAN LUIS RIO COLORADO");
-  EXPECT_TRUE(table[99999].Place.empty());
+  EXPECT_EQ(table[99999].Place, "After the bad ones");
   EXPECT_EQ(ReadZipCodeTable(dir / "missing.stp").size(), 100000u);
+
+  // A record cut short still ends the reading: what follows cannot be found.
+  const std::string full = FormatZipCodeFile(kRecords);
+  tramanta::test::WriteFileBytes(dir / "cut.stp", full.substr(0, full.size() - 3));
+  const std::vector<ZipCodeRecord> cut = ReadZipCodeTable(dir / "cut.stp");
+  EXPECT_EQ(cut[83449].Place, "SAN LUIS RIO COLORADO");
+  EXPECT_TRUE(cut[20000].Place.empty());
 }
