@@ -63,7 +63,8 @@ bool GisTextToInt(std::string_view text, int32_t& value) {
 
 void GisSplitCommaText(std::string_view row, std::vector<std::string>& items) {
   items.clear();
-  auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; };
+  // NUL is a control character like the others: a row holding one must not stop the scan.
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   size_t p = 0, n = row.size();
   while (p < n && blank(row[p])) ++p;
   while (p < n) {

@@ -38,7 +38,7 @@ TEST(GisTextToNumber, ReadsPointAndExponentAndTreatsJunkAsZero) {
 
 TEST(GisSplitCommaText, FollowsTheCommaTextRule) {
   struct Case {
-    const char* row;
+    std::string row;
     std::vector<std::string> items;
   } cases[] = {
       {"a,b,c", {"a", "b", "c"}},
@@ -49,6 +49,8 @@ TEST(GisSplitCommaText, FollowsTheCommaTextRule) {
       {"\"say \"\"hi\"\"\",1", {"say \"hi\"", "1"}},
       {"  a , b", {"a", "b"}},
       {"", {}},
+      {std::string("\0a\0b,c", 6), {"a", "b", "c"}},  // NUL is a control character too
+      {std::string("\"x\0y\",\0", 7), {std::string("x\0y", 3)}},  // quoted, it is kept
   };
   std::vector<std::string> items;
   for (const Case& c : cases) {
