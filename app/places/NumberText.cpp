@@ -1,0 +1,64 @@
+#include "app/places/NumberText.h"
+
+#include <QLocale>
+#include <QString>
+#include <charconv>
+#include <cmath>
+
+namespace PlaceText {
+
+double LeadingNumber(std::string_view text) {
+  // The longest prefix shaped like a number, with the blanks taken out.
+  std::string s;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > start;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa = digits() || mantissa;
+  }
+  if (!mantissa) return 0;
+  size_t end = i;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits()) {
+      s[end] = 'e';
+      end = i;
+    }
+  }
+  // from_chars reads '.' whatever the C locale says; a number out of range reads 0.
+  const char* first = s.data();
+  if (*first == '+') ++first;
+  double v = 0;
+  std::from_chars(first, s.data() + end, v);
+  return std::isfinite(v) ? v : 0;
+}
+
+double TypedNumber(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == ',') c = '.';
+  return LeadingNumber(s);
+}
+
+std::string LocaleNumber(float value) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
+  const QString point = QLocale().decimalPoint();
+  if (point != QStringLiteral(".")) {
+    size_t dot = s.find('.');
+    if (dot != std::string::npos) s.replace(dot, 1, point.toStdString());
+  }
+  return s;
+}
+
+}  // namespace PlaceText

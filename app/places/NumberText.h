@@ -1,0 +1,20 @@
+// Numbers typed by the user and numbers shown to the user.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace PlaceText {
+
+// The number at the start of a text, '.' as the decimal point whatever the locale: blanks are
+// skipped, reading stops at the first character that cannot continue the number, and a text
+// without one reads 0 (an exponent is taken, as in 1E3).
+double LeadingNumber(std::string_view text);
+
+// Every "," made "." first, then LeadingNumber: the user may type either separator.
+double TypedNumber(std::string_view text);
+
+// A single-precision value as the shortest decimal text that reads back the same, without an
+// exponent, with the decimal separator of the user's locale.
+std::string LocaleNumber(float value);
+
+}  // namespace PlaceText

@@ -1,0 +1,190 @@
+#include "app/places/PlaceSearch.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/CoreState.h"
+#include "app/map/ViewTransform.h"
+#include "tests/app/places/FakePlacesHost.h"
+#include "tests/support/TestEnv.h"
+
+using namespace PlaceSearch;
+using placestest::FakePlacesHost;
+
+namespace {
+
+MapView::MapState Towns() {
+  MapView::MapState s;
+  s.map = {15000, 9000};
+  s.cities.c31051 = {{-99.13f, 19.43f, "Ciudad de México", "Distrito Federal"}};
+  s.cities.c31052 = {{-100.31f, 25.67f, "Monterrey", "Nuevo León"}};
+  s.cities.c31053 = {{-106.41f, 23.23f, "Mexicali Viejo", "Baja California"}};
+  s.cities.c31054 = {{-104.9f, 21.5f, "X", "Nayarit"}, {-99.2f, 19.3f, "México Nuevo", "Aguascalientes"}};
+  return s;
+}
+
+struct Zip {
+  tramanta::test::TempDir dir;
+  RenderingZipCodes::ZipCodeTable table;
+  std::filesystem::path file = dir / RenderingZipCodes::kZipCodeFile;
+  Zip() { RenderingZipCodes::WriteZipCodeFile(file, {{"01000", "ALVARO OBREGON", "DISTRITO FEDERAL", 19.35f, -99.19f}}); }
+};
+
+MyLocations::SavedLocationList PlaceList(std::initializer_list<const char*> names) {
+  MyLocations::SavedLocationList list(1);
+  float lon = -100;
+  for (const char* n : names) {
+    MyLocations::SavedLocation p;
+    p.Name = n;
+    p.Key = MyLocations::UpperCase(n);
+    p.Lon = lon -= 0.5f;
+    p.Lat = 20;
+    p.Color = "255";
+    list.push_back(p);
+  }
+  return list;
+}
+
+}  // namespace
+
+TEST(PlaceSearch, TownsAreFoundByTheirNormalisedNameAndListedByState) {
+  MapView::MapState map = Towns();
+  ResultGrid grid(CitiesLayout());
+  int fills = 0;
+  grid.filled = [&] { ++fills; };
+  EXPECT_FALSE(SearchTowns(map, "m\u00e9x", grid));
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(grid.Text(0, 1), "Aguascalientes");  // sorted by state
+  EXPECT_EQ(grid.Text(0, 0), "M\u00e9xico Nuevo");
+  EXPECT_EQ(grid.Text(1, 1), "Baja California");
+  EXPECT_EQ(grid.Text(2, 1), "Cd. de Mexico");
+  EXPECT_EQ(grid.Text(0, 4), "De");
+  EXPECT_EQ(grid.Text(0, 5), "V\u00eda");
+  EXPECT_EQ(grid.Text(0, 6), "Hasta");
+  EXPECT_EQ(grid.Row(0)->Title, "M\u00e9xico Nuevo, Aguascalientes");
+  EXPECT_TRUE(grid.Row(0)->NamePrefix.empty());
+
+  // One character after normalisation lists nothing.
+  SearchTowns(map, " x ", grid);
+  EXPECT_EQ(grid.RowCount(), 0);
+
+  // The header sorts by the clicked column.
+  SearchTowns(map, "ME", grid);
+  grid.SortBy(0);
+  EXPECT_EQ(grid.Text(0, 0), "Ciudad de M\u00e9xico");
+  EXPECT_EQ(grid.Text(2, 0), "M\u00e9xico Nuevo");
+}
+
+TEST(PlaceSearch, PostalCodesNeedFourCharactersAndFindOneRecord) {
+  Zip z;
+  ResultGrid grid(ZipCodesLayout());
+  EXPECT_TRUE(SearchZipCodes(z.table, z.file, "01000", grid));
+  ASSERT_EQ(grid.RowCount(), 1);
+  // The grid passes the looked-up names through proper case and the spelling fixes once more.
+  const std::vector<std::string> expected = {"01000", "Alvaro Obregon", "Cd. De Mexico", "-99.19", "19.35", "De",
+                                             "V\u00eda", "Hasta"};
+  EXPECT_EQ(grid.Row(0)->cells, expected);
+  EXPECT_EQ(grid.Row(0)->Title, "01000 - Alvaro Obregon, Cd. De Mexico");
+  EXPECT_EQ(grid.Row(0)->NamePrefix, "CP: 01000, ");
+
+  EXPECT_FALSE(SearchZipCodes(z.table, z.file, "100", grid));  // too short: the grid stays
+  EXPECT_EQ(grid.RowCount(), 1);
+  EXPECT_TRUE(SearchZipCodes(z.table, z.file, "1000", grid));
+  EXPECT_EQ(grid.Text(0, 0), "01000");
+  EXPECT_TRUE(SearchZipCodes(z.table, z.file, "99999", grid));
+  EXPECT_EQ(grid.RowCount(), 0);
+}
+
+TEST(PlaceSearch, SavedPlacesAreFoundByKeyInNumberOrder) {
+  MyLocations::SavedLocationList list = PlaceList({"Bodega Puebla", "Casa  Grande", "Oficina Puebla", "puebla vieja"});
+  list[3].Lon = 0;  // deleted: never listed even though its key matches
+  ResultGrid grid(LocationsLayout());
+  struct Case {
+    const char* text;
+    PlaceSearchResult result;
+    std::vector<int32_t> numbers;
+  } cases[] = {
+      {"", PlaceSearchResult::Beep, {}},
+      {" ", PlaceSearchResult::Beep, {}},
+      {"  ", PlaceSearchResult::Listed, {2}},  // two blanks are a text like any other
+      {"puebla", PlaceSearchResult::Listed, {1, 4}},
+      {"zzz", PlaceSearchResult::Listed, {}},
+  };
+  for (const Case& c : cases) {
+    grid.Reset();
+    EXPECT_EQ(SearchSavedPlaces(list, c.text, grid), c.result) << '"' << c.text << '"';
+    std::vector<int32_t> numbers;
+    for (int r = 0; r < grid.RowCount(); ++r) numbers.push_back(grid.Row(r)->Number);
+    EXPECT_EQ(numbers, c.numbers) << '"' << c.text << '"';
+  }
+  SearchSavedPlaces(list, "bodega", grid);
+  const std::vector<std::string> cells = {"", " Bodega Puebla", "De", "V\u00eda", "Hasta", "1"};
+  EXPECT_EQ(grid.Row(0)->cells, cells);
+  EXPECT_EQ(grid.Row(0)->Color, "255");
+}
+
+TEST(PlaceSearch, SavedPlaceSearchStopsAtAThousandRows) {
+  for (auto [count, result] : {std::pair{1500, PlaceSearchResult::Limit}, std::pair{1000, PlaceSearchResult::Limit},
+                               std::pair{999, PlaceSearchResult::Listed}}) {
+    MyLocations::SavedLocationList list(1);
+    for (int i = 0; i < count; ++i) list.push_back({-99.f, 19.f, 1, "P", "PUNTO " + std::to_string(i), "", "0", 1});
+    ResultGrid grid(LocationsLayout());
+    EXPECT_EQ(SearchSavedPlaces(list, "punto", grid), result) << count;
+    EXPECT_EQ(grid.RowCount(), std::min(count, 1000));
+    EXPECT_EQ(grid.Row(grid.RowCount() - 1)->Number, std::min(count, 1000));  // the first ones in list order
+  }
+}
+
+TEST(PlaceSearch, ResultClicksCentreTheMapThenMarkOrSetARoutePoint) {
+  MapView::MapState map = Towns();
+  Zip z;
+  ResultGrid towns(CitiesLayout()), zips(ZipCodesLayout());
+  SearchTowns(map, "monterrey", towns);
+  SearchZipCodes(z.table, z.file, "01000", zips);
+  FakePlacesHost host;
+  StepRunner::StepLog log;
+
+  ClickResult(towns, 0, 0, map, host, &log);
+  EXPECT_DOUBLE_EQ(map.view.Scale, 19000);
+  EXPECT_EQ(MapView::LonToMapX(map.view, -100.31f), 7500);  // the point is in the middle of the map
+  EXPECT_EQ(MapView::LatToMapY(map.view, 25.67f), 4500);
+  std::vector<std::string> expected = {"Balloon -100.31000 25.67000 [Monterrey, Nuevo Le\u00f3n] []", "PaintMap"};
+  EXPECT_EQ(host.calls, expected);
+
+  // Route cells leave the balloon alone; a postal code goes in front of the new point's name.
+  host.calls.clear();
+  ClickResult(zips, 0, 5, map, host, &log);
+  ClickResult(towns, 0, 5, map, host, &log);
+  ClickResult(towns, 0, 5, map, host, &log);
+  ClickResult(towns, 0, 6, map, host, &log);
+  ClickResult(towns, 1, 6, map, host, &log);  // no such row
+  expected = {"PaintMap", "At origin 7500 4500 [CP: 01000, ]", "PaintMap", "At stop 7500 4500 []",
+              "PaintMap", "At stop 7500 4500 []", "PaintMap", "At destination 7500 4500 []"};
+  EXPECT_EQ(host.calls, expected);
+
+  // A failing step is skipped and the click goes on.
+  host.calls.clear();
+  host.failPaintMap = true;
+  ClickResult(towns, 0, 4, map, host, &log);
+  expected = {"PaintMap", "At origin 7500 4500 []"};
+  EXPECT_EQ(host.calls, expected);
+  ASSERT_EQ(log.Count(), 1u);
+  EXPECT_EQ(log.Failures().back().step, "PaintMap");
+}
+
+TEST(PlaceSearch, PlaceClicksUseThePlaceAsItIsInTheList) {
+  MapView::MapState map = Towns();
+  MyLocations::SavedLocationList list = PlaceList({"Bodega", "Casa"});
+  ResultGrid grid(LocationsLayout());
+  SearchSavedPlaces(list, "a", grid);
+  list[2].Name = "Casa Nueva";
+  FakePlacesHost host;
+  ClickPlace(grid, 1, 1, list, map, host, nullptr);
+  ClickPlace(grid, 1, 4, list, map, host, nullptr);
+  ClickPlace(grid, 0, 5, list, map, host, nullptr);  // the hidden number column does nothing
+  ClickPlace(grid, 2, 1, list, map, host, nullptr);  // beyond the last row
+  ClickPlace(grid, -1, 1, list, map, host, nullptr);
+  const std::vector<std::string> expected = {"Balloon -101.00000 20.00000 [Casa Nueva] []", "PaintMap", "PaintMap",
+                                             "At destination 7500 4500 []"};
+  EXPECT_EQ(host.calls, expected);
+}
