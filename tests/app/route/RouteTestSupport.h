@@ -3,10 +3,14 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/route/RoutePlanning.h"
+#include "engine/control/DispatchIds.h"
+#include "platform/automation/RecordingDispatch.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 namespace routetest {
@@ -53,6 +57,34 @@ class ScriptedUi : public RouteUi {
   void SCTRemoveNC() override { calls.push_back("SCTRemoveNC"); }
   int32_t GridSCTRows() override { return sctRows; }
   void BtnOptimize_Click() override;
+};
+
+// Recording fakes registered under the engine controls' ProgIDs and created into a route owner
+// object. Every call to either fake is logged, in the order made, in one sequence of texts:
+// "KVnet.Coord I4 10", "KVcalc.SetNet I4 9001" (the member's name, then its arguments).
+class FakeEngine {
+ public:
+  using Responder = platform::automation::RecordingDispatch::Responder;
+  explicit FakeEngine(RoutePlanning& route);
+  ~FakeEngine();
+  FakeEngine(const FakeEngine&) = delete;
+  FakeEngine& operator=(const FakeEngine&) = delete;
+
+  // The answer of a member (logged all the same).
+  void On(kvnet::NetMember m, Responder r);
+  void On(kvnet::CalcMember m, Responder r);
+  // The logged calls whose text begins with prefix.
+  std::vector<std::string> Matching(const std::string& prefix) const;
+
+  platform::automation::Ref<platform::automation::RecordingDispatch> net =
+      platform::automation::RecordingDispatch::Make();
+  platform::automation::Ref<platform::automation::RecordingDispatch> calc =
+      platform::automation::RecordingDispatch::Make();
+  std::vector<std::string> sequence;
+
+ private:
+  void Log(const std::string& control, const char* member, std::span<platform::automation::Variant> args);
+  std::map<int, Responder> netAnswers_, calcAnswers_;
 };
 
 // A program context with private folders (the data folder "user/DataMex2" created) and a
