@@ -142,6 +142,7 @@ std::string GisXmlName(std::string_view text) {
   for (char32_t c : platform::text::Utf8ToCodePoints(text))
     out += NameLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' ? c : U'_';
   if (out.empty() || !NameLetter(out[0])) out.insert(out.begin(), U'_');
+  if (out.size() > 255) out.resize(255);
   return platform::text::CodePointsToUtf8(out);
 }
 

@@ -37,7 +37,8 @@ std::string GisXmlEscape(std::string_view text);
 // An XML element name (an NCName) for a field name or file title given in UTF-8. Mapping:
 // ASCII letters and digits, '_', '-', '.' and the Latin-1 letters (U+00C0 to U+00FF but for
 // U+00D7 and U+00F7) are kept; every other character becomes '_'; a name that does not begin
-// with a letter or '_' gets a leading '_'; an empty name becomes "_".
+// with a letter or '_' gets a leading '_'; an empty name becomes "_"; a name is cut to 255
+// characters (parsers limit names, Qt's to about 4,000).
 std::string GisXmlName(std::string_view text);
 
 // A file name as a URI path segment: bytes other than ASCII letters, digits and "-._~" are

@@ -77,6 +77,7 @@ TEST(GisText, XmlNamesAndFileSegments) {
       {"ns:tag", "ns_tag"}, {"Año ×2", "Año__2"}, {"Straße", "Straße"}, {"道", "_"}, {"\x01\n", "__"},
   };
   for (const Case& c : cases) EXPECT_EQ(GisXmlName(c.in), c.name) << c.in;
+  EXPECT_EQ(GisXmlName(std::string(5000, 'n')), std::string(255, 'n'));
   EXPECT_EQ(GisUriSegment("ruta 1 <a&b>.x~"), "ruta%201%20%3Ca%26b%3E.x~");
   EXPECT_EQ(GisUriSegment("Año"), "A%C3%B1o");
 }
