@@ -28,7 +28,8 @@ class TNetworkGraph {
   // Names in other road-name slots (2..99), e.g. road numbers. Texts are Windows-1252 bytes.
   void SetRoadName(int32_t slot, int32_t link, std::string_view name);
   // The sign of a link's entries stored in node.bin: 512 closes travel against the digitised
-  // direction, 1024 along it (as the closure codes of the network component).
+  // direction, 1024 along it (as the closure codes of the network component). The writer adds
+  // the one-way bits of the attribute word (0x200 against, 0x400 along) to these.
   void SetStoredClosure(int32_t link, int16_t code);
   void Reserve(size_t nodes, size_t links, size_t shapePoints);
 

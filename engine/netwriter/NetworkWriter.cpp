@@ -74,6 +74,15 @@ void ForEachPoint(const TNetworkGraph& g, int32_t link, Fn fn) {
   fn(g.NodeX(b), g.NodeY(b));
 }
 
+// The closed directions that node.bin stores for a link: those set on the graph plus the one-way
+// bits of its attribute word, so that a network loaded without its attributes still keeps its
+// one-ways. A loop keeps both directions open, as the attribute loader leaves it.
+int32_t StoredSigns(const TNetworkGraph& g, int32_t link) {
+  int32_t closed = g.StoredClosure(link);
+  if (g.From(link) != g.To(link)) closed |= g.Attribute(link) & (512 | 1024);
+  return closed;
+}
+
 void WriteNodeFile(const TNetworkGraph& g, const std::vector<int32_t>& newNumber,
                    const std::string& dir, const TNetWriteOptions& o) {
   const int32_t N = g.NodeCount(), L = g.LinkCount();
@@ -88,7 +97,7 @@ void WriteNodeFile(const TNetworkGraph& g, const std::vector<int32_t>& newNumber
   {
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (int32_t l = 1; l <= L; ++l) {
-      const int16_t closed = g.StoredClosure(l);
+      const int32_t closed = StoredSigns(g, l);
       adj[fill[g.From(l)]++] = (closed & 1024) ? -l : l;
       adj[fill[g.To(l)]++] = (closed & 512) ? -l : l;
     }
