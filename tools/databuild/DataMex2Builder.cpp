@@ -13,9 +13,11 @@
 #include "app/vehicles/MyVehicles.h"
 #include "platform/text/Cp1252.h"
 #include "tools/databuild/Contours.h"
+#include "tools/databuild/CountryLand.h"
 #include "tools/databuild/LandMask.h"
 #include "tools/databuild/OsmReader.h"
 #include "tools/databuild/PointInputs.h"
+#include "tools/databuild/TownRank.h"
 #include "tools/databuild/Towns.h"
 #include "tools/databuild/TrunkNetwork.h"
 #include "tools/databuild/VectorReader.h"
@@ -89,19 +91,8 @@ uint8_t NomByte(NomType t) { return static_cast<uint8_t>(t); }
 // Cuts a polyline into pieces that each lie in one tile, adding points on long segments so that a
 // piece never jumps over a tile.
 std::vector<std::pair<int32_t, std::vector<LonLat>>> SplitByTile(const TileGridBox& g, const std::vector<LonLat>& pts) {
-  std::vector<LonLat> dense;
   const double step = std::min((g.maxLon - g.minLon) / g.n, (g.maxLat - g.minLat) / g.n) / 4;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    if (i > 0) {
-      const double d = std::hypot(pts[i].lon - pts[i - 1].lon, pts[i].lat - pts[i - 1].lat);
-      const int k = static_cast<int>(std::ceil(d / step));
-      for (int s = 1; s < k; ++s) {
-        const double t = static_cast<double>(s) / k;
-        dense.push_back({pts[i - 1].lon + (pts[i].lon - pts[i - 1].lon) * t, pts[i - 1].lat + (pts[i].lat - pts[i - 1].lat) * t});
-      }
-    }
-    dense.push_back(pts[i]);
-  }
+  const std::vector<LonLat> dense = Densified(pts, step);
   std::vector<std::pair<int32_t, std::vector<LonLat>>> out;
   int32_t cur = -1;
   for (size_t i = 0; i < dense.size(); ++i) {
@@ -159,6 +150,17 @@ std::vector<LonLat> Closed(std::vector<LonLat> ring) {
   return ring;
 }
 
+void WriteShapeRecords(Writer& w, const TileGridBox& g, int number, bool tiled,
+                       std::vector<std::pair<int32_t, MapFiles::ShapeRecord>>& recs) {
+  SortByTile(recs);
+  std::vector<MapFiles::ShapeRecord> out;
+  for (auto& r : recs) out.push_back(std::move(r.second));
+  w.file(std::to_string(number) + ".stp", [&](const fs::path& p) { MapFiles::WriteShapeFile(p, out); });
+  if (tiled)
+    w.file(std::to_string(number + 100) + ".stp",
+           [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, g.n * g.n)); });
+}
+
 // A base-map layer: untiled, or tiled with every record listed in each tile its box covers.
 void WriteShapeLayer(Writer& w, const TileGridBox& g, int number, bool tiled, const std::vector<std::vector<LonLat>>& parts) {
   std::vector<std::pair<int32_t, MapFiles::ShapeRecord>> recs;
@@ -171,13 +173,20 @@ void WriteShapeLayer(Writer& w, const TileGridBox& g, int number, bool tiled, co
     else
       recs.push_back({0, r});
   }
-  SortByTile(recs);
-  std::vector<MapFiles::ShapeRecord> out;
-  for (auto& r : recs) out.push_back(std::move(r.second));
-  w.file(std::to_string(number) + ".stp", [&](const fs::path& p) { MapFiles::WriteShapeFile(p, out); });
-  if (tiled)
-    w.file(std::to_string(number + 100) + ".stp",
-           [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, g.n * g.n)); });
+  WriteShapeRecords(w, g, number, tiled, recs);
+}
+
+// A tiled line layer with every line cut into pieces that each lie in one tile.
+void WriteLinesByTile(Writer& w, const TileGridBox& g, int number, const std::vector<std::vector<LonLat>>& lines) {
+  std::vector<std::pair<int32_t, MapFiles::ShapeRecord>> recs;
+  for (const auto& line : lines)
+    for (auto& [tile, pts] : SplitByTile(g, line)) {
+      if (pts.size() < 2) continue;
+      MapFiles::ShapeRecord r;
+      ToArrays(pts, r.Lon, r.Lat);
+      recs.push_back({tile, std::move(r)});
+    }
+  WriteShapeRecords(w, g, number, true, recs);
 }
 
 struct NamedPart {
@@ -258,6 +267,14 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     log << "towns: GeoNames towns not available; using " << towns.size()
         << " Natural Earth populated places instead\n";
   }
+  // Spanish names, one entry per place; the names also go into the road names.
+  const fs::path nePlacesFile = ne / "ne_10m_populated_places.mx.geojson";
+  const std::vector<NaturalEarthPlace> nePlaces =
+      fs::exists(nePlacesFile) ? ReadNaturalEarthPlaces(nePlacesFile) : std::vector<NaturalEarthPlace>{};
+  ApplySpanishNames(towns, nePlaces);
+  const size_t listed = towns.size();
+  DropDuplicateTowns(towns);
+  if (towns.size() < listed) log << "towns: " << listed - towns.size() << " listed twice, kept once\n";
   report.towns = towns.size();
 
   std::vector<Ring> landRings = OptionalRings(ne / "ne_10m_land.mx.geojson");
@@ -315,8 +332,9 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       shape.clear();
       for (size_t i = 1; i + 1 < l.pts.size(); ++i)
         shape.push_back({static_cast<float>(l.pts[i].lon), static_cast<float>(l.pts[i].lat)});
-      float km = static_cast<float>(l.km());
-      if (!(km > 0)) km = 0.001f;  // the engine rejects links without length
+      // A negative length lets the writer measure the points it stores with the engine's own
+      // formula; the engine rejects links without length.
+      const float km = l.km() > 0 ? -1.0f : 0.001f;
       ng.AddLink(static_cast<int32_t>(l.from) + 1, static_cast<int32_t>(l.to) + 1, km,
                  AttributeWord(graph.attrs[l.attr], l.oneway), shape, texts[l.attr]);
     }
@@ -385,27 +403,28 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     MapFiles::WriteTileGridFile(p, t);
   });
 
-  // Towns in four layers: capitals and the largest cities, cities, towns, villages.
+  // Towns in four layers: capitals and the largest cities, cities, towns, villages; in each, the
+  // places that claim their labels first come first.
   {
-    std::vector<const Town*> sorted;
-    for (const Town& t : towns) sorted.push_back(&t);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Town* a, const Town* b) {
-      return a->population != b->population ? a->population > b->population : a->id < b->id;
+    const std::vector<TownRank> ranks = RankTowns(towns, nePlaces);
+    std::vector<size_t> sorted(towns.size());
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+      return RanksBefore(ranks[a], towns[a].id, ranks[b], towns[b].id);
     });
     std::vector<MapFiles::CityRecord> l1, l2;
     std::vector<std::pair<int32_t, MapFiles::CityRecord>> l3, l4;
-    for (const Town* t : sorted) {
-      MapFiles::CityRecord r{static_cast<float>(t->pos.lon), static_cast<float>(t->pos.lat), t->name, StateName(t->stateCode)};
-      if (t->stateCapital || t->population >= 300000)
-        l1.push_back(r);
-      else if (t->population >= 50000)
-        l2.push_back(r);
-      else if (t->population >= 5000)
-        l3.push_back({TileOf(grid, t->pos.lon, t->pos.lat), r});
-      else
-        l4.push_back({TileOf(grid, t->pos.lon, t->pos.lat), r});
+    for (size_t i : sorted) {
+      const Town& t = towns[i];
+      MapFiles::CityRecord r{static_cast<float>(t.pos.lon), static_cast<float>(t.pos.lat), t.name, StateName(t.stateCode)};
+      switch (ranks[i].layer) {
+        case 1: l1.push_back(r); break;
+        case 2: l2.push_back(r); break;
+        case 3: l3.push_back({TileOf(grid, t.pos.lon, t.pos.lat), r}); break;
+        default: l4.push_back({TileOf(grid, t.pos.lon, t.pos.lat), r});
+      }
     }
-    std::reverse(l1.begin(), l1.end());  // drawn last to first: the largest claims its label first
+    std::reverse(l1.begin(), l1.end());  // drawn last to first
     SortByTile(l3);
     SortByTile(l4);
     auto plain = [](const auto& v) {
@@ -421,49 +440,62 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     w.file("31154.stp", [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(l4, grid.n * grid.n)); });
   }
 
-  // Base map from Natural Earth.
+  // Base map from Natural Earth: the country's land from its states, the neighbours from the rest
+  // of the land outline.
   {
-    std::vector<std::vector<LonLat>> landParts, landClosed;
-    for (const Ring& r : landRings) {
-      landParts.push_back(r);
-      landClosed.push_back(Closed(r));
-    }
-    WriteShapeLayer(w, grid, 31050, false, landParts);
-    WriteShapeLayer(w, grid, 31064, false, landClosed);
-    // Neighbouring countries from the world-atlas outlines, when the build installed them; parts
-    // far outside the map (Alaska, Hawaii) are left out.
-    std::vector<std::vector<LonLat>> neighbours;
-    if (!opt.outlineFile.empty() && fs::exists(opt.outlineFile))
-      for (VectorFeature& f : ReadVectorFile(opt.outlineFile)) {
-        const std::string name = f.prop("name");
-        if (name != "United States of America" && name != "Guatemala" && name != "Belize" && name != "Honduras" &&
-            name != "El Salvador")
-          continue;
-        for (auto& part : f.parts) {
-          bool near = false;
-          for (const LonLat& p : part) near |= p.lon > -125 && p.lon < -80 && p.lat > 10 && p.lat < 40;
-          if (near) neighbours.push_back(std::move(part));
-        }
-      }
-    WriteShapeLayer(w, grid, 31063, false, neighbours);
+    std::vector<std::vector<Ring>> stateRings;
     std::vector<NamedPart> states, lakes;
-    std::vector<std::vector<LonLat>> stateLines;
     for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson")) {
       if (f.prop("iso_a2") != "MX") continue;
-      for (const auto& ring : f.parts) {
-        states.push_back({Closed(ring), Centroid(ring), f.prop("name")});
-        stateLines.push_back(Closed(ring));
-      }
+      stateRings.push_back(f.parts);
+      for (const auto& ring : f.parts) states.push_back({Closed(ring), Centroid(ring), f.prop("name")});
     }
+    std::vector<std::vector<LonLat>> country, neighbours, stateLines, nationalBorder;
+    if (!stateRings.empty()) {
+      CountryLand cl = BuildCountryLand(stateRings, landRings);
+      country = std::move(cl.country);
+      neighbours = std::move(cl.neighbours);
+      stateLines = std::move(cl.stateBorders);
+      nationalBorder = std::move(cl.nationalBorder);
+      stateLines.insert(stateLines.end(), nationalBorder.begin(), nationalBorder.end());
+    } else {
+      // Without the states the land outline is all there is (the world-atlas outline of the
+      // country, or Natural Earth's land), and the neighbours come from world-atlas.
+      for (const Ring& r : landRings) country.push_back(Closed(r));
+      if (!opt.outlineFile.empty() && fs::exists(opt.outlineFile))
+        for (VectorFeature& f : ReadVectorFile(opt.outlineFile)) {
+          const std::string name = f.prop("name");
+          if (name != "United States of America" && name != "Guatemala" && name != "Belize" &&
+              name != "Honduras" && name != "El Salvador")
+            continue;
+          for (auto& part : f.parts) {
+            bool near = false;  // parts far outside the map (Alaska, Hawaii) are left out
+            for (const LonLat& p : part) near |= p.lon > -125 && p.lon < -80 && p.lat > 10 && p.lat < 40;
+            if (near) neighbours.push_back(std::move(part));
+          }
+        }
+    }
+    // The land is drawn with every k-th vertex at small scales: close vertices keep that outline
+    // near the border, where the neighbours' grey would show through a cut corner.
+    std::vector<std::vector<LonLat>> denseCountry;
+    for (const auto& r : country) denseCountry.push_back(Densified(r, 0.005));
+    WriteShapeLayer(w, grid, 31050, false, denseCountry);
+    WriteShapeLayer(w, grid, 31064, false, country);
+    WriteShapeLayer(w, grid, 31063, false, neighbours);
     WriteNamedLayer(w, grid, 31065, states);
-    WriteShapeLayer(w, grid, 31067, true, stateLines);
+    WriteLinesByTile(w, grid, 31067, stateLines);
     for (const VectorFeature& f : Optional(ne / "ne_10m_lakes.mx.geojson"))
       for (const auto& ring : f.parts) lakes.push_back({Closed(ring), Centroid(ring), f.prop("name")});
     WriteNamedLayer(w, grid, 31061, lakes);
     WriteNamedLayer(w, grid, 31071, {});
+    // National borders: the country's own from its state outlines (so that the line and the land
+    // agree), the others between neighbouring countries from Natural Earth. Thinned when drawn,
+    // like the land, so with as close vertices.
     std::vector<std::vector<LonLat>> borders, rivers;
+    for (const auto& line : nationalBorder) borders.push_back(Densified(line, 0.005));
     for (VectorFeature& f : Optional(ne / "ne_10m_admin_0_boundary_lines_land.mx.geojson"))
-      for (auto& part : f.parts) borders.push_back(std::move(part));
+      if (nationalBorder.empty() || (f.prop("adm0_a3_l") != "MEX" && f.prop("adm0_a3_r") != "MEX"))
+        for (auto& part : f.parts) borders.push_back(std::move(part));
     WriteShapeLayer(w, grid, 31060, true, borders);
     for (VectorFeature& f : Optional(ne / "ne_10m_rivers_lake_centerlines.mx.geojson"))
       for (auto& part : f.parts) rivers.push_back(std::move(part));

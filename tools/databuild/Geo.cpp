@@ -15,6 +15,23 @@ bool OnSegment(LonLat a, LonLat b, LonLat p) {
 int Sign(double v) { return (v > 0) - (v < 0); }
 }  // namespace
 
+std::vector<LonLat> Densified(const std::vector<LonLat>& pts, double maxStep) {
+  std::vector<LonLat> out;
+  out.reserve(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (i > 0) {
+      const LonLat a = pts[i - 1], b = pts[i];
+      const int k = static_cast<int>(std::ceil(std::hypot(b.lon - a.lon, b.lat - a.lat) / maxStep));
+      for (int s = 1; s < k; ++s) {
+        const double t = static_cast<double>(s) / k;
+        out.push_back({a.lon + (b.lon - a.lon) * t, a.lat + (b.lat - a.lat) * t});
+      }
+    }
+    out.push_back(pts[i]);
+  }
+  return out;
+}
+
 bool SegmentsIntersect(LonLat a, LonLat b, LonLat c, LonLat d) {
   const int d1 = Sign(Cross(c, d, a)), d2 = Sign(Cross(c, d, b));
   const int d3 = Sign(Cross(a, b, c)), d4 = Sign(Cross(a, b, d));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/network/Geodesy.h"
+
 namespace databuild {
 
 struct LonLat {
@@ -11,14 +13,13 @@ struct LonLat {
   bool operator==(const LonLat&) const = default;
 };
 
-inline constexpr double kEarthRadiusKm = 6371.0088;
-inline constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+// The engine's sphere and great-circle formula, so that the lengths written into the network
+// agree with those the engine computes from the same points.
+inline constexpr double kEarthRadiusKm = kvnet::kEarthRadiusKm;
+inline constexpr double kDegToRad = kvnet::kDegToRad;
 
 inline double HaversineKm(LonLat a, LonLat b) {
-  const double dLat = (b.lat - a.lat) * kDegToRad, dLon = (b.lon - a.lon) * kDegToRad;
-  const double s = std::sin(dLat / 2), t = std::sin(dLon / 2);
-  const double h = s * s + std::cos(a.lat * kDegToRad) * std::cos(b.lat * kDegToRad) * t * t;
-  return 2 * kEarthRadiusKm * std::asin(std::sqrt(std::min(1.0, h)));
+  return kEarthRadiusKm * kvnet::HaversineAngle(a.lon * kDegToRad, a.lat * kDegToRad, b.lon * kDegToRad, b.lat * kDegToRad);
 }
 
 inline double PolylineKm(const std::vector<LonLat>& pts) {
@@ -26,6 +27,10 @@ inline double PolylineKm(const std::vector<LonLat>& pts) {
   for (size_t i = 1; i < pts.size(); ++i) km += HaversineKm(pts[i - 1], pts[i]);
   return km;
 }
+
+// The points of a polyline with points added on every segment longer than maxStep degrees, so
+// that no two consecutive points are farther apart.
+std::vector<LonLat> Densified(const std::vector<LonLat>& pts, double maxStep);
 
 // Equirectangular plane scaled to kilometres at the country's middle latitude: good enough for
 // neighbourhood tests between towns, and it keeps straight lines straight.

@@ -1,5 +1,6 @@
 #include "tools/databuild/Towns.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -68,6 +69,7 @@ std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
     ParseNum(f[14], t.population);
     int code = 0;
     if (ParseNum(f[10], code) && code >= 1 && code <= 32) t.stateCode = code;
+    t.featureCode = std::string(f[7]);
     t.stateCapital = f[7] == "PPLA" || f[7] == "PPLC";
     t.nationalCapital = f[7] == "PPLC";
     if (f.size() > 16 && !ParseNum(f[15], t.elevation)) ParseNum(f[16], t.elevation);
@@ -87,19 +89,26 @@ std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
   return out;
 }
 
+namespace {
+double NumberProp(const VectorFeature& f, const char* key, double otherwise) {
+  double v = 0;
+  const std::string s = f.prop(key);
+  return ParseNum(std::string_view(s), v) ? v : otherwise;
+}
+bool Mexican(const VectorFeature& f) {
+  return f.prop("ADM0_A3") == "MEX" && !f.parts.empty() && !f.parts[0].empty();
+}
+}  // namespace
+
 std::vector<Town> ReadNaturalEarthTowns(const std::filesystem::path& path) {
   std::vector<Town> out;
   for (const VectorFeature& f : ReadVectorFile(path)) {
-    if (f.prop("ADM0_A3") != "MEX" || f.parts.empty() || f.parts[0].empty()) continue;
+    if (!Mexican(f)) continue;
     Town t;
     t.name = f.prop("NAME");
     t.pos = f.parts[0][0];
-    double pop = 0;
-    std::string p = f.prop("POP_MAX");
-    if (ParseNum(std::string_view(p), pop)) t.population = static_cast<int64_t>(pop);
-    double gid = 0;
-    std::string g = f.prop("GEONAMEID");
-    if (ParseNum(std::string_view(g), gid)) t.id = static_cast<int64_t>(gid);
+    t.population = std::max<int64_t>(0, static_cast<int64_t>(NumberProp(f, "POP_MAX", 0)));
+    t.id = std::max<int64_t>(0, static_cast<int64_t>(NumberProp(f, "GEONAMEID", 0)));
     const std::string cla = f.prop("FEATURECLA");
     t.nationalCapital = cla.find("Admin-0 capital") != std::string::npos;
     t.stateCapital = t.nationalCapital || cla.find("Admin-1 capital") != std::string::npos;
@@ -107,6 +116,29 @@ std::vector<Town> ReadNaturalEarthTowns(const std::filesystem::path& path) {
     for (int s = 1; s <= 32; ++s)
       if (adm1 == kStates[static_cast<size_t>(s)]) t.stateCode = s;
     out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::vector<NaturalEarthPlace> ReadNaturalEarthPlaces(const std::filesystem::path& path) {
+  std::vector<NaturalEarthPlace> out;
+  for (const VectorFeature& f : ReadVectorFile(path)) {
+    if (!Mexican(f)) continue;
+    NaturalEarthPlace p;
+    p.geonameId = std::max<int64_t>(0, static_cast<int64_t>(NumberProp(f, "GEONAMEID", 0)));
+    p.name = f.prop("NAME");
+    p.nameEn = f.prop("NAME_EN");
+    p.nameEs = f.prop("NAME_ES");
+    p.pos = f.parts[0][0];
+    p.population = std::max<int64_t>(0, static_cast<int64_t>(NumberProp(f, "POP_MAX", 0)));
+    p.minLon = NumberProp(f, "MAX_BBXMIN", 0);
+    p.maxLon = NumberProp(f, "MAX_BBXMAX", 0);
+    p.minLat = NumberProp(f, "MAX_BBYMIN", 0);
+    p.maxLat = NumberProp(f, "MAX_BBYMAX", 0);
+    // A box that does not hold the place itself is no urban area of it.
+    p.hasBox = p.minLon < p.maxLon && p.minLat < p.maxLat;
+    p.hasBox = p.contains(p.pos);
+    out.push_back(std::move(p));
   }
   return out;
 }

@@ -19,6 +19,22 @@ struct Town {
   bool stateCapital = false;
   bool nationalCapital = false;
   int elevation = 0;        // metres, 0 when unknown
+  std::string featureCode;  // GeoNames feature code: PPLC, PPLA, PPLA2, PPL, PPLX, …
+};
+
+// A populated place of Natural Earth: its names, the population of its urban area and that
+// area's bounding box.
+struct NaturalEarthPlace {
+  int64_t geonameId = 0;    // 0 when unknown
+  std::string name;         // NAME: the international (often English) name
+  std::string nameEn, nameEs;
+  LonLat pos;
+  int64_t population = 0;   // POP_MAX
+  bool hasBox = false;
+  double minLon = 0, minLat = 0, maxLon = 0, maxLat = 0;
+  bool contains(LonLat p) const {
+    return hasBox && p.lon >= minLon && p.lon <= maxLon && p.lat >= minLat && p.lat <= maxLat;
+  }
 };
 
 // Mexican rows of a GeoNames dump, in file order; throws InputError when unreadable.
@@ -26,6 +42,7 @@ std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path);
 
 // Mexican populated places of Natural Earth (GeoJSON).
 std::vector<Town> ReadNaturalEarthTowns(const std::filesystem::path& path);
+std::vector<NaturalEarthPlace> ReadNaturalEarthPlaces(const std::filesystem::path& path);
 
 // State name by GeoNames admin-1 code (1 … 32); "" otherwise.
 std::string StateName(int stateCode);

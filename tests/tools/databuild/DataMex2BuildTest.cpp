@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -141,6 +142,38 @@ TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
   EXPECT_EQ(NomTable::ReadNomSectionCatalog(f.path() / "31804.stp").size(), 1u);  // no sections: one empty row
 }
 
+TEST(DataMex2Build, TownFilesHoldSpanishNamesOncePerPlaceLargestFirst) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  std::string bytes;
+  for (int n : {31051, 31052, 31053, 31054}) bytes += tramanta::test::ReadFileBytes(f.path() / (std::to_string(n) + ".stp"));
+  // Windows-1252 bytes of the sources' UTF-8 names; Natural Earth's Spanish name of the capital.
+  EXPECT_NE(bytes.find("Ciudad de M\xe9xico"), std::string::npos);
+  EXPECT_NE(bytes.find("Puerto Pe\xf1" "asco"), std::string::npos);
+  for (const char* absent : {"Mexico City", "Zapopan2", "Benito Juarez\x10", "Puerto Penasco"})
+    EXPECT_EQ(bytes.find(absent), std::string::npos) << absent;
+
+  // Layer 1 is drawn last record first: the capital claims its label first, the largest cities
+  // follow, and no borough or suburb is among them.
+  std::vector<MapFiles::CityRecord> l1, l2;
+  ASSERT_TRUE(MapFiles::ReadCityFile(f.path() / "31051.stp", l1));
+  ASSERT_TRUE(MapFiles::ReadCityFile(f.path() / "31052.stp", l2));
+  std::vector<std::string> first;
+  for (size_t i = l1.size(); i-- > l1.size() - 4;) first.push_back(l1[i].Name);
+  EXPECT_EQ(first, (std::vector<std::string>{"Ciudad de México", "Guadalajara", "Monterrey", "Puebla"}));
+  std::map<std::string, size_t> layer2;
+  for (size_t i = 0; i < l2.size(); ++i) layer2[l2[i].Name] = i;
+  for (const char* suburb : {"Zapopan", "Iztapalapa", "Ecatepec de Morelos", "Tlaquepaque"}) {
+    for (const auto& c : l1) EXPECT_NE(c.Name, suburb);
+    EXPECT_TRUE(layer2.count(suburb)) << suburb;
+  }
+  for (const char* city : {"Querétaro", "Toluca", "San Luis Potosí", "León"}) {
+    bool found = false;
+    for (const auto& c : l1) found |= c.Name == city;
+    EXPECT_TRUE(found) << city;
+  }
+}
+
 TEST(DataMex2Build, EveryFileIsWrittenAndTheBuildRepeatsByteForByte) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   const Folder& f = Built(data);
@@ -246,6 +279,37 @@ TEST(DataMex2Build, NetworkLoadsInTheEngineWithAttributesAndRoadTexts) {
   EXPECT_EQ(net.Coordinate2LocationSimple(-103.39, 20.72, link, percent), 0);
   EXPECT_GT(link, 0);
 }
+
+// Every stored length is the engine's own great-circle length of the link's points, and the
+// one-ways of the attribute words are closed in node.bin already (without the attributes loaded).
+TEST(DataMex2Build, NetworkLengthsAreTheEnginesAndOneWaysAreStoredClosed) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  kvnet::TKVnetBase net;
+  net.SetDirectory(f.path().string());
+  ASSERT_EQ(net.NWLoad(), 0);
+  const std::string words = tramanta::test::ReadFileBytes(f.path() / "attribute.bin");
+  ASSERT_EQ(words.size(), 2 * static_cast<size_t>(net.LinkMax()));
+  size_t oneWays = 0;
+  kvnet::TSegments seg;
+  for (int32_t link = 1; link <= net.LinkMax(); ++link) {
+    uint16_t w = 0;
+    std::memcpy(&w, words.data() + 2 * (link - 1), 2);
+    if (net.FFromNode[link] != net.FToNode[link]) {
+      EXPECT_EQ(net.GetOpenStatus(link), w & 0x600) << link;
+      oneWays += (w & 0x600) != 0;
+    }
+    ASSERT_EQ(net.LinkPolyline(link, seg), 0);
+    double km = 0;
+    for (int32_t i = 1; i <= seg.LastIndex; ++i)
+      km += net.AirDistanceKm(seg.Points[i - 1].X, seg.Points[i - 1].Y, seg.Points[i].X, seg.Points[i].Y);
+    if (km > 0)
+      ASSERT_NEAR(net.FLinkDist[link], km, 1e-6 * km) << link;
+    else
+      EXPECT_FLOAT_EQ(net.FLinkDist[link], 0.001f) << link;  // the engine needs a length
+  }
+  EXPECT_GT(oneWays, 100u);  // the one-way streets of Guadalajara
+}
 #endif
 
 TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
@@ -288,13 +352,16 @@ TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
   net.SetDirectory((dir / "DataMex2").string());
   ASSERT_EQ(net.NWLoad(), 0);
   ASSERT_EQ(net.RoadNameLoad(1, false), 0);
-  bool motorway = false;
+  size_t motorway = 0;
   for (int32_t link = 1; link <= net.LinkMax(); ++link) {
     std::string text;
     net.RoadName1_Get(1, link, text);
-    motorway |= text == "Autopista Guadalajara - Tepic||0||ET||-1||0||0||15D||0";
+    const bool oneWay = text == "Autopista Guadalajara - Tepic||0||ET||-1||0||0||15D||0";
+    motorway += oneWay;
+    // Closed against its direction as stored, before any attribute load.
+    EXPECT_EQ(net.GetOpenStatus(link), oneWay ? 512 : 0) << text;
   }
-  EXPECT_TRUE(motorway);
+  EXPECT_EQ(motorway, 2u);  // cut at the junction with the street
 
   // With a network data key the files are scrambled and load only with that key.
   opt.networkKey = 48213;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "tools/databuild/TownRank.h"
+
+using namespace databuild;
+
+namespace {
+
+Town MakeTown(int64_t id, std::string name, LonLat pos, int64_t population, std::string code = "PPL") {
+  Town t;
+  t.id = id;
+  t.name = std::move(name);
+  t.pos = pos;
+  t.population = population;
+  t.featureCode = std::move(code);
+  t.stateCapital = t.featureCode == "PPLA" || t.featureCode == "PPLC";
+  return t;
+}
+
+NaturalEarthPlace Place(int64_t id, std::string name, std::string en, std::string es, LonLat pos,
+                        int64_t population = 0) {
+  NaturalEarthPlace p;
+  p.geonameId = id;
+  p.name = std::move(name);
+  p.nameEn = std::move(en);
+  p.nameEs = std::move(es);
+  p.pos = pos;
+  p.population = population;
+  return p;
+}
+
+}  // namespace
+
+TEST(TownNames, NaturalEarthGivesSpanishAccentedAndShortNames) {
+  struct Case {
+    const char* geonames;
+    const char *name, *en, *es;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{"Mexico City", "Mexico City", "Mexico City", "Ciudad de México", "Ciudad de México"},
+           Case{"Puebla", "Puebla", "Puebla City", "Puebla de Zaragoza", "Puebla"},  // the official long form
+           Case{"Toluca", "Toluca", "Toluca", "Toluca de Lerdo", "Toluca"},
+           Case{"León de los Aldama", "León", "León", "León", "León"},
+           Case{"Santiago de Querétaro", "Querétaro", "Querétaro", "Santiago de Querétaro", "Querétaro"},
+           Case{"Teziutlan", "Teziutlán", "Teziutlán", "", "Teziutlán"},
+           Case{"Ciudad Nezahualcoyotl", "Nezahualcoyotl", "Ciudad Nezahualcóyotl", "Nezahualcóyotl",
+                "Ciudad Nezahualcóyotl"},
+           Case{"Ascención", "Ascensión", "Ascensión", "Ascensión", "Ascención"},  // another spelling
+           Case{"Tuxpan", "Tuxpan", "Tuxpan Municipality", "Municipio de Tuxpan", "Tuxpan"},
+           // Natural Earth's id points at a place of another name: no match.
+           Case{"Santiago de la Peña", "Tuxpam", "Tuxpan Municipality", "Municipio de Tuxpan", "Santiago de la Peña"},
+       }) {
+    std::vector<Town> towns{MakeTown(7, c.geonames, {-99, 19}, 1000)};
+    ApplySpanishNames(towns, {Place(7, c.name, c.en, c.es, {-99.01, 19.01})});
+    EXPECT_EQ(towns[0].name, c.expected) << c.geonames;
+  }
+}
+
+TEST(TownNames, MatchesByNameNearbyWhenTheIdIsUnknownAndNotFarAway) {
+  std::vector<Town> towns{MakeTown(1, "Mexico City", {-99.13, 19.43}, 1000), MakeTown(2, "Mexico City", {-90, 19}, 10)};
+  ApplySpanishNames(towns, {Place(0, "Mexico City", "Mexico City", "Ciudad de México", {-99.10, 19.45})});
+  EXPECT_EQ(towns[0].name, "Ciudad de México");
+  EXPECT_EQ(towns[1].name, "Mexico City");
+}
+
+TEST(TownNames, DuplicatesLeaveOnePlaceWithTheAccentedSpelling) {
+  std::vector<Town> towns{
+      MakeTown(1, "Zapopan", {-103.385, 20.724}, 1476491),
+      MakeTown(2, "Zapopan2", {-103.4, 20.7167}, 3000),                 // a number glued to a place nearby
+      MakeTown(3, "Benito Juarez", {-99.15766, 19.3984}, 355017),      // the same borough twice…
+      MakeTown(4, "Benito Juárez", {-99.1564, 19.3727}, 385439, "PPLX"),
+      MakeTown(5, "Benito Juárez", {-98.02647, 22.49068}, 766),        // …a village of that name far away
+      MakeTown(6, "Kilómetro 30", {-99.78, 16.99778}, 6301),
+      MakeTown(7, "Ejido Chiapas 1", {-114.96278, 32.50028}, 960),
+      MakeTown(8, "Tonala", {-103.23, 20.62}, 1000),                   // the smaller one's accents win
+      MakeTown(9, "Tonalá", {-103.24, 20.63}, 10, "PPLA2"),
+  };
+  DropDuplicateTowns(towns);
+  std::vector<std::tuple<int64_t, std::string, std::string>> left;
+  for (const Town& t : towns) left.push_back({t.id, t.name, t.featureCode});
+  EXPECT_EQ(left, (std::vector<std::tuple<int64_t, std::string, std::string>>{
+                      {1, "Zapopan", "PPL"},
+                      {4, "Benito Juárez", "PPL"},  // the better standing of the two, a place
+                      {5, "Benito Juárez", "PPL"},
+                      {6, "Kilómetro 30", "PPL"},
+                      {7, "Ejido Chiapas 1", "PPL"},
+                      {8, "Tonalá", "PPLA2"}}));
+}
+
+TEST(TownRank, BoroughsAndSuburbsRankUnderTheirCity) {
+  NaturalEarthPlace gdl = Place(1, "Guadalajara", "Guadalajara", "Guadalajara", {-103.33, 20.67}, 4198000);
+  gdl.hasBox = true;
+  gdl.minLon = -103.48, gdl.maxLon = -103.19, gdl.minLat = 20.475, gdl.maxLat = 20.78;
+  const std::vector<Town> towns{
+      MakeTown(1, "Guadalajara", {-103.39, 20.67}, 1385629, "PPLA"),
+      MakeTown(2, "Zapopan", {-103.385, 20.724}, 1476491, "PPLA2"),     // larger than the city itself
+      MakeTown(3, "Tlaquepaque", {-103.29, 20.64}, 575942, "PPLA2"),
+      MakeTown(4, "Tlajomulco", {-103.44, 20.47}, 30000, "PPLA2"),      // just outside the urban area
+      MakeTown(5, "Ciudad", {-100.0, 25.0}, 1000000),                     // no Natural Earth area: a radius
+      MakeTown(6, "Barrio", {-100.05, 25.0}, 400000),                     // about 5 km away
+      MakeTown(7, "Sección", {-100.15, 25.0}, 2000, "PPLX"),              // 15 km: a section all the same
+      MakeTown(8, "Capital", {-103.30, 20.70}, 200000, "PPLA"),          // a capital is never a suburb
+      MakeTown(9, "Aldea", {-90.0, 18.0}, 800),
+  };
+  const std::vector<TownRank> r = RankTowns(towns, {gdl});
+  struct Expect {
+    int layer;
+    int64_t population, parent;
+  };
+  const Expect expect[] = {{1, 4198000, -1}, {2, 1476491, 0}, {2, 575942, 0}, {3, 30000, -1}, {1, 1000000, -1},
+                           {2, 400000, 4},   {4, 2000, 4},    {1, 200000, -1}, {4, 800, -1}};
+  ASSERT_EQ(r.size(), towns.size());
+  for (size_t i = 0; i < towns.size(); ++i) {
+    EXPECT_EQ(r[i].layer, expect[i].layer) << towns[i].name;
+    EXPECT_EQ(r[i].population, expect[i].population) << towns[i].name;
+    EXPECT_EQ(r[i].parent, expect[i].parent) << towns[i].name;
+  }
+  // Within a layer, places before boroughs and suburbs, then by size.
+  EXPECT_TRUE(RanksBefore(r[0], 1, r[1], 2));
+  EXPECT_TRUE(RanksBefore(r[3], 4, r[2], 3));  // a town of 30,000 before a suburb of 575,942
+  EXPECT_FALSE(RanksBefore(r[1], 2, r[0], 1));
+  EXPECT_TRUE(RanksBefore(r[4], 5, r[7], 8));
+}
