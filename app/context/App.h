@@ -6,8 +6,10 @@
 
 #include "app/core/CoreContext.h"
 #include "app/map/MapState.h"
+#include "app/places/PlacesState.h"
 #include "app/route/RoutePlanning.h"
 #include "app/route/TollTariffs.h"
+#include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/VehicleProfile.h"
 
 struct App : CoreContext {
@@ -19,6 +21,8 @@ struct App : CoreContext {
 
   std::unique_ptr<MapView::MapState> map;  // map view: transform, tile grid, layers, paint buffers
   VehicleList vehicles;                    // vehicles: element 0 the default vehicle
+  MyVehicles::VehicleGrid vehicleGrid;     // vehicles: the grid's rows and selection
   TollTariffs::TollTable tolls;            // route planning: every booth's tariffs, from start-up on
+  Places::PlacesState places;              // places: saved places, postal-code table
   RoutePlanning route;                     // route planning: trip, result, engine controls
 };

@@ -10,6 +10,7 @@
 #include "platform/inet/Inet.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBox.h"
 
 // Where long work shows its progress: the splash window while the program starts. Without one
@@ -38,6 +39,7 @@ struct CoreContext {
   platform::settings::SettingsStore settings;
   platform::shell::Shell shell;
   std::unique_ptr<platform::ui::MessageBoxes> boxes;
+  std::unique_ptr<platform::ui::FileDialogs> dialogs;  // open/save dialogs; set by the program
   std::unique_ptr<platform::inet::Inet> inet;
 
   CoreState core;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/QtMessageBoxes.h"
 #include "platform/ui/SplashWindow.h"
 
@@ -73,4 +74,24 @@ TEST(SplashWindow, AnnouncesStepsAndAdvancesItsBar) {
   QObject::connect(w.Picture1, &ClickableLabel::clicked, [&] { clicked = true; });
   emit w.Picture1->clicked();
   EXPECT_TRUE(clicked);
+}
+
+TEST(FileDialogs, TheReplaceQuestionAnswersYesNoOrCancel) {
+  App();
+  QtFileDialogs dialogs;
+  const std::pair<QMessageBox::StandardButton, ReplaceAnswer> cases[] = {
+      {QMessageBox::Yes, ReplaceAnswer::Yes}, {QMessageBox::No, ReplaceAnswer::No}, {QMessageBox::Cancel, ReplaceAnswer::Cancel}};
+  for (auto [button, answer] : cases) {
+    SeenBox seen;
+    AnswerNextBox(seen, button);
+    EXPECT_EQ(dialogs.AskReplace(), answer);
+    EXPECT_EQ(seen.title, kReplaceTitle);
+    EXPECT_EQ(seen.text, kReplaceQuestion);
+  }
+}
+
+TEST(FileDialogs, FiltersBecomeQtNameFilters) {
+  EXPECT_EQ(QtFileDialogs::QtFilter("Archivo de veh\u00edculos (*.veh)|*.veh"), "Archivo de veh\u00edculos (*.veh)");
+  EXPECT_EQ(QtFileDialogs::QtFilter("Rutas|*.trv|Todos|*.*"), "Rutas (*.trv);;Todos (*.*)");
+  EXPECT_EQ(QtFileDialogs::QtFilter("Excel|*.xlsx;*.xls"), "Excel (*.xlsx *.xls)");
 }

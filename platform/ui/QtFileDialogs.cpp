@@ -1,0 +1,63 @@
+#include "platform/ui/QtFileDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace platform::ui {
+
+QString QtFileDialogs::QtFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // The description usually names its patterns already: "Archivo (*.veh)".
+    out << (description.contains(QLatin1Char('(')) ? description : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+void Setup(QFileDialog& d, const FileDialogSpec& spec) {
+  d.setWindowTitle(spec.title);
+  d.setNameFilter(QtFileDialogs::QtFilter(spec.filter));
+  d.setDefaultSuffix(spec.defaultExt);
+  if (!spec.fileName.isEmpty()) d.selectFile(spec.fileName);
+}
+
+}  // namespace
+
+QString QtFileDialogs::SaveFileName(const FileDialogSpec& spec) {
+  QFileDialog d(parent_);
+  Setup(d, spec);
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  // The caller asks its own replace question.
+  d.setOption(QFileDialog::DontConfirmOverwrite);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+  return d.selectedFiles().first();
+}
+
+QString QtFileDialogs::OpenFileName(const FileDialogSpec& spec) {
+  QFileDialog d(parent_);
+  Setup(d, spec);
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  d.setFileMode(QFileDialog::ExistingFile);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+  return d.selectedFiles().first();
+}
+
+ReplaceAnswer QtFileDialogs::AskReplace() {
+  QMessageBox box(QMessageBox::NoIcon, kReplaceTitle, kReplaceQuestion,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+  box.setDefaultButton(QMessageBox::Yes);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return ReplaceAnswer::Yes;
+    case QMessageBox::No: return ReplaceAnswer::No;
+    default: return ReplaceAnswer::Cancel;
+  }
+}
+
+}  // namespace platform::ui
