@@ -1,8 +1,10 @@
 #pragma once
-#include <QFile>
+#include <QByteArray>
 #include <QXmlStreamReader>
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,17 @@ inline std::string Crlf(std::initializer_list<const char*> lines) {
   return out;
 }
 
+// The bytes of a file whose name is any byte string (QFile would take it as UTF-8).
+inline QByteArray FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 // Empty when the file is well-formed, namespaced XML; otherwise the parser's complaint.
 inline std::string XmlError(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return "cannot open " + path;
-  QXmlStreamReader r(&f);
+  if (!std::ifstream(path)) return "cannot open " + path;
+  QXmlStreamReader r(FileBytes(path));
   while (!r.atEnd()) r.readNext();
   if (!r.hasError()) return {};
   return r.errorString().toStdString() + " at line " + std::to_string(r.lineNumber()) + ", column " +
@@ -46,9 +54,7 @@ inline std::string XmlError(const std::string& path) {
 // The text of every element of that local name, in document order.
 inline std::vector<std::string> XmlTexts(const std::string& path, const std::string& element) {
   std::vector<std::string> out;
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  QXmlStreamReader r(&f);
+  QXmlStreamReader r(FileBytes(path));
   while (!r.atEnd())
     if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QString::fromStdString(element))
       out.push_back(r.readElementText(QXmlStreamReader::IncludeChildElements).toStdString());

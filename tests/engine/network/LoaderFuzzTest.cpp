@@ -1,6 +1,6 @@
 // Damaged copies of a small network: every load either succeeds or reports a file error, and a
-// network that loads answers its members without reading outside its arrays (checked by the
-// sanitizer build).
+// network that loads answers its members and searches without reading outside its arrays
+// (checked by the sanitizer build).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,36 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using tramanta::test::ReadFileBytes;
 using tramanta::test::WriteFileBytes;
-
-void Exercise(TKVnetBase& net) {
-  TSegments s;
-  for (int32_t l = 0; l <= net.LinkMax() + 1; ++l) {
-    net.LinkPolyline(l, s);
-    net.GetOpenStatus(l);
-    double x, y;
-    net.Location2Coordinate(l, 0.5, x, y);
-  }
-  for (int32_t n = 0; n <= net.NodeMax() + 1; ++n) {
-    net.Valency(n);
-    for (int s2 = 1; s2 <= 5; ++s2) net.AdjacentLink(static_cast<uint8_t>(s2), n);
-    net.RoundAboutExitnode(n);
-  }
-  net.AttributeLoad(true);
-  net.RoadNameLoad(1, false);
-  std::string text;
-  for (int32_t l = 1; l <= net.LinkMax(); ++l) net.RoadName1_Get(1, l, text);
-  for (double dx : {-0.02, 0.0, 0.015, 0.05}) {
-    int32_t link, side, node;
-    double pct, dist, xn, yn;
-    float fd;
-    net.Coordinate2Location(-99.09 + dx, 19.405 + dx, link, pct, side, dist, xn, yn);
-    net.Coordinate2Node(-99.09 + dx, 19.405 + dx, node, dist);
-    net.FindNodeFast(-99.09 + dx, 19.405 + dx, node, fd);
-  }
-  net.Coordinate2LocationIgnoreNodes(1);
-  net.Coordinate2LocationIgnoreNodes(2);
-  net.MaxAirSpeed();
-}
 
 TEST(LoaderFuzzTest, DamagedCopiesLoadOrFailCleanly) {
   tramanta::test::TempDir root;
@@ -101,7 +71,7 @@ TEST(LoaderFuzzTest, DamagedCopiesLoadOrFailCleanly) {
       ASSERT_TRUE(r == 0 || r == -31 || r == -15) << victim << " gave " << r;
       if (net.NWLoaded()) {
         ++loaded;
-        Exercise(net);
+        EXPECT_EQ(test::ExerciseLoadedNetwork(net), "") << victim;
       } else {
         ++refused;
         EXPECT_EQ(net.LinkMax(), -10);

@@ -1,8 +1,10 @@
 // Small networks written by the network writer for the tests.
 #pragma once
+#include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "engine/calc/TKVcalc.h"
 #include "engine/netwriter/NetworkGraph.h"
 #include "engine/network/TKVnetBase.h"
 
@@ -43,6 +45,54 @@ inline int32_t WriteAndLoad(const TNetworkGraph& g, const std::filesystem::path&
   net.SetEncryptionKey(o.EncryptionKey);
   net.SetDirectory(dir.string());
   return net.NWLoad();
+}
+
+// Calls what a loaded network answers, for every link and node number and one past each end,
+// then searches over it: a damaged network that loads must answer without reading outside its
+// arrays (the sanitizer build checks that), without looping, and with finite numbers. Returns
+// what went wrong, empty when nothing did.
+inline std::string ExerciseLoadedNetwork(TKVnetBase& net) {
+  TKVcalc calc;
+  calc.BindNet(&net);
+  TSegments s;
+  std::string problem;
+  for (int32_t l = 0; l <= net.LinkMax() + 1; ++l) {
+    net.LinkPolyline(l, s);
+    net.GetOpenStatus(l);
+    double x = 0, y = 0;
+    if (net.Location2Coordinate(l, 0.5, x, y) == 0 && !(std::isfinite(x) && std::isfinite(y)))
+      problem = "link " + std::to_string(l) + " has no finite middle";
+  }
+  for (int32_t n = 0; n <= net.NodeMax() + 1; ++n) {
+    net.Valency(n);
+    for (int s2 = 1; s2 <= 5; ++s2) net.AdjacentLink(static_cast<uint8_t>(s2), n);
+    net.RoundAboutExitnode(n);
+  }
+  net.AttributeLoad(true);
+  net.RoadNameLoad(1, false);
+  std::string text;
+  for (int32_t l = 1; l <= net.LinkMax(); ++l) net.RoadName1_Get(1, l, text);
+  for (double dx : {-0.02, 0.0, 0.015, 0.05}) {
+    int32_t link, side, node;
+    double pct, dist, xn, yn;
+    float fd;
+    net.Coordinate2Location(-99.09 + dx, 19.405 + dx, link, pct, side, dist, xn, yn);
+    net.Coordinate2Node(-99.09 + dx, 19.405 + dx, node, dist);
+    net.FindNodeFast(-99.09 + dx, 19.405 + dx, node, fd);
+  }
+  net.Coordinate2LocationIgnoreNodes(1);
+  net.Coordinate2LocationIgnoreNodes(2);
+  net.MaxAirSpeed();
+  for (int32_t to : {1, net.NodeMax() / 2, net.NodeMax()}) {
+    const float cost = calc.Route(1, to);
+    calc.RouteFind(to);
+    if (std::isnan(cost)) problem = "route to node " + std::to_string(to) + " costs NaN";
+  }
+  int32_t fromto1 = 0, fromto2 = 0, length = 0;
+  float extra = 0;
+  const float cost = calc.RouteDyn(1, net.LinkMax(), 0.25, 0.75, fromto1, fromto2, length, extra);
+  if (std::isnan(cost) || std::isnan(extra)) problem = "route between locations costs NaN";
+  return problem;
 }
 
 }  // namespace kvnet::test
