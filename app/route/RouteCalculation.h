@@ -8,11 +8,26 @@
 
 namespace RouteCalculation {
 
-// The vehicle whose index the vehicles grid's selected row holds, or nothing when it names none.
-const VehicleProfile* SelectedVehicle(RouteContext& c);
+// zoom 1: fit the map to the route afterwards (unless Config12 is off or routing follows the
+// NOM-012 rules); any other value keeps the view. The outcome is the result's RouteCalculated.
+void CalculateRoute(RouteContext& c, uint8_t zoom);
+
+// The alternative-route search's round: recalculates the trip, options and stop order already
+// held in the result, without progress, message, lock or repaint.
+void RecalculateRouteQuietly(RouteContext& c);
 
 // Shows or hides the route points' links, enables calculating once both ends are set (and moves
 // the tutorial on), and enables the reports while a route is held.
 void UpdateRouteButtons(RouteContext& c);
+
+// The vehicle whose index the vehicles grid's selected row holds, or nothing when it names none.
+const VehicleProfile* SelectedVehicle(RouteContext& c);
+
+// Fixes the selected vehicle, the trip, the options, the stop-order mode and the closure points
+// of the request in the result (copies, never shared).
+void CopyTripIntoResult(RouteContext& c);
+
+// What a calculated route is given before it is shown; the route-list rows so far.
+void ComputeRouteSummary(RouteContext& c);
 
 }  // namespace RouteCalculation

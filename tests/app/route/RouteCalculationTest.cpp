@@ -1,0 +1,259 @@
+// The route calculation driver on recording fakes: what it fixes in the result, when it sets the
+// engine up and closes roads and ferries, what it shows on success and failure, the view fit,
+// the NOM-012 hand-over and the quiet recalculation.
+#include "app/route/RouteCalculation.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/CoreSettings.h"
+#include "app/route/RouteListRun.h"
+#include "app/vehicles/MyVehicles.h"
+#include "tests/app/route/RouteTestSupport.h"
+
+using namespace routetest;
+using namespace platform::automation;
+using kvnet::CalcMember;
+using kvnet::NetMember;
+using tramanta::test::WriteFileBytes;
+
+namespace {
+
+const char* kMif = "Version 300\r\nData\r\nNone\r\nPline 3\r\n-99.1 19.4\r\n-99 19.4\r\n-98.9 19.5\r\nNone\r\n";
+const char* kMid =
+    "1,\"Origen\",0,0,\"0:00\",0,0,0,-1\r\n"
+    "0,\"Uno||1||ET||-1||0||0||15||0\",10,10,\"0:00\",12.5,12.5,75,90\r\n"
+    "2,\"Destino\",0,10,\"0:10\",0,12.5,0,-3\r\n";
+
+class RouteCalculationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.On(NetMember::Identifier, [](std::span<Variant>, Variant& r) { r = Variant(int32_t(77)); });
+    engine.On(NetMember::Coordinate2Location, [this](std::span<Variant> a, Variant& r) {
+      if (!snaps) return;
+      a[2].Target() = Variant(static_cast<int32_t>(std::lround(-a[0].ToR8() * 10)));
+      a[3].Target() = Variant(0.5);
+      r = Variant(int32_t(0));
+    });
+    engine.On(NetMember::Coordinate2LocationSimple, [](std::span<Variant> a, Variant& r) {
+      a[2].Target() = Variant(static_cast<int32_t>(std::lround(-a[0].ToR8() * 1000)));
+      a[3].Target() = Variant(0.5);
+      r = Variant(int32_t(0));
+    });
+    engine.On(CalcMember::RouteList, [](std::span<Variant> a, Variant& r) {
+      WriteFileBytes(a[0].ToBStr() + ".mif", kMif);
+      WriteFileBytes(a[0].ToBStr() + ".mid", kMid);
+      a[10].Target() = Variant(12.5);
+      a[11].Target() = Variant(10.0);
+      r = Variant(int32_t(0));
+    });
+    TripRequest& t = f.route().trip;
+    t.OriginLon = -99.1f;
+    t.OriginLat = 19.4f;
+    t.OriginName = "Ciudad de México";
+    t.OriginLoad = 8;
+    t.DestinationLon = -98.9f;
+    t.DestinationLat = 19.5f;
+    t.DestinationName = "Pachuca";
+    t.SpeedStep = 2;
+    f.app->map->map = {12000, 9000};
+    f.app->core.WizardStep = 9;  // the tutorial is done
+    VehicleProfile truck;
+    truck.name = "Torton";
+    truck.T[35] = 3;
+    f.app->vehicles = {MyVehicles::DefaultVehicle(), truck};
+  }
+
+  size_t Setups() const { return engine.Matching("KVnet.NWUnLoad").size(); }
+
+  RouteFixture f;
+  FakeEngine engine{f.route()};
+  RouteContext c = f.Context();
+  bool snaps = true;
+};
+
+}  // namespace
+
+TEST_F(RouteCalculationTest, ASuccessfulCalculationHoldsAndShowsTheRoute) {
+  f.app->core.prefs[CoreSettings::SwitchTabs] = 1;
+  f.app->core.WizardStep = 6;
+  f.ui.selectedVehicle = "1";
+  TripRequest& t = f.route().trip;
+  t.AvoidTolls = 1;
+  t.TruckRouting = 1;
+  t.OptimiseStopOrder = 1;
+  t.ClosurePoints = {{}, {-99.05f, 19.4f}};
+  RouteCalculation::CalculateRoute(c, 1);
+
+  const RouteResult& r = f.route().result;
+  EXPECT_EQ(r.RouteCalculated, -1);
+  EXPECT_EQ(r.Vehicle.name, "Torton");
+  EXPECT_EQ(r.OriginName, "Ciudad de México");
+  EXPECT_EQ(r.OriginLoad, 8);
+  EXPECT_EQ(r.DestinationPoint, (LonLatPoint{-98.9f, 19.5f}));
+  EXPECT_EQ(r.Options[OptAvoidTolls], 1);
+  EXPECT_EQ(r.Options[OptTruckRouting], 1);
+  EXPECT_EQ(r.Options[OptSpeedStep], 2);
+  EXPECT_EQ(r.Options[OptOptimiseStopOrder], 1);
+  EXPECT_EQ(r.StopOrderMode, kStopOrderOptimised);
+  EXPECT_EQ(r.ClosurePoints, t.ClosurePoints);
+  EXPECT_EQ(r.TotalKm, 12.5);
+  ASSERT_EQ(r.RoutePieces.size(), 1u);
+  EXPECT_EQ(r.RoutePieces[0].Load, 8);
+  ASSERT_EQ(f.route().RouteSegments.size(), 3u);  // the route-list rows
+  EXPECT_EQ(f.route().RouteSegments[1].Name, "Uno");
+
+  EXPECT_EQ(f.app->core.counters.Routes, 1);
+  EXPECT_EQ(f.route().RouteDirty, 1);
+  EXPECT_EQ(f.app->core.WizardStep, 7);
+  EXPECT_EQ(f.route().NetworkReady, QStringLiteral("1"));  // the fakes answer 0 to every load
+  EXPECT_EQ(Setups(), 2u);
+  // The closure was applied after the set-up, before the route list.
+  const auto& seq = engine.sequence;
+  auto at = [&](const std::string& prefix) {
+    for (size_t i = 0; i < seq.size(); ++i)
+      if (seq[i].compare(0, prefix.size(), prefix) == 0) return i;
+    return seq.size();
+  };
+  EXPECT_LT(at("KVcalc.ExtraVarCreate"), at("KVnet.CloseLink"));
+  EXPECT_EQ(engine.Matching("KVnet.CloseLink"), std::vector<std::string>{"KVnet.CloseLink I4 99050 I2 1536"});
+  EXPECT_LT(at("KVnet.CloseLink"), at("KVnet.Coordinate2Location "));
+  EXPECT_NE(engine.Matching("KVcalc.RouteList")[0].find("\" I4 0 I4 2 I4 2 "), std::string::npos);
+
+  const std::vector<std::string> head = {"UnloadResultWindows", "LockMainWindow",
+                                         "ShowProgress 0 100 0 Calculando ruta...", "DoEvents",
+                                         "LeaveCloseRoadMode", "ShowClearedResults"};
+  EXPECT_EQ(std::vector<std::string>(f.ui.calls.begin(), f.ui.calls.begin() + 6), head);
+  EXPECT_EQ(std::vector<std::string>(f.ui.calls.end() - 7, f.ui.calls.end()),
+            (std::vector<std::string>{"ShowRouteResults", "SelectTab 1", "ShowRouteButtons", "PaintMap",
+                                      "HideProgress", "UnlockMainWindow", "ShowWizard"}));
+  EXPECT_EQ(f.ui.buttons.routeHeld, true);
+  EXPECT_TRUE(f.app.boxes->messages.empty());
+}
+
+TEST_F(RouteCalculationTest, AReadyEngineIsNotSetUpAgain) {
+  f.route().trip.ClosurePoints = {{}, {-99.05f, 19.4f}};
+  f.route().trip.AvoidFerries = 1;
+  f.app->map->roads.records[9] = {MapFiles::RoadRecord{{-110.3f, -109.0f}, {24.2f, 25.8f}, 0, "", "", "", true}};
+  RouteCalculation::CalculateRoute(c, 0);
+  EXPECT_EQ(Setups(), 2u);
+  // The user's closure, then the ferry at the middle of its first segment.
+  EXPECT_EQ(engine.Matching("KVnet.CloseLink"),
+            (std::vector<std::string>{"KVnet.CloseLink I4 99050 I2 1536", "KVnet.CloseLink I4 109650 I2 1536"}));
+  EXPECT_TRUE(f.ui.Called("ShowProgress 0 1 1 Cargando información..."));
+  EXPECT_TRUE(f.ui.Called("ShowProgress 0 100 0 Cerrando ferrys..."));
+
+  f.route().NetworkReady = QStringLiteral("1");
+  engine.sequence.clear();
+  f.ui.calls.clear();
+  RouteCalculation::CalculateRoute(c, 0);
+  EXPECT_EQ(f.route().result.RouteCalculated, -1);
+  EXPECT_EQ(Setups(), 0u);
+  EXPECT_TRUE(engine.Matching("KVnet.CloseLink").empty());
+  EXPECT_FALSE(f.ui.Called("ShowProgress 0 1 1 Cargando"));
+  EXPECT_EQ(f.app->core.counters.Routes, 2);
+}
+
+TEST_F(RouteCalculationTest, AFailedCalculationClearsTheResultAndUnlocks) {
+  snaps = false;
+  f.route().RouteDirty = 1;
+  RouteCalculation::CalculateRoute(c, 1);
+  EXPECT_EQ(f.route().result.RouteCalculated, 0);
+  EXPECT_EQ(f.route().result.OriginName, "");  // cleared again
+  EXPECT_EQ(f.route().RouteDirty, 0);
+  ASSERT_EQ(f.app.boxes->messages.size(), 1u);
+  EXPECT_EQ(f.app.boxes->messages[0].text.toStdString(), RouteListRun::kFailureMessage);
+  EXPECT_EQ(std::vector<std::string>(f.ui.calls.end() - 5, f.ui.calls.end()),
+            (std::vector<std::string>{"ShowClearedResults", "ShowRouteButtons", "PaintMap", "UnlockMainWindow",
+                                      "HideProgress"}));
+  EXPECT_EQ(f.ui.buttons.routeHeld, false);
+  EXPECT_FALSE(f.ui.Called("ShowRouteResults"));
+}
+
+TEST_F(RouteCalculationTest, TheViewIsFittedOnlyWhenAskedAndAllowed) {
+  struct Case {
+    const char* what;
+    uint8_t zoom;
+    int16_t fitPreference;
+    int16_t nom;
+    bool fitted;
+  };
+  const Case cases[] = {
+      {"calculate button", 1, 1, 0, true},
+      {"dragged point", 0, 1, 0, false},
+      {"Config12 off", 1, 0, 0, false},
+      {"routing by NOM-012", 1, 1, 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    f.app->map->view = MapView::ViewTransform{};
+    f.app->core.prefs[CoreSettings::FitRoute] = k.fitPreference;
+    f.route().trip.NomOptimisation = k.nom;
+    RouteCalculation::CalculateRoute(c, k.zoom);
+    EXPECT_EQ(f.app->map->view.Scale != MapView::ViewTransform{}.Scale, k.fitted);
+  }
+}
+
+TEST_F(RouteCalculationTest, RoutingByNomHandsOverToTheAlertSearch) {
+  f.route().trip.NomOptimisation = 1;
+  for (int32_t rows : {1, 2}) {
+    f.ui.calls.clear();
+    f.ui.sctRows = rows;
+    RouteCalculation::CalculateRoute(c, 1);
+    EXPECT_EQ(f.ui.Matching("PopulateSCTList").size(), 1u);
+    EXPECT_EQ(f.ui.Matching("SCTRemoveNC").size(), 1u);
+    EXPECT_EQ(f.ui.Called("BtnOptimize_Click"), rows >= 2) << rows;
+  }
+
+  // A search that ends without a route leaves none.
+  f.ui.calls.clear();
+  f.ui.onOptimize = [&] { f.route().result.RouteCalculated = 0; };
+  RouteCalculation::CalculateRoute(c, 1);
+  EXPECT_EQ(f.route().result.OriginName, "");
+  EXPECT_EQ(f.route().RouteDirty, 0);
+  EXPECT_EQ(f.ui.calls.back(), "HideProgress");
+}
+
+TEST_F(RouteCalculationTest, TheVehicleAndStopOrderFollowTheRequest) {
+  struct Case {
+    const char* selected;
+    int16_t optimise;
+    std::string vehicle;
+    uint8_t mode;
+  };
+  const Case cases[] = {{"1", 0, "Torton", kStopOrderKept}, {"5", 1, "Auto particular", kStopOrderOptimised},
+                        {"", 0, "Auto particular", kStopOrderKept}};
+  for (const Case& k : cases) {
+    f.ui.selectedVehicle = k.selected;
+    f.route().trip.OptimiseStopOrder = k.optimise;
+    RouteCalculation::CopyTripIntoResult(c);
+    RouteCalculation::CalculateRoute(c, 0);
+    EXPECT_EQ(f.route().result.Vehicle.name, k.vehicle) << k.selected;
+    EXPECT_EQ(f.route().result.StopOrderMode, k.mode) << k.selected;
+  }
+  // The arrays are copies: a later change of the request leaves the result alone.
+  Trip::SetStop(f.route().trip, {"Tula", -99.3f, 20.0f}, kPlacePoint);
+  EXPECT_EQ(f.route().result.StopPoints.size(), 1u);
+}
+
+TEST_F(RouteCalculationTest, AQuietRecalculationKeepsTheHeldTrip) {
+  RouteCalculation::CalculateRoute(c, 0);
+  f.route().SctClosurePoints = {{}, {-98.95f, 19.45f}, {0, 0}};
+  f.route().trip.OriginLon = -100;  // the request changed since: not recalculated
+  f.route().NetworkReady = QStringLiteral("0");
+  f.ui.calls.clear();
+  engine.sequence.clear();
+  f.app.boxes->messages.clear();
+  RouteCalculation::RecalculateRouteQuietly(c);
+  EXPECT_EQ(f.route().result.RouteCalculated, -1);
+  EXPECT_EQ(f.route().result.OriginPoint.Lon, -99.1f);
+  EXPECT_EQ(Setups(), 2u);
+  EXPECT_EQ(engine.Matching("KVnet.CloseLink"), std::vector<std::string>{"KVnet.CloseLink I4 98950 I2 1536"});
+  EXPECT_FALSE(f.ui.Called("LockMainWindow"));
+  EXPECT_FALSE(f.ui.Called("PaintMap"));
+  EXPECT_FALSE(f.ui.Called("ShowProgress 0 4"));
+
+  snaps = false;
+  RouteCalculation::RecalculateRouteQuietly(c);
+  EXPECT_EQ(f.route().result.RouteCalculated, 0);
+  EXPECT_TRUE(f.app.boxes->messages.empty());
+}
