@@ -286,7 +286,17 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   }
   if (landRings.empty()) throw InputError("no land outline: neither Natural Earth land nor a world-atlas outline found");
   const std::vector<Ring> lakeRings = OptionalRings(ne / "ne_10m_lakes.mx.geojson");
-  const LandMask land(landRings, lakeRings);
+  // The country's land from its states; the synthetic roads and the airports keep to it.
+  std::vector<std::vector<Ring>> stateRings;
+  std::vector<NamedPart> states;
+  for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson")) {
+    if (f.prop("iso_a2") != "MX") continue;
+    stateRings.push_back(f.parts);
+    for (const auto& ring : f.parts) states.push_back({Closed(ring), Centroid(ring), f.prop("name")});
+  }
+  CountryLand countryLand;
+  if (!stateRings.empty()) countryLand = BuildCountryLand(stateRings, landRings);
+  const LandMask land(countryLand.country.empty() ? landRings : countryLand.country, lakeRings);
 
   // Roads.
   RoadGraph graph;
@@ -443,20 +453,13 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   // Base map from Natural Earth: the country's land from its states, the neighbours from the rest
   // of the land outline.
   {
-    std::vector<std::vector<Ring>> stateRings;
-    std::vector<NamedPart> states, lakes;
-    for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson")) {
-      if (f.prop("iso_a2") != "MX") continue;
-      stateRings.push_back(f.parts);
-      for (const auto& ring : f.parts) states.push_back({Closed(ring), Centroid(ring), f.prop("name")});
-    }
+    std::vector<NamedPart> lakes;
     std::vector<std::vector<LonLat>> country, neighbours, stateLines, nationalBorder;
-    if (!stateRings.empty()) {
-      CountryLand cl = BuildCountryLand(stateRings, landRings);
-      country = std::move(cl.country);
-      neighbours = std::move(cl.neighbours);
-      stateLines = std::move(cl.stateBorders);
-      nationalBorder = std::move(cl.nationalBorder);
+    if (!countryLand.country.empty()) {
+      country = std::move(countryLand.country);
+      neighbours = std::move(countryLand.neighbours);
+      stateLines = std::move(countryLand.stateBorders);
+      nationalBorder = std::move(countryLand.nationalBorder);
       stateLines.insert(stateLines.end(), nationalBorder.begin(), nationalBorder.end());
     } else {
       // Without the states the land outline is all there is (the world-atlas outline of the
