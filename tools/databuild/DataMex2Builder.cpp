@@ -535,9 +535,14 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       log << "fuel stations: " << fuel.size() << " inside the country\n";
     }
     report.fuelStations = fuel.size();
-    for (const VectorFeature& f : Optional(ne / "ne_10m_airports.mx.geojson"))
-      if (!f.parts.empty() && land.onLand(f.parts[0][0]) && f.parts[0][0].lat < 32.8)
+    // The country's airports: those with a Mexican ICAO code (MM…), which also keeps Tijuana's,
+    // right on the border; without a code, those on the country's land.
+    for (const VectorFeature& f : Optional(ne / "ne_10m_airports.mx.geojson")) {
+      if (f.parts.empty()) continue;
+      const std::string code = f.prop("gps_code");
+      if (code.empty() ? land.onLand(f.parts[0][0]) : code.rfind("MM", 0) == 0)
         airports.push_back({f.parts[0][0], f.prop("name")});
+    }
     for (const VectorFeature& f : Optional(ne / "ne_10m_ports.mx.geojson"))
       if (!f.parts.empty()) ports.push_back({f.parts[0][0], "Puerto " + f.prop("name")});
     WritePoiLayer(w, grid, 31602, false, fuel);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "app/core/DataVersion.h"
@@ -133,6 +134,14 @@ TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
     std::vector<MapFiles::PoiRecord> recs;
     EXPECT_TRUE(MapFiles::ReadPoiFile(f.path() / (std::to_string(n) + ".stp"), false, recs)) << n;
   }
+  // The country's airports, Tijuana's on the border among them, and none across it.
+  std::vector<MapFiles::PoiRecord> airports;
+  ASSERT_TRUE(MapFiles::ReadPoiFile(f.path() / "31605.stp", false, airports));
+  std::set<std::string> airportNames;
+  for (const auto& a : airports) airportNames.insert(a.Name);
+  EXPECT_TRUE(airportNames.count("General Abelardo L Rodriguez Int'l"));
+  EXPECT_FALSE(airportNames.count("El Paso Int'l"));
+  EXPECT_FALSE(airportNames.count("La Aurora"));
   std::vector<MapFiles::NamedShapeRecord> water;
   MapFiles::ReadNamedShapeFile(f.path() / "31070.stp", water);
   bool chapala = false;
