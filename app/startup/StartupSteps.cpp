@@ -31,6 +31,7 @@ StartupSteps DefaultStartupSteps() {
     app.map->options.countPaint = [&app] { ++app.core.counters.Paints; };
   };
   s.LoadTileGrid = [](Session& s) { MapView::LoadTileGrid(Install(s.app), s.app.map->grid); };
+  s.ClearZipCodes = [](Session& s) { s.app.places.zipCodes.Clear(); };
   s.LoadCities = [](Session& s) { RenderingCities::LoadCities(Install(s.app), *s.app.map); };
   s.LoadBaseMap = [](Session& s) { RenderingBaseMap::LoadBaseMap(Install(s.app), *s.app.map); };
   s.LoadRoads = [](Session& s) {

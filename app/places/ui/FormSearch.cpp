@@ -1,0 +1,266 @@
+#include "app/places/ui/FormSearch.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/context/App.h"
+#include "app/places/PlacesHost.h"
+#include "app/places/ui/PlaceWidgets.h"
+#include "platform/gdi/PictureBox.h"
+
+using PlaceWidgets::Arial;
+using PlaceWidgets::Px;
+using PlaceWidgets::Text;
+
+namespace {
+
+const QColor kRouteCell(230, 230, 230);
+
+// The route columns are as wide as the layout says, or as "Hasta" needs in the window's font.
+int RouteColumnWidth(const PlaceSearch::GridLayout& layout, const QWidget* grid) {
+  const int wanted = Px(layout.widths[static_cast<size_t>(layout.firstRouteColumn)]);
+  return std::max(wanted, grid->fontMetrics().horizontalAdvance(QStringLiteral("Hasta")) + 16);
+}
+
+// The column of the town's or place's name.
+int NameColumn(const PlaceSearch::GridLayout& layout) {
+  return &layout == &PlaceSearch::CitiesLayout() ? 0 : 1;
+}
+
+// "Ruta", centred over the three route columns at the grid's right edge, framed in grey.
+QWidget* RouteHeading(int routeWidth, QTableWidget* grid, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  const int scrollBar = grid->verticalScrollBar()->sizeHint().width();
+  h->setContentsMargins(0, 0, scrollBar + grid->frameWidth(), 0);
+  h->addStretch(1);
+  auto* label = new QLabel(QStringLiteral("Ruta"), row);
+  label->setAlignment(Qt::AlignCenter);
+  label->setStyleSheet(QStringLiteral("border: 1px solid rgb(160,160,160); border-bottom: none; padding: 1px;"));
+  label->setFixedWidth(3 * routeWidth);
+  h->addWidget(label);
+  return row;
+}
+
+}  // namespace
+
+FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
+    : QDialog(parent, PlaceWidgets::kDialogFlags), app_(app), host_(host) {
+  setWindowTitle(QStringLiteral("Buscar"));
+  setFont(Arial(9));
+  auto* layout = new QVBoxLayout(this);
+  Tabs = new QTabWidget(this);
+  Tabs->addTab(Page(QStringLiteral("Buscar ciudades y poblaciones"), TxtCity, 50, BtnSearchCities, GridCities,
+                    PlaceSearch::CitiesLayout(), &ImgLoadingCities, &ProgCities),
+               QStringLiteral("       Ciudades       "));
+  Tabs->addTab(Page(QStringLiteral("Buscar c\u00f3digos postales"), TxtZipCode, 5, BtnSearchZipCodes, GridZipCodes,
+                    PlaceSearch::ZipCodesLayout(), &ImgLoadingZipCodes, &ProgZipCodes),
+               QStringLiteral("       C\u00f3digos Postales      "));
+  Tabs->addTab(Page(QStringLiteral("Buscar en mis puntos"), TxtLocations, 50, BtnSearchLocations, GridLocations,
+                    PlaceSearch::LocationsLayout(), nullptr, nullptr),
+               QStringLiteral("Mis Puntos"));
+  layout->addWidget(Tabs);
+
+  cities.filled = [this] { Fill(GridCities, cities); };
+  zipCodes.filled = [this] { Fill(GridZipCodes, zipCodes); };
+  locations.filled = [this] { Fill(GridLocations, locations); };
+  connect(Tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+    QLineEdit* boxes[] = {TxtCity, TxtZipCode, TxtLocations};
+    if (tab >= 0 && tab < 3) boxes[tab]->setFocus();
+  });
+  connect(BtnSearchCities, &QToolButton::clicked, this, &FormSearch::BtnSearchCities_Click);
+  connect(TxtCity, &QLineEdit::returnPressed, this, &FormSearch::BtnSearchCities_Click);
+  connect(BtnSearchZipCodes, &QToolButton::clicked, this, &FormSearch::BtnSearchZipCodes_Click);
+  connect(TxtZipCode, &QLineEdit::returnPressed, this, &FormSearch::BtnSearchZipCodes_Click);
+  connect(BtnSearchLocations, &QToolButton::clicked, this, &FormSearch::BtnSearchLocations_Click);
+  connect(TxtLocations, &QLineEdit::returnPressed, this, &FormSearch::BtnSearchLocations_Click);
+  connect(GridCities, &QTableWidget::cellClicked, this, &FormSearch::GridCities_Click);
+  connect(GridZipCodes, &QTableWidget::cellClicked, this, &FormSearch::GridZipCodes_Click);
+  connect(GridLocations, &QTableWidget::cellClicked, this, &FormSearch::GridLocations_Click);
+  connect(GridCities->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { cities.SortBy(c); });
+  connect(GridZipCodes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { zipCodes.SortBy(c); });
+  Tabs->setCurrentIndex(0);
+  TxtCity->setFocus();
+  PlaceWidgets::FixAndCentre(this, QSize(Px(10020), Px(5460)));
+}
+
+QWidget* FormSearch::Page(const QString& heading, QLineEdit*& box, int maxLength, QToolButton*& button,
+                          QTableWidget*& grid, const PlaceSearch::GridLayout& layout, QWidget** busy,
+                          QProgressBar** progress) {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  v->addWidget(new QLabel(heading, page));
+  auto* row = new QHBoxLayout;
+  box = new QLineEdit(page);
+  box->setMaxLength(maxLength);
+  button = new QToolButton(page);
+  button->setIcon(PlaceWidgets::SearchIcon());
+  button->setIconSize(QSize(20, 20));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setToolTip(QStringLiteral(" Buscar "));
+  row->addWidget(box, 1);
+  row->addWidget(button);
+  v->addLayout(row);
+
+  grid = new QTableWidget(0, static_cast<int>(layout.widths.size()), page);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setDefaultSectionSize(Px(300));
+  grid->setMinimumSize(Px(9285), Px(3405));
+  if (layout.header.empty()) {
+    grid->horizontalHeader()->hide();
+  } else {
+    QStringList labels;
+    for (const std::string& h : layout.header) labels << Text(h);
+    grid->setHorizontalHeaderLabels(labels);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+  }
+  const int routeWidth = RouteColumnWidth(layout, grid);
+  for (size_t c = 0; c < layout.widths.size(); ++c) {
+    const int col = static_cast<int>(c);
+    if (layout.widths[c] == 0) grid->hideColumn(col);
+    else grid->setColumnWidth(col, col >= layout.firstRouteColumn ? routeWidth : Px(layout.widths[c]));
+  }
+  // The name column takes what the window adds, so the route columns stand at the right edge.
+  grid->horizontalHeader()->setSectionResizeMode(NameColumn(layout), QHeaderView::Stretch);
+  v->addWidget(RouteHeading(routeWidth, grid, page));
+  v->setSpacing(4);
+  v->addWidget(grid, 1);
+
+  if (busy) {
+    auto* panel = new QFrame(grid);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    auto* pv = new QVBoxLayout(panel);
+    auto* label = new QLabel(QStringLiteral("Buscando..."), panel);
+    label->setAlignment(Qt::AlignCenter);
+    *progress = new QProgressBar(panel);
+    (*progress)->setTextVisible(false);
+    pv->addWidget(label);
+    pv->addWidget(*progress);
+    panel->setFixedSize(Px(3600), Px(900));
+    panel->hide();
+    *busy = panel;
+  }
+  return page;
+}
+
+void FormSearch::ShowBusy(QWidget* panel, bool shown) {
+  if (shown) {
+    QWidget* grid = panel->parentWidget();
+    panel->move((grid->width() - panel->width()) / 2, (grid->height() - panel->height()) / 2);
+    panel->show();
+    panel->raise();
+    panel->repaint();
+  } else {
+    panel->hide();
+  }
+}
+
+void FormSearch::Fill(QTableWidget* view, const PlaceSearch::ResultGrid& model) {
+  view->setUpdatesEnabled(false);
+  view->clearContents();
+  view->setRowCount(model.RowCount());
+  const PlaceSearch::GridLayout& layout = model.Layout();
+  for (int r = 0; r < model.RowCount(); ++r) {
+    const PlaceSearch::ResultRow* row = model.Row(r);
+    for (int c = 0; c < model.Columns(); ++c) {
+      auto* item = new QTableWidgetItem(Text(model.Text(r, c)));
+      if (model.RouteColumn(c)) {
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setBackground(kRouteCell);
+      } else if (c == 0 && layout.header.empty()) {
+        item->setBackground(platform::gdi::ToQColor(MyLocations::PlaceColour(row->Color)));
+      }
+      view->setItem(r, c, item);
+    }
+  }
+  // Other text columns grow to their longest text, taking it from the name column.
+  for (int c = 0; c < layout.firstRouteColumn; ++c) {
+    const int width = Px(layout.widths[static_cast<size_t>(c)]);
+    if (c == NameColumn(layout) || width == 0) continue;
+    view->resizeColumnToContents(c);
+    if (view->columnWidth(c) < width) view->setColumnWidth(c, width);
+  }
+  view->setUpdatesEnabled(true);
+}
+
+void FormSearch::BtnSearchCities_Click() {
+  ShowBusy(ImgLoadingCities, true);
+  bool limit = false;
+  StepRunner::RunStep(app_.skipped, "SearchCities", [&] {
+    limit = PlaceSearch::SearchTowns(*app_.map, TxtCity->text().toStdString(), cities, [this](int max, int value) {
+      ProgCities->setRange(0, max);
+      ProgCities->setValue(value);
+      ImgLoadingCities->repaint();
+    });
+  });
+  if (limit) app_.boxes->Message(QString::fromUtf8(PlaceSearch::kLimitMessage));
+  ShowBusy(ImgLoadingCities, false);
+  TxtCity->setFocus();
+}
+
+void FormSearch::BtnSearchZipCodes_Click() {
+  const std::filesystem::path file =
+      std::filesystem::path(app_.core.DataFolder.toStdString()) / RenderingZipCodes::kZipCodeFile;
+  if (TxtZipCode->text().size() < 4) {
+    QApplication::beep();
+    TxtZipCode->setFocus();
+    return;
+  }
+  ProgZipCodes->setRange(0, 100);
+  ProgZipCodes->setValue(50);
+  ShowBusy(ImgLoadingZipCodes, true);
+  StepRunner::RunStep(app_.skipped, "SearchZipCodes", [&] {
+    PlaceSearch::SearchZipCodes(app_.places.zipCodes, file, TxtZipCode->text().toStdString(), zipCodes);
+  });
+  if (zipCodes.RowCount() > 0) GridZipCodes->setCurrentCell(0, 0);
+  ShowBusy(ImgLoadingZipCodes, false);
+  TxtZipCode->setFocus();
+}
+
+void FormSearch::BtnSearchLocations_Click() {
+  PlaceSearch::PlaceSearchResult result = PlaceSearch::PlaceSearchResult::Listed;
+  StepRunner::RunStep(app_.skipped, "SearchLocations", [&] {
+    result = PlaceSearch::SearchSavedPlaces(app_.places.locations.SavedLocations, TxtLocations->text().toStdString(),
+                                            locations);
+  });
+  if (result == PlaceSearch::PlaceSearchResult::Beep) {
+    QApplication::beep();
+    return;
+  }
+  TxtLocations->setFocus();
+  if (result == PlaceSearch::PlaceSearchResult::Limit) app_.boxes->Message(QString::fromUtf8(PlaceSearch::kLimitMessage));
+}
+
+void FormSearch::GridCities_Click(int row, int column) {
+  PlaceSearch::ClickResult(cities, row, column, *app_.map, host_, &app_.skipped);
+}
+
+void FormSearch::GridZipCodes_Click(int row, int column) {
+  PlaceSearch::ClickResult(zipCodes, row, column, *app_.map, host_, &app_.skipped);
+}
+
+void FormSearch::GridLocations_Click(int row, int column) {
+  PlaceSearch::ClickPlace(locations, row, column, app_.places.locations.SavedLocations, *app_.map, host_,
+                          &app_.skipped);
+}
+
+void FormSearch::keyPressEvent(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Escape) {
+    QDialog::keyPressEvent(e);
+    return;
+  }
+  if (focusWidget() != TxtCity) return;
+  reject();
+  StepRunner::RunStep(app_.skipped, "FocusMap", [&] { host_.FocusMap(); });
+}
