@@ -8,6 +8,7 @@
 #include "app/places/ui/FormLocation.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/FakePlacesHost.h"
+#include "tests/app/places/ui/WindowShot.h"
 #include "tests/support/LocalHttpServer.h"
 
 using tramanta::test::LocalHttpServer;
@@ -48,10 +49,7 @@ struct Window {
     form->TxtAddress->setText(text);
     QTest::keyClick(form->TxtAddress, Qt::Key_Return);
   }
-  void shot(const char* name) {
-    QTest::qWait(50);
-    form->grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / name).string()));
-  }
+  void shot(const char* name) { placestest::SaveShot(*form, name); }
 };
 
 }  // namespace

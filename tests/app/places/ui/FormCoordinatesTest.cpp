@@ -6,6 +6,7 @@
 
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/FakePlacesHost.h"
+#include "tests/app/places/ui/WindowShot.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ TEST(FormCoordinates, APointIsMarkedAndTheWindowStaysOpen) {
   Window w;
   EXPECT_EQ(w.form.windowTitle(), "Localizar Coordenadas");
   w.type("99.13152", "-19,43346");
-  QTest::qWait(50);
-  w.form.grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / "FormCoordinates.png").string()));
+  placestest::SaveShot(w.form, "FormCoordinates.png");
   QTest::keyClick(w.form.TxtLat, Qt::Key_Return);
   EXPECT_EQ(w.form.TxtLon->text(), "-99.13152");  // the values actually used
   EXPECT_EQ(w.form.TxtLat->text(), "19.43346");

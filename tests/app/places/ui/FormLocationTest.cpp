@@ -7,6 +7,7 @@
 #include "app/core/CoreSettings.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/FakePlacesHost.h"
+#include "tests/app/places/ui/WindowShot.h"
 
 using placestest::FakePlacesHost;
 
@@ -43,8 +44,7 @@ TEST(FormLocation, ANewPlaceIsProposedByNumberAndSavedWestAndNorth) {
   EXPECT_EQ(e.form.TxtLon->text(), "-99.13");
   EXPECT_EQ(e.form.TxtLat->text(), "19.43");
   EXPECT_EQ(e.form.TxtDescription->toPlainText(), "Centro, Cuauht\u00e9moc");
-  QTest::qWait(50);
-  e.form.grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / "FormLocation.png").string()));
+  placestest::SaveShot(e.form, "FormLocation.png");
 
   e.type(e.form.TxtLon, "99,5");
   e.type(e.form.TxtLat, "-19.4");

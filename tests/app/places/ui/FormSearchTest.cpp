@@ -7,6 +7,7 @@
 
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/FakePlacesHost.h"
+#include "tests/app/places/ui/WindowShot.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ struct Window {
     QRect r = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
   }
-  void shot(const char* name) {
-    QTest::qWait(50);
-    form->grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / name).string()));
-  }
+  void shot(const char* name) { placestest::SaveShot(*form, name); }
 };
 
 }  // namespace
