@@ -20,8 +20,8 @@ std::filesystem::path Data(const App& app) { return app.core.DataFolder.toStdStr
 }  // namespace
 
 // Entries still empty belong to subsystems not built yet: the rest of the shared-state reset
-// (info balloon, network flag, saved places, route arrays), the postal-code table, unlock and
-// wizard, the route-file opening and the temporary export files.
+// (info balloon, network flag, saved places, route arrays), unlock and wizard, the route-file
+// opening and the temporary export files.
 StartupSteps DefaultStartupSteps() {
   using Startup::Session;
   StartupSteps s;
