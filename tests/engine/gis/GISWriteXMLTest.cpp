@@ -187,18 +187,24 @@ std::vector<HostileField> HostileFields() {
 
 const char* const kHostileTitle = "1 ruta <a&b> \"c\", d";
 
+// Begins the writer on the hostile title with the hostile fields; returns the row of their values.
+std::string BeginHostile(TGISWrite& w, const std::filesystem::path& dir, uint8_t mode) {
+  const std::vector<HostileField> fields = HostileFields();
+  std::vector<std::string> values;
+  for (const HostileField& f : fields) values.push_back(f.value);
+  w.BaseFileName = (dir / kHostileTitle).string();
+  w.Epsg = 4326;
+  w.Begin(static_cast<int32_t>(fields.size()), mode);
+  for (const HostileField& f : fields) w.AddField(f.name, ft_Char, 40, 0);
+  return gistest::QuotedRow(values);
+}
+
 TEST(GISWriteGML2, HostileNamesAndTextsStayReadable) {
   GIS_REQUIRE_GDAL();
   TempDir dir;
   const std::vector<HostileField> fields = HostileFields();
-  std::vector<std::string> values;
-  for (const HostileField& f : fields) values.push_back(f.value);
   TGISWriteGML2 w;
-  w.BaseFileName = (dir / kHostileTitle).string();
-  w.Epsg = 4326;
-  w.Begin(static_cast<int32_t>(fields.size()), gm_Point);
-  for (const HostileField& f : fields) w.AddField(f.name, ft_Char, 40, 0);
-  w.WritePoint(gistest::QuotedRow(values), -99.5, 19.5);
+  w.WritePoint(BeginHostile(w, dir.path(), gm_Point), -99.5, 19.5);
   w.WritePoint("", -99, 20);
   w.Finish();
   const std::string base = (dir / kHostileTitle).string();
@@ -218,13 +224,8 @@ TEST(GISWriteKML2, HostileNamesAndTextsStayReadable) {
   GIS_REQUIRE_GDAL();
   TempDir dir;
   const std::vector<HostileField> fields = HostileFields();
-  std::vector<std::string> values;
-  for (const HostileField& f : fields) values.push_back(f.value);
   TGISWriteKML2 w;
-  w.BaseFileName = (dir / kHostileTitle).string();
-  w.Begin(static_cast<int32_t>(fields.size()), gm_PLine);
-  for (const HostileField& f : fields) w.AddField(f.name, ft_Char, 40, 0);
-  w.RecordBegin(1, gistest::QuotedRow(values));
+  w.RecordBegin(1, BeginHostile(w, dir.path(), gm_PLine));
   w.AddSection(0, Seg({{-99.5, 19.5}, {-99.25, 19.75}}));
   w.WriteLine("", -99, 20, -98, 21);
   w.Finish();
