@@ -55,20 +55,17 @@ std::vector<PackagePart> XlsxParts(const std::string& sheetData, const std::stri
   }
   wb += "</sheets></workbook>";
   int next = static_cast<int>(sheets.size()) + 1;
-  if (!sharedStrings.empty()) {
-    rels += Rel(next++, "sharedStrings", "sharedStrings.xml");
-    types +=
-        R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)";
-    parts.push_back(
-        {"xl/sharedStrings.xml", std::string(kDecl) + "<sst xmlns=\"" + kMain + "\">" + sharedStrings + "</sst>"});
-  }
-  if (!styles.empty()) {
-    rels += Rel(next++, "styles", "styles.xml");
-    types +=
-        R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)";
-    parts.push_back(
-        {"xl/styles.xml", std::string(kDecl) + "<styleSheet xmlns=\"" + kMain + "\">" + styles + "</styleSheet>"});
-  }
+  // An optional part of the workbook: its relationship, content type and XML.
+  auto addPart = [&](const std::string& body, const std::string& kind, const std::string& root) {
+    if (body.empty()) return;
+    rels += Rel(next++, kind, kind + ".xml");
+    types += "<Override PartName=\"/xl/" + kind +
+             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml." + kind + "+xml\"/>";
+    parts.push_back({"xl/" + kind + ".xml", std::string(kDecl) + "<" + root + " xmlns=\"" + kMain + "\">" + body +
+                                                "</" + root + ">"});
+  };
+  addPart(sharedStrings, "sharedStrings", "sst");
+  addPart(styles, "styles", "styleSheet");
   rels += "</Relationships>";
   types += "</Types>";
   std::vector<PackagePart> all{
