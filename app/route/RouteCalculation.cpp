@@ -54,12 +54,7 @@ void CopyTripIntoResult(RouteContext& c) {
   r.OriginUnload = t.OriginUnload;
   r.OriginComment = t.OriginComment;
   r.OriginName = t.OriginName;
-  r.StopPoints = t.StopPoints;
-  r.StopStayMinutes = t.StopStayMinutes;
-  r.StopLoads = t.StopLoads;
-  r.StopUnloads = t.StopUnloads;
-  r.StopComments = t.StopComments;
-  r.StopNames = t.StopNames;
+  Trip::CopyStops(t, r);
   r.DestinationPoint = {t.DestinationLon, t.DestinationLat};
   r.DestinationStayMinutes = t.DestinationStayMinutes;
   r.DestinationLoad = t.DestinationLoad;

@@ -139,14 +139,9 @@ void ReadRouteSegments(const std::filesystem::path& dataFolder, const RouteResul
       ++stop;
       s.Name = "Parada en ruta";
       s.CategoryText = "2";
-      if (stop < static_cast<int32_t>(result.StopPoints.size())) {
-        const LonLatPoint& p = result.StopPoints[static_cast<size_t>(stop)];
-        at(p, p);
-      }
-      auto valueAt = [stop](const std::vector<double>& v) {
-        return stop < static_cast<int32_t>(v.size()) ? v[static_cast<size_t>(stop)] : 0.0;
-      };
-      load += valueAt(result.StopLoads) - valueAt(result.StopUnloads);
+      const LonLatPoint p = ValueAt(result.StopPoints, stop);
+      at(p, p);
+      load += ValueAt(result.StopLoads, stop) - ValueAt(result.StopUnloads, stop);
     }
     segments.push_back(std::move(s));
   }

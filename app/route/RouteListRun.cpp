@@ -14,20 +14,6 @@ constexpr double kOffRoadSpeed = 4.0;  // without effect on a location list
 constexpr int32_t kTimeFormat = 1;     // time stamps as hours:minutes
 constexpr int32_t kRoadNameTable = 1;
 
-template <class T>
-T At(const std::vector<T>& v, int32_t k) {
-  return k >= 0 && static_cast<size_t>(k) < v.size() ? v[static_cast<size_t>(k)] : T{};
-}
-
-void CopyStops(const RouteResult& r, TripRequest& t) {
-  t.StopPoints = r.StopPoints;
-  t.StopStayMinutes = r.StopStayMinutes;
-  t.StopLoads = r.StopLoads;
-  t.StopUnloads = r.StopUnloads;
-  t.StopComments = r.StopComments;
-  t.StopNames = r.StopNames;
-}
-
 }  // namespace
 
 bool ReorderStops(RouteResult& r, const std::vector<int32_t>& newPositions) {
@@ -38,21 +24,12 @@ bool ReorderStops(RouteResult& r, const std::vector<int32_t>& newPositions) {
     if (w < 2 || w > n + 1 || seen[static_cast<size_t>(w - 1)]) return false;
     seen[static_cast<size_t>(w - 1)] = true;
   }
-  RouteResult copy = r;
-  for (int32_t i = 1; i <= n; ++i) {
-    const int32_t from = newPositions[static_cast<size_t>(i - 1)] - 1;
-    copy.StopPoints[static_cast<size_t>(i)] = r.StopPoints[static_cast<size_t>(from)];
-    auto move = [&](auto field) {
-      auto& dst = copy.*field;
-      if (static_cast<size_t>(i) < dst.size()) dst[static_cast<size_t>(i)] = At(r.*field, from);
-    };
-    move(&RouteResult::StopStayMinutes);
-    move(&RouteResult::StopLoads);
-    move(&RouteResult::StopUnloads);
-    move(&RouteResult::StopComments);
-    move(&RouteResult::StopNames);
-  }
-  r = std::move(copy);
+  // Arrays read from a saved route may be shorter than the stop count; each keeps its length.
+  Trip::ForEachStopArray(r, [&](auto& v) {
+    const auto old = v;
+    for (int32_t i = 1; i <= n && static_cast<size_t>(i) < v.size(); ++i)
+      v[static_cast<size_t>(i)] = ValueAt(old, newPositions[static_cast<size_t>(i - 1)] - 1);
+  });
   return true;
 }
 
@@ -90,7 +67,7 @@ void RunRouteList(RouteContext& c, uint8_t quiet) {
   bool ok = enter(1, r.OriginPoint, kViaOrigin, r.OriginStayMinutes);
   if (ok) progress(2);
   for (int32_t i = 1; ok && i <= stops; ++i) {
-    ok = enter(i + 1, r.StopPoints[static_cast<size_t>(i)], kViaStop, At(r.StopStayMinutes, i));
+    ok = enter(i + 1, r.StopPoints[static_cast<size_t>(i)], kViaStop, ValueAt(r.StopStayMinutes, i));
     if (ok) progress(i + 2);
   }
   if (ok) {
@@ -111,7 +88,7 @@ void RunRouteList(RouteContext& c, uint8_t quiet) {
       std::vector<int32_t> positions;
       for (int32_t i = 1; i <= stops; ++i) positions.push_back(calc.LocationListGetNewPos(i + 1));
       if (ReorderStops(r, positions)) {
-        CopyStops(r, c.route.trip);
+        Trip::CopyStops(r, c.route.trip);
         c.ui.FillStopsGrid();
       }
     });

@@ -78,9 +78,6 @@ bool LoadRouteGeometry(const std::filesystem::path& dataFolder, RouteResult& res
   if (row->Id == "1") load = result.OriginLoad - result.OriginUnload;
   int32_t stop = 0;
   bool ferry = false;
-  auto valueAt = [](const std::vector<double>& v, int32_t k) {
-    return k < static_cast<int32_t>(v.size()) ? v[static_cast<size_t>(k)] : 0.0;
-  };
 
   int32_t last = -1;
   bool first = true;
@@ -94,7 +91,7 @@ bool LoadRouteGeometry(const std::filesystem::path& dataFolder, RouteResult& res
     row = RouteListRows::ReadRow(mid);
     while (row && row->IdNumber >= 2) {
       ++stop;
-      load += valueAt(result.StopLoads, stop) - valueAt(result.StopUnloads, stop);
+      load += ValueAt(result.StopLoads, stop) - ValueAt(result.StopUnloads, stop);
       row = RouteListRows::ReadRow(mid);
     }
     if (!row) break;

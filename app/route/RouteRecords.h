@@ -201,3 +201,10 @@ template <class T>
 int32_t UpperBound(const std::vector<T>& list) {
   return list.empty() ? 0 : static_cast<int32_t>(list.size()) - 1;
 }
+
+// Element k of a list, or an empty value when it has none: the arrays of a saved route need not
+// share their bounds.
+template <class T>
+T ValueAt(const std::vector<T>& list, int32_t k) {
+  return k >= 0 && static_cast<size_t>(k) < list.size() ? list[static_cast<size_t>(k)] : T{};
+}

@@ -26,12 +26,7 @@ bool SetStop(TripRequest& t, const DescribedPoint& p, int32_t mode) {
   if (mode == kPlacePoint) {
     // The six arrays share their bounds; a list never dimensioned gets its element 0 first.
     const size_t n = static_cast<size_t>(StopCount(t)) + 2;
-    t.StopPoints.resize(n);
-    t.StopStayMinutes.resize(n);
-    t.StopLoads.resize(n);
-    t.StopUnloads.resize(n);
-    t.StopComments.resize(n);
-    t.StopNames.resize(n);
+    ForEachStopArray(t, [n](auto& v) { v.resize(n); });
     t.StopPoints[n - 1] = {p.Lon, p.Lat};
     t.StopNames[n - 1] = p.Name;
     return true;
@@ -54,12 +49,7 @@ void EraseAt(std::vector<T>& v, int32_t k) {
 
 bool DeleteStop(TripRequest& t, int32_t k) {
   if (k < 1 || k > StopCount(t)) return false;
-  EraseAt(t.StopPoints, k);
-  EraseAt(t.StopStayMinutes, k);
-  EraseAt(t.StopLoads, k);
-  EraseAt(t.StopUnloads, k);
-  EraseAt(t.StopComments, k);
-  EraseAt(t.StopNames, k);
+  ForEachStopArray(t, [k](auto& v) { EraseAt(v, k); });
   return true;
 }
 

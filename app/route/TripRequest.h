@@ -66,6 +66,28 @@ inline constexpr float kHitRadiusTwips = 100;
 
 namespace Trip {
 
+// Calls f on each of the six stop arrays of a trip request or of a result, in their order.
+template <class Holder, class F>
+void ForEachStopArray(Holder& h, F&& f) {
+  f(h.StopPoints);
+  f(h.StopStayMinutes);
+  f(h.StopLoads);
+  f(h.StopUnloads);
+  f(h.StopComments);
+  f(h.StopNames);
+}
+
+// Copies the six stop arrays from one holder into another (a request into a result or back).
+template <class From, class To>
+void CopyStops(const From& from, To& to) {
+  to.StopPoints = from.StopPoints;
+  to.StopStayMinutes = from.StopStayMinutes;
+  to.StopLoads = from.StopLoads;
+  to.StopUnloads = from.StopUnloads;
+  to.StopComments = from.StopComments;
+  to.StopNames = from.StopNames;
+}
+
 // Places (kPlacePoint: stay, loads and comment cleared) or moves (kMovePoint: only position and
 // name) an end of the trip. False, and nothing changed, when the point has no longitude; another
 // mode changes nothing either.
