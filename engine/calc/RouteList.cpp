@@ -384,14 +384,260 @@ struct TRouteListRun {
   }
 
   int32_t LegCount = 0;
+
+  // ---- the steps of one call
+
+  // Cost and extra kinds from the cost weights; false when they are neither time nor distance.
+  bool ChooseKinds() {
+    if (C.FCostTime == 1 && C.FCostDist == 0) {
+      CostKind = 1;
+      ExtraKind = (C.FExtraTime == 0 && C.FExtraDist == 1) ? 2 : 0;
+    } else if (C.FCostTime == 0 && C.FCostDist == 1) {
+      CostKind = 2;
+      ExtraKind = (C.FExtraTime == 1 && C.FExtraDist == 0) ? 1 : 0;
+    } else {
+      return false;
+    }
+    if (ExtraKind == CostKind || !C.FExtraVar) ExtraKind = 0;
+    return true;
+  }
+
+  // A node of 0 or a location without a link among the stops (position lists are not looked at).
+  bool HasEmptyStop(int32_t listmode) const {
+    bool empty = false;
+    for (int32_t i = 1; i <= ListNum; ++i) {
+      if (listmode == 1) empty = empty || C.FNodeList[static_cast<size_t>(i)] == 0;
+      if (listmode == 2) empty = empty || C.FLocationList[static_cast<size_t>(i)].Link == 0;
+    }
+    return empty;
+  }
+
+  // Position list: every position snapped to the network becomes the location of its stop.
+  void SnapPositions() {
+    C.GrowLocationList(ListNum);
+    for (int32_t i = 1; i <= ListNum; ++i) {
+      int32_t link = 0;
+      double pc = 0;
+      const TFloatPoint& pos = C.FPositionList[static_cast<size_t>(i)];
+      Net.Coordinate2LocationSimple(pos.X, pos.Y, link, pc);
+      if (pc == 0) pc = 0.0001;
+      if (pc == 1) pc = 0.9999;
+      C.FLocationList[static_cast<size_t>(i)] = TLocation{link, pc};
+    }
+  }
+
+  std::vector<int32_t>& NewPos() { return ListMode == 1 ? C.FNodeNewPos : C.FLocationNewPos; }
+
+  // The visiting order: the list's own, or the optimised one. Negative: the optimisation failed.
+  int32_t OrderStops(int32_t tspmode) {
+    if (tspmode == 3 || tspmode == 4) {
+      std::vector<int32_t>& oldPos = ListMode == 1 ? C.FNodeOldPos : C.FLocationOldPos;
+      for (int32_t i = 1; i <= ListNum; ++i) NewPos()[static_cast<size_t>(i)] = oldPos[static_cast<size_t>(i)] = i;
+      return 0;
+    }
+    const float r = ListMode == 1 ? C.Tsp2(ListNum, tspmode, C.FTspTimeLimit) : C.Tsp2Dyn(ListNum, tspmode, C.FTspTimeLimit);
+    return r < 0 ? static_cast<int32_t>(std::lround(r)) : 0;
+  }
+
+  void OpenOutput(const std::string& filename) {
+    const uint8_t format = C.FGISFormat == kGisFormatNone ? Net.FGISFormat : C.FGISFormat;
+    Output = std::make_unique<TRouteOutput>(format);
+    Output->Setup(Net.FCompactMIF, filename, Net.FCoordsys, Net.FEpsg);
+    Output->SetOptimizePLinesSections(true);
+    Out = Output.get();
+  }
+
+  // The table's columns; the name column is as wide as the longest name it may hold.
+  void DeclareColumns() {
+    const bool timeP = TimePresent(), distP = DistPresent();
+    NameColumn = (ConcatMode > 2 && RoadNameID != 0) || ViaList;
+    StampColumn = TimeFormat != 0 && timeP;
+    int32_t width = 1;
+    if (Names && Names->W() >= 1) width = Names->W();
+    if (ViaList)
+      for (int32_t i = 1; i <= std::min(ListNum, C.FViaListCapacity); ++i)
+        width = std::max(width, static_cast<int32_t>(C.FViaList[static_cast<size_t>(i)].Name.size()));
+    if (ConcatMode == 3) width = std::max(width, C.FPOIList.LongestText());
+    width = std::min(width, kMaxCharWidth);
+    struct Field {
+      const char* name;
+      uint8_t type, width;
+    };
+    std::vector<Field> fields;
+    if (ViaList) fields.push_back({"ID", kInteger, 0});
+    if (ConcatMode == 4) fields.push_back({"LinkID", kInteger, 0});
+    if (NameColumn) fields.push_back({"Name", kChar, static_cast<uint8_t>(width)});
+    if (timeP) {
+      fields.push_back({"Time", kFloat, 0});
+      fields.push_back({"TotalTime", kFloat, 0});
+      if (StampColumn) fields.push_back({"TimeStamp", TimeFormat == 3 ? kFloat : kChar, static_cast<uint8_t>(TimeFormat == 3 ? 0 : 8)});
+    }
+    if (distP) {
+      fields.push_back({"Dist", kFloat, 0});
+      fields.push_back({"TotalDist", kFloat, 0});
+    }
+    if (timeP && distP) fields.push_back({"Speed", kFloat, 0});
+    if (ConcatMode == 3) fields.push_back({"Turn", kInteger, 0});
+    Out->Begin(static_cast<int32_t>(fields.size()), 0);
+    for (const Field& f : fields) Out->AddField(f.name, f.type, f.width, 0);
+  }
+
+  // One search per leg, each followed by its records. False when a leg has no route; last is
+  // the stop the written legs end at.
+  bool WriteLegs(bool closed, int32_t& last) {
+    LegCount = closed ? ListNum : ListNum - 1;
+    const std::vector<int32_t>& order = NewPos();
+    last = order.size() > 1 ? order[1] : 0;
+    int32_t carried = 0;
+    for (int32_t i = 1; i <= LegCount; ++i) {
+      const int32_t cur = order[static_cast<size_t>(i)];
+      last = i == ListNum ? order[1] : order[static_cast<size_t>(i) + 1];
+      WriteViaRecord(cur);
+      if (!(ListMode == 1 ? NodeLeg(cur, last) : LocationLegRecords(i, cur, last, carried))) return false;
+    }
+    return true;
+  }
+
+  // A leg without a route is searched once more on every road level before it counts as failed.
+  template <class Search>
+  float WithoutHierarchyOnFailure(Search search) {
+    float cost = search();
+    if (cost == -33.0f && C.FHierarchy) {
+      C.FHierarchy = false;
+      cost = search();
+      C.FHierarchy = true;
+    }
+    return cost;
+  }
+
+  bool NodeLeg(int32_t cur, int32_t next) {
+    const int32_t from = C.FNodeList[static_cast<size_t>(cur)], to = C.FNodeList[static_cast<size_t>(next)];
+    std::vector<Piece> pieces;
+    float cost = 0, extra = 0;
+    if (from != to) {
+      cost = WithoutHierarchyOnFailure([&] { return C.Route(from, to); });
+      if (cost == -33.0f) return false;
+      extra = C.FExtraVar ? C.GetNodeExtra(to) : 0.0f;
+      PathPieces(C.RouteFind(to), 0, 0, pieces);
+    }
+    if (ConcatMode <= 2 || !pieces.empty()) WriteLeg(pieces, nullptr, nullptr, cost, extra);
+    return true;
+  }
+
+  // The walk between a position and its snapped point, at the off-road speed.
+  Piece OffRoadPiece(const TFloatPoint& from, const TFloatPoint& to, int32_t link) const {
+    const double d = Net.AirDistance(from.X, from.Y, to.X, to.Y);
+    const double t = d / OffRoadSpeed * 60;
+    Piece p;
+    p.Link = link;
+    p.Cost = static_cast<float>(CostKind == 1 ? t : d);
+    p.Extra = static_cast<float>(ExtraKind == 1 ? t : ExtraKind == 2 ? d : 0);
+    p.X1 = from.X;
+    p.Y1 = from.Y;
+    p.X2 = to.X;
+    p.Y2 = to.Y;
+    return p;
+  }
+
+  TFloatPoint SnappedPoint(const TLocation& l) const {
+    TFloatPoint s;
+    Net.Location2Coordinate(l.Link, l.Percent, s.X, s.Y);
+    return s;
+  }
+
+  bool LocationLegRecords(int32_t i, int32_t cur, int32_t next, int32_t& carried) {
+    const TLocation a = C.FLocationList[static_cast<size_t>(cur)], b = C.FLocationList[static_cast<size_t>(next)];
+    const bool off = ListMode == 3;
+    Piece offS, offE;
+    if (off) offS = OffRoadPiece(C.FPositionList[static_cast<size_t>(cur)], SnappedPoint(a), a.Link);
+    int32_t f1 = 0, f2 = 0, count = 0;
+    float extra = 0;
+    const float cost =
+        WithoutHierarchyOnFailure([&] { return LocationLeg(i, a, b, carried, f1, f2, count, extra); });
+    if (cost == -33.0f) return false;
+    if (off) offE = OffRoadPiece(SnappedPoint(b), C.FPositionList[static_cast<size_t>(next)], b.Link);
+    std::vector<Piece> pieces;
+    LegPieces(a, b, f1, f2, count, cost, extra, pieces);
+    if (ExtraKind == 0)
+      for (Piece& p : pieces) p.Extra = 0;
+    WriteLeg(pieces, off ? &offS : nullptr, off ? &offE : nullptr, cost, ExtraKind == 0 ? 0.0f : extra);
+    return true;
+  }
+
+  // The network pieces of a location leg in travel order: the link between the two locations,
+  // or the start link's part, the path links and the end link's part.
+  void LegPieces(const TLocation& a, const TLocation& b, int32_t f1, int32_t f2, int32_t count, float cost,
+                 float extra, std::vector<Piece>& pieces) {
+    if (a.Link == b.Link && count == 0) {
+      Piece p;
+      p.Link = a.Percent >= b.Percent ? -a.Link : a.Link;
+      p.G = a.Percent;
+      p.F = b.Percent;
+      p.Cost = cost;
+      p.Extra = extra;
+      pieces.push_back(p);
+      return;
+    }
+    const double ss = f1 == 0 ? a.Percent : 1 - a.Percent;
+    const double es = f2 == 0 ? b.Percent : 1 - b.Percent;
+    Piece s;
+    s.Link = f1 == 0 ? -a.Link : a.Link;
+    s.G = a.Percent;
+    s.F = f1 == 0 ? 0 : 1;
+    s.Cost = static_cast<float>(C.LinkCost(a.Link) * ss);
+    s.Extra = static_cast<float>(C.LinkExtra(a.Link) * ss);
+    pieces.push_back(s);
+    PathPieces(count, s.Cost, C.FExtraVar ? s.Extra : 0.0f, pieces);
+    Piece e;
+    e.Link = f2 == 1 ? -b.Link : b.Link;
+    e.G = f2 == 0 ? 0 : 1;
+    e.F = b.Percent;
+    e.Cost = static_cast<float>(C.LinkCost(b.Link) * es);
+    e.Extra = static_cast<float>(C.LinkExtra(b.Link) * es);
+    pieces.push_back(e);
+  }
+
+  // The last stop's via record and the directions still held; then the files are complete.
+  void FinishOutput(int32_t last) {
+    WriteViaRecord(last);
+    if (ConcatMode == 3) AddDirection(true, Piece{});
+    Output->Finish();
+    Output.reset();
+  }
+
+  // Whatever failed, the partial output goes: no half-written route and no held lock.
+  void AbortOutput() {
+    if (Output) Output->Abort();
+    Output.reset();
+  }
+
+  // The route's totals from the running sums, by what cost and extra measure.
+  void Totals(double& distance, double& time) const {
+    if (C.FCostTime == 1)
+      time = TotalCost;
+    else if (C.FCostDist == 1)
+      distance = TotalCost;
+    if (C.FExtraVar) {
+      if (C.FExtraTime == 1)
+        time = TotalExtra;
+      else if (C.FExtraDist == 1)
+        distance = TotalExtra;
+    }
+  }
+
+  std::unique_ptr<TRouteOutput> Output;
 };
 
-int32_t TKVcalc::RouteList(const std::string& filename, int32_t tspmode, int32_t listmode, int32_t listnum,
-                           int32_t concatmode, double offroadspeed, double starttime, int32_t timeformat,
-                           bool vialist, int32_t RoadNameID, double& distance, double& time) {
-  if (!Loaded()) return -10;
+namespace {
+
+bool TspModeValid(int32_t m) { return (m >= 0 && m <= 4) || (m >= 10 && m <= 12); }
+
+}  // namespace
+
+int32_t TKVcalc::CheckRouteListArguments(int32_t tspmode, int32_t listmode, int32_t listnum, int32_t concatmode,
+                                    double offroadspeed, int32_t timeformat, int32_t RoadNameID) const {
   if (timeformat < 0 || timeformat > 3) return -30;
-  if (!((tspmode >= 0 && tspmode <= 4) || (tspmode >= 10 && tspmode <= 12))) return -30;
+  if (!TspModeValid(tspmode)) return -30;
   if (listmode < 1 || listmode > 3) return -30;
   const int32_t capacity =
       listmode == 1 ? FNodeListCapacity : listmode == 2 ? FLocationListCapacity : FPositionListCapacity;
@@ -399,15 +645,23 @@ int32_t TKVcalc::RouteList(const std::string& filename, int32_t tspmode, int32_t
   if (concatmode < 1 || concatmode > 4) return -30;
   if (!(offroadspeed >= 0)) return -30;
   if (RoadNameID < 0 || RoadNameID > 99) return -30;
-  TKVnetBase& net = *FNet;
-  TRoadFile* names = nullptr;
   if (RoadNameID > 0) {
-    names = net.FRoadFiles[static_cast<size_t>(RoadNameID)].get();
+    const TRoadFile* names = FNet->FRoadFiles[static_cast<size_t>(RoadNameID)].get();
     if (!names || !names->IsOpen()) return -49;
   }
-  std::unique_ptr<TRouteOutput> out;
+  return 0;
+}
+
+int32_t TKVcalc::RouteList(const std::string& filename, int32_t tspmode, int32_t listmode, int32_t listnum,
+                           int32_t concatmode, double offroadspeed, double starttime, int32_t timeformat,
+                           bool vialist, int32_t RoadNameID, double& distance, double& time) {
+  if (!Loaded()) return -10;
+  if (const int32_t r = CheckRouteListArguments(tspmode, listmode, listnum, concatmode, offroadspeed, timeformat, RoadNameID);
+      r != 0)
+    return r;
+  TKVnetBase& net = *FNet;
+  TRouteListRun run(*this, net);
   try {
-    TRouteListRun run(*this, net);
     run.ListMode = listmode;
     run.ListNum = listnum;
     run.ConcatMode = concatmode;
@@ -416,209 +670,29 @@ int32_t TKVcalc::RouteList(const std::string& filename, int32_t tspmode, int32_t
     run.OffRoadSpeed = offroadspeed;
     run.StartTime = timeformat == 3 ? starttime : starttime - std::floor(starttime);
     run.ViaList = vialist;
-    run.Names = names;
-    if (FCostTime == 1 && FCostDist == 0) {
-      run.CostKind = 1;
-      run.ExtraKind = (FExtraTime == 0 && FExtraDist == 1) ? 2 : 0;
-    } else if (FCostTime == 0 && FCostDist == 1) {
-      run.CostKind = 2;
-      run.ExtraKind = (FExtraTime == 1 && FExtraDist == 0) ? 1 : 0;
-    } else {
-      return -56;
+    run.Names = RoadNameID > 0 ? net.FRoadFiles[static_cast<size_t>(RoadNameID)].get() : nullptr;
+    if (!run.ChooseKinds()) return -56;
+    if (run.HasEmptyStop(listmode)) return -55;
+    if (listmode == 3) {
+      run.SnapPositions();
+      if (offroadspeed == 0) run.ListMode = 2;
     }
-    if (run.ExtraKind == run.CostKind || !FExtraVar) run.ExtraKind = 0;
-
-    bool empty = false;
-    for (int32_t i = 1; i <= listnum; ++i) {
-      if (listmode == 1) empty = empty || FNodeList[static_cast<size_t>(i)] == 0;
-      if (listmode == 2) empty = empty || FLocationList[static_cast<size_t>(i)].Link == 0;
-    }
-    if (empty) return -55;
-    int32_t mode = listmode;
-    if (mode == 3) {
-      GrowLocationList(listnum);
-      for (int32_t i = 1; i <= listnum; ++i) {
-        int32_t link = 0;
-        double pc = 0;
-        const TFloatPoint& pos = FPositionList[static_cast<size_t>(i)];
-        net.Coordinate2LocationSimple(pos.X, pos.Y, link, pc);
-        if (pc == 0) pc = 0.0001;
-        if (pc == 1) pc = 0.9999;
-        FLocationList[static_cast<size_t>(i)] = TLocation{link, pc};
-      }
-      if (offroadspeed == 0) mode = 2;
-    }
-    run.ListMode = mode;
-    std::vector<int32_t>& newPos = listmode == 1 ? FNodeNewPos : FLocationNewPos;
-    std::vector<int32_t>& oldPos = listmode == 1 ? FNodeOldPos : FLocationOldPos;
-    if (tspmode == 3 || tspmode == 4) {
-      for (int32_t i = 1; i <= listnum; ++i) newPos[static_cast<size_t>(i)] = oldPos[static_cast<size_t>(i)] = i;
-    } else {
-      const float r = listmode == 1 ? Tsp2(listnum, tspmode, FTspTimeLimit) : Tsp2Dyn(listnum, tspmode, FTspTimeLimit);
-      if (r < 0) return static_cast<int32_t>(std::lround(r));
-    }
-
-    const uint8_t format = FGISFormat == kGisFormatNone ? net.FGISFormat : FGISFormat;
-    out = std::make_unique<TRouteOutput>(format);
-    out->Setup(net.FCompactMIF, filename, net.FCoordsys, net.FEpsg);
-    out->SetOptimizePLinesSections(true);
-    run.Out = out.get();
-    const bool timeP = run.TimePresent(), distP = run.DistPresent();
-    run.NameColumn = (concatmode > 2 && RoadNameID != 0) || vialist;
-    run.StampColumn = timeformat != 0 && timeP;
-    int32_t width = 1;
-    if (names && names->W() >= 1) width = names->W();
-    if (vialist)
-      for (int32_t i = 1; i <= std::min(listnum, FViaListCapacity); ++i)
-        width = std::max(width, static_cast<int32_t>(FViaList[static_cast<size_t>(i)].Name.size()));
-    if (concatmode == 3) width = std::max(width, FPOIList.LongestText());
-    width = std::min(width, kMaxCharWidth);
-    struct Field {
-      const char* name;
-      uint8_t type, width;
-    };
-    std::vector<Field> fields;
-    if (vialist) fields.push_back({"ID", kInteger, 0});
-    if (concatmode == 4) fields.push_back({"LinkID", kInteger, 0});
-    if (run.NameColumn) fields.push_back({"Name", kChar, static_cast<uint8_t>(width)});
-    if (timeP) {
-      fields.push_back({"Time", kFloat, 0});
-      fields.push_back({"TotalTime", kFloat, 0});
-      if (run.StampColumn) fields.push_back({"TimeStamp", timeformat == 3 ? kFloat : kChar, static_cast<uint8_t>(timeformat == 3 ? 0 : 8)});
-    }
-    if (distP) {
-      fields.push_back({"Dist", kFloat, 0});
-      fields.push_back({"TotalDist", kFloat, 0});
-    }
-    if (timeP && distP) fields.push_back({"Speed", kFloat, 0});
-    if (concatmode == 3) fields.push_back({"Turn", kInteger, 0});
-    out->Begin(static_cast<int32_t>(fields.size()), 0);
-    for (const Field& f : fields) out->AddField(f.name, f.type, f.width, 0);
-
-    const bool closed = tspmode == 1 || tspmode == 4 || tspmode == 11;
-    const int32_t legs = closed ? listnum : listnum - 1;
-    run.LegCount = legs;
-    int32_t next = newPos.size() > 1 ? newPos[1] : 0;
-    bool failed = false;
-    int32_t carried = 0;
-    for (int32_t i = 1; i <= legs; ++i) {
-      const int32_t cur = newPos[static_cast<size_t>(i)];
-      next = i == listnum ? newPos[1] : newPos[static_cast<size_t>(i) + 1];
-      run.WriteViaRecord(cur);
-      std::vector<Piece> pieces;
-      float cost = 0, extra = 0;
-      if (mode == 1) {
-        const int32_t from = FNodeList[static_cast<size_t>(cur)], to = FNodeList[static_cast<size_t>(next)];
-        int32_t count = 0;
-        if (from != to) {
-          cost = Route(from, to);
-          if (cost == -33.0f && FHierarchy) {
-            FHierarchy = false;
-            cost = Route(from, to);
-            FHierarchy = true;
-          }
-          if (cost == -33.0f) {
-            failed = true;
-            break;
-          }
-          extra = FExtraVar ? GetNodeExtra(to) : 0.0f;
-          count = RouteFind(to);
-          run.PathPieces(count, 0, 0, pieces);
-        }
-        if (concatmode <= 2 || !pieces.empty()) run.WriteLeg(pieces, nullptr, nullptr, cost, extra);
-        continue;
-      }
-      const TLocation a = FLocationList[static_cast<size_t>(cur)], b = FLocationList[static_cast<size_t>(next)];
-      Piece offS, offE;
-      const bool off = mode == 3;
-      auto offPiece = [&](const TFloatPoint& from, const TFloatPoint& to, bool toSnapped, Piece& p) {
-        const double d = net.AirDistance(from.X, from.Y, to.X, to.Y);
-        const double t = d / offroadspeed * 60;
-        p.Link = toSnapped ? a.Link : b.Link;
-        p.Cost = static_cast<float>(run.CostKind == 1 ? t : d);
-        p.Extra = static_cast<float>(run.ExtraKind == 1 ? t : run.ExtraKind == 2 ? d : 0);
-        p.X1 = from.X;
-        p.Y1 = from.Y;
-        p.X2 = to.X;
-        p.Y2 = to.Y;
-      };
-      if (off) {
-        TFloatPoint s;
-        net.Location2Coordinate(a.Link, a.Percent, s.X, s.Y);
-        offPiece(FPositionList[static_cast<size_t>(cur)], s, true, offS);
-      }
-      int32_t f1 = 0, f2 = 0, count = 0;
-      cost = run.LocationLeg(i, a, b, carried, f1, f2, count, extra);
-      if (cost == -33.0f && FHierarchy) {
-        FHierarchy = false;
-        cost = run.LocationLeg(i, a, b, carried, f1, f2, count, extra);
-        FHierarchy = true;
-      }
-      if (cost == -33.0f) {
-        failed = true;
-        break;
-      }
-      if (off) {
-        TFloatPoint e;
-        net.Location2Coordinate(b.Link, b.Percent, e.X, e.Y);
-        offPiece(e, FPositionList[static_cast<size_t>(next)], false, offE);
-      }
-      if (a.Link == b.Link && count == 0) {
-        Piece p;
-        p.Link = a.Percent >= b.Percent ? -a.Link : a.Link;
-        p.G = a.Percent;
-        p.F = b.Percent;
-        p.Cost = cost;
-        p.Extra = extra;
-        pieces.push_back(p);
-      } else {
-        const double ss = f1 == 0 ? a.Percent : 1 - a.Percent;
-        const double es = f2 == 0 ? b.Percent : 1 - b.Percent;
-        Piece s;
-        s.Link = f1 == 0 ? -a.Link : a.Link;
-        s.G = a.Percent;
-        s.F = f1 == 0 ? 0 : 1;
-        s.Cost = static_cast<float>(LinkCost(a.Link) * ss);
-        s.Extra = static_cast<float>(LinkExtra(a.Link) * ss);
-        pieces.push_back(s);
-        run.PathPieces(count, s.Cost, FExtraVar ? s.Extra : 0.0f, pieces);
-        Piece e;
-        e.Link = f2 == 1 ? -b.Link : b.Link;
-        e.G = f2 == 0 ? 0 : 1;
-        e.F = b.Percent;
-        e.Cost = static_cast<float>(LinkCost(b.Link) * es);
-        e.Extra = static_cast<float>(LinkExtra(b.Link) * es);
-        pieces.push_back(e);
-      }
-      if (run.ExtraKind == 0)
-        for (Piece& p : pieces) p.Extra = 0;
-      run.WriteLeg(pieces, off ? &offS : nullptr, off ? &offE : nullptr, cost, run.ExtraKind == 0 ? 0.0f : extra);
-    }
+    if (const int32_t r = run.OrderStops(tspmode); r < 0) return r;
+    run.OpenOutput(filename);
+    run.DeclareColumns();
+    int32_t last = 0;
+    const bool routed = run.WriteLegs(tspmode == 1 || tspmode == 4 || tspmode == 11, last);
     distance = 0;
     time = 0;
-    if (failed) {
-      out->Abort();
-      out.reset();
+    if (!routed) {
+      run.AbortOutput();
       return -38;
     }
-    run.WriteViaRecord(next);
-    if (concatmode == 3) run.AddDirection(true, Piece{});
-    out->Finish();
-    out.reset();
-    if (FCostTime == 1)
-      time = run.TotalCost;
-    else if (FCostDist == 1)
-      distance = run.TotalCost;
-    if (FExtraVar) {
-      if (FExtraTime == 1)
-        time = run.TotalExtra;
-      else if (FExtraDist == 1)
-        distance = run.TotalExtra;
-    }
+    run.FinishOutput(last);
+    run.Totals(distance, time);
     return 0;
   } catch (...) {
-    // Whatever failed, the partial output goes: no half-written route and no held lock.
-    if (out) out->Abort();
+    run.AbortOutput();
     return -40;
   }
 }

@@ -207,32 +207,10 @@ float TKVcalc::Route(int32_t node1, int32_t node2) {
     for (;;) {
       RelaxTurn(n, d, cost, extra, FHierarchy, false, 0, true, tx, ty);
       TPQturnItem r;
-      bool along = false;
-      for (;;) {
-        FTurnQueue.Pop(r);
-        if (r.Link == 0) break;
-        if (FLinkPredAlong[r.Link] == kOpen && FNet->FFromNode[r.Link] == r.EntryNode) {
-          along = true;
-          break;
-        }
-        if (FLinkPredAgainst[r.Link] == kOpen && FNet->FToNode[r.Link] == r.EntryNode) {
-          along = false;
-          break;
-        }
-      }
-      if (r.Link == 0) break;
+      bool along;
+      if (!PopOpenTurn(r, along)) break;
       if (FHierarchy) FHierarchyLevel = LinkLevel(r.Link);
-      TouchLink(r.Link);
-      if (along) {
-        FLinkCostAlong[r.Link] = r.Cost;
-        FLinkPredAlong[r.Link] = r.PrevLink;
-        if (FExtraVar) FLinkExtraAlong[r.Link] = r.Extra;
-      } else {
-        FLinkCostAgainst[r.Link] = r.Cost;
-        FLinkPredAgainst[r.Link] = r.PrevLink;
-        if (FExtraVar) FLinkExtraAgainst[r.Link] = r.Extra;
-      }
-      ++FSettled;
+      SettleTurn(r, along);
       n = r.ExitNode;
       SettleProgress(n, tx, ty, D, last);
       if (n == node2) {

@@ -75,4 +75,34 @@ void TKVcalc::RelaxTurn(int32_t n, int32_t d, float cost, float extra, bool h, b
   }
 }
 
+void TKVcalc::SettleTurn(const TPQturnItem& r, bool along) {
+  TouchLink(r.Link);
+  if (along) {
+    FLinkCostAlong[r.Link] = r.Cost;
+    FLinkPredAlong[r.Link] = r.PrevLink;
+    if (FExtraVar) FLinkExtraAlong[r.Link] = r.Extra;
+  } else {
+    FLinkCostAgainst[r.Link] = r.Cost;
+    FLinkPredAgainst[r.Link] = r.PrevLink;
+    if (FExtraVar) FLinkExtraAgainst[r.Link] = r.Extra;
+  }
+  ++FSettled;
+}
+
+// Pops until a record of a direction not yet settled; false when the queue ran empty.
+bool TKVcalc::PopOpenTurn(TPQturnItem& r, bool& along) {
+  for (;;) {
+    FTurnQueue.Pop(r);
+    if (r.Link == 0) return false;
+    if (FLinkPredAlong[r.Link] == kOpen && FNet->FFromNode[r.Link] == r.EntryNode) {
+      along = true;
+      return true;
+    }
+    if (FLinkPredAgainst[r.Link] == kOpen && FNet->FToNode[r.Link] == r.EntryNode) {
+      along = false;
+      return true;
+    }
+  }
+}
+
 }  // namespace kvnet

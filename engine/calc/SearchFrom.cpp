@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "engine/calc/LinkEndSearch.h"
 #include "engine/calc/ResultTable.h"
 #include "engine/calc/TKVcalc.h"
 
@@ -239,6 +240,9 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
     }
   };
 
+  // The stops on the start link itself are found with the start; counting them here lets
+  // the search end once the other stops are found instead of running over the whole network.
+  if (mode == -389 || mode == -392) reach(L, 0);
   if (net.FTurnmode) {
     ResetTurnLabels();
     FTurnQueue.Clear();
@@ -258,7 +262,6 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
       }
       RelaxTurn(U, L, c, e, false, false, 0, false, 0, 0);
     }
-    if (mode == -389 || mode == -392) reach(L, 0);
     bool first = true;
     for (;;) {
       TPQturnItem r;
@@ -277,7 +280,24 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
       if (FStop) break;
     }
   } else {
-    SearchFromLocationNodes(L, mode, p, limit, M, N, reach, progress, k);
+    PrepareSearch(false, 0, 0);
+    TLinkEnds ends;
+    ends.Link = L;
+    ends.P = p;
+    ends.M = M;
+    ends.N = N;
+    SearchLinkEnds(
+        ends, [&] { reach(L, LC); },
+        [&](const TPQItem& r) {
+          if (limit > 0 && r.Cost > limit) return false;
+          reach(r.Link, r.Cost);
+          return true;
+        },
+        [&](const TPQItem& r) {
+          ++k;
+          progress(r.Cost);
+          return !FStop;
+        });
   }
   const bool stopped = FStop;
   bool ignored = false;
@@ -286,93 +306,6 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
   else if (iso)
     OnIsoChroneProgress(this, ProgressByte(end));
   return stopped ? -50 : 0;
-}
-
-template <class Reach, class Progress>
-void TKVcalc::SearchFromLocationNodes(int32_t L, int32_t mode, double p, float& limit, bool M, bool N, Reach& reach,
-                                      Progress& progress, int64_t& k) {
-  const TKVnetBase& net = *FNet;
-  const int32_t U = net.FFromNode[L], V = net.FToNode[L];
-  const float LC = LinkCost(L), LE = LinkExtra(L);
-  PrepareSearch(false, 0, 0);
-  ResetNodeLabels();
-  FNodeQueue.Clear();
-  FLocationQueue.Clear();
-  TPQ& A = FNodeQueue;
-  TPQ& B = FLocationQueue;
-  TPQItem pa, pb;
-  pa.FromNode = pb.FromNode = 0;
-  const float cI = static_cast<float>(LC * p), cJ = static_cast<float>(LC * (1 - p));
-  const float eI = static_cast<float>(LE * p), eJ = static_cast<float>(LE * (1 - p));
-  const int32_t I = U, J = V;
-  bool seedI = M, seedJ = N;
-  if (seedI && seedJ) (p > 0.5 ? seedI : seedJ) = false;
-  bool seededI = false, seededJ = false, inLoop = false;
-  auto seed = [&](int32_t X, float c, float e, TPQ& q, TPQItem& pending) {
-    TouchNode(X);
-    FNodeLab[X].Cost = c;
-    FNodeLab[X].Best = std::min(FNodeLab[X].Best, c);
-    if (FExtraVar) FNodeLab[X].Extra = e;
-    FNodeLab[X].Pred = 0;
-    RelaxNode(X, false, q, false, false, 0, 0);
-    q.Pop(pending);
-  };
-  auto pendingCost = [](const TPQItem& r) { return r.FromNode == 0 ? kUnreached * 2 : r.Cost; };
-  auto lateJ = [&]() {
-    if (N && !seededJ && pendingCost(pa) > cJ && FNodeLab[J].Cost > cJ) {
-      seededJ = true;
-      if (inLoop) reach(L, LC);
-      seed(J, cJ, eJ, B, pb);
-    }
-  };
-  auto lateI = [&]() {
-    if (M && !seededI && pendingCost(pb) > cI && FNodeLab[I].Cost > cI) {
-      seededI = true;
-      if (inLoop) reach(L, LC);
-      seed(I, cI, eI, A, pa);
-    }
-  };
-  if (seedI) {
-    seededI = true;
-    seed(I, cI, eI, A, pa);
-    lateJ();
-  }
-  if (seedJ && !seededJ) {
-    seededJ = true;
-    seed(J, cJ, eJ, B, pb);
-    lateI();
-  }
-  // The stops on the start link itself are found with the start; counting them here lets
-  // the search end once the other stops are found instead of running over the whole network.
-  if (mode == -389 || mode == -392) reach(L, 0);
-  inLoop = true;
-  int used = 0;
-  for (;;) {
-    if (used == 1) {
-      A.Pop(pa);
-      lateJ();
-    } else if (used == 2) {
-      B.Pop(pb);
-      lateI();
-    }
-    if (pa.FromNode == 0 && pb.FromNode == 0) break;
-    const bool takeA = pa.FromNode != 0 && (pb.FromNode == 0 || pa.Key <= pb.Key);
-    const TPQItem r = takeA ? pa : pb;
-    used = takeA ? 1 : 2;
-    if (FNodeLab[r.Node].Cost > r.Cost) {
-      if (limit > 0 && r.Cost > limit) break;
-      reach(r.Link, r.Cost);
-      TouchNode(r.Node);
-      FNodeLab[r.Node].Cost = r.Cost;
-      if (FExtraVar) FNodeLab[r.Node].Extra = r.Extra;
-      FNodeLab[r.Node].Pred = r.FromNode;
-      ++FSettled;
-      ++k;
-      RelaxNode(r.Node, false, takeA ? A : B, false, false, 0, 0);
-      progress(r.Cost);
-      if (FStop) break;
-    }
-  }
 }
 
 void TKVcalc::ResultDrop() {

@@ -223,27 +223,72 @@ class TKVcalc : public TBoundCalc {
   int32_t LinkLevel(int32_t link) const;
   bool NodeHasLink(int32_t node, int32_t link) const;
   void LocationPoint(int32_t link, double p, double& x, double& y) const;
+  // ---- location searches
+  // The out arguments of a location search or reader.
+  struct TLocationOut {
+    int32_t FromTo1 = 0, FromTo2 = 0, Length = 0;
+    float Extra = 0;
+  };
+  // One location-to-location query: the start link runs from I to J, the target link from O
+  // to Q. M and N: the route may leave the start towards I and towards J; R and S: it may
+  // arrive at the target from O and from Q. Tx, Ty: the target point; D: the air distance.
+  struct TLocationQuery {
+    int32_t Link1 = 0, Link2 = 0;
+    double P1 = 0, P2 = 0;
+    int32_t I = 0, J = 0, O = 0, Q = 0;
+    float LC1 = 0, LC2 = 0, LE1 = 0, LE2 = 0;
+    bool M = false, N = false, R = false, S = false;
+    double Tx = 0, Ty = 0, D = 0;
+  };
+  // The part of a same-link query that needs no search: the cost along the link itself.
+  struct TDirect {
+    float Cost = 0, Extra = 0;
+  };
+  float RouteLocations(int32_t link1, int32_t link2, double p1, double p2, int32_t a1, int32_t a2, TLocationOut& out);
+  TLocationQuery BeginLocationQuery(int32_t link1, int32_t link2, double p1, double p2);
+  float RouteRoundLoop(const TLocationQuery& q, TLocationOut& out);
+  void SetLeaveArrive(TLocationQuery& q, int32_t a1, int32_t a2) const;
+  TDirect SameLinkDirect(TLocationQuery& q) const;
+  float SearchToLocation(const TLocationQuery& q, int32_t a1, TLocationOut& out);
+  void SearchNodesToLocation(const TLocationQuery& q);
+  bool SearchTurnsToLocation(const TLocationQuery& q, bool& R, bool& S);
+  int32_t BuildDynPath(const TLocationQuery& q, int32_t a1, int side);
+  float FinishLocationSearch(float result, const TDirect& direct, TLocationOut& out);
+
+  // The node search from inside a link: where it starts and how it relaxes.
+  struct TLinkEnds {
+    int32_t Link = 0;
+    double P = 0;
+    bool M = false, N = false;
+    bool Hierarchy = false, Heuristic = false;
+    double Tx = 0, Ty = 0;
+  };
+  // Defined in LinkEndSearch.h, with what the hooks do.
+  template <class LateSeed, class Admit, class Settled>
+  void SearchLinkEnds(const TLinkEnds& e, LateSeed lateSeed, Admit admit, Settled settled);
+
+  // What the last search left for the two ways into a location: index 0 arrives along its link
+  // (from the from-node), 1 against it (from the to-node).
+  struct TLocationSides {
+    float Cost[2] = {kUnreached, kUnreached};
+    float Extra[2] = {0, 0};
+    bool Open[2] = {true, true};
+  };
+  // How a location is reached after a search from a location.
+  enum class TReach { None, Direct, RoundLoop, BackAlong, BackAgainst, Along, Against, TwoWayStart };
+  TLocationSides LocationSides(int32_t L, double x) const;
+  TReach ChooseReach(int32_t L, double x, const TLocationSides& s) const;
+  int32_t LocationPath(int32_t L, int side);
   int32_t BuildLocationPath(int32_t L, int32_t S, int32_t fromto2);
-  float RouteDynTurn(int32_t link1, int32_t link2, double p1, double p2, int32_t a1, bool M, bool N, bool R, bool S,
-                     int32_t& fromto1, int32_t& fromto2, int32_t& routelength, float& extra, double tx, double ty,
-                     double D);
-  float LocationCostTurn(bool build, int32_t L, double x, int32_t& fromto1, int32_t& fromto2, int32_t& routelength,
-                         float& extra);
-  // The location costs of both search modes that need no labels: no route (case 0), and the
-  // target on the start link itself reached directly (1) or round a loop link (2). False for
-  // every other case.
-  bool StartLinkLocation(int kase, bool build, int32_t L, double x, float P, int32_t& fromto1, int32_t& fromto2,
-                         int32_t& routelength, float& extra, float& result);
   // Which end of the start link the built route leaves by: 1 for its to-node.
   int32_t StartSide() const;
-  float FinishLocationSearch(float result, float direct, float directExtra, int32_t& fromto1, int32_t& fromto2,
-                             int32_t& routelength, float& extra);
+
   void SettleTurn(const TPQturnItem& r, bool along);
-  template <class Reach, class Progress>
-  void SearchFromLocationNodes(int32_t L, int32_t mode, double p, float& limit, bool M, bool N, Reach& reach,
-                               Progress& progress, int64_t& k);
   bool PopOpenTurn(TPQturnItem& r, bool& along);
-  void SeedEnd(int32_t X, float c, float e, TPQ& queue, TPQItem& pending, double tx, double ty);
+
+  // The route list's argument checks in their order: the first failure's code, else 0.
+  int32_t CheckRouteListArguments(int32_t tspmode, int32_t listmode, int32_t listnum, int32_t concatmode,
+                                  double offroadspeed, int32_t timeformat, int32_t RoadNameID) const;
   void SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last);
   // Per-search constants of the relaxation: cost factors, adjacency rows and the target.
   void PrepareSearch(bool heuristic, double tx, double ty);
