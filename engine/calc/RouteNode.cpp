@@ -157,7 +157,10 @@ float TKVcalc::Route(int32_t node1, int32_t node2) {
   if (!FNet->CheckNode(node1) || !FNet->CheckNode(node2)) return -30.0f;
   FStartLink = 0;
   FStartPercent = 0;
-  if (node1 == node2) return 0.0f;
+  if (node1 == node2) {
+    LabelStartOnly(node1);
+    return 0.0f;
+  }
   EnsureCostWeights();
   FBestAirDist = kUnreached;
   FBestNode = 0;
@@ -169,13 +172,8 @@ float TKVcalc::Route(int32_t node1, int32_t node2) {
   float result = -33.0f;
   if (!FNet->FTurnmode) {
     PrepareSearch(true, tx, ty);
-    ResetNodeLabels();
+    StartNodeLabels(node1);
     FSeeds[0] = node1;
-    TouchNode(node1);
-    FNodeLab[node1].Cost = 0;
-    FNodeLab[node1].Best = 0;
-    if (FExtraVar) FNodeLab[node1].Extra = 0;
-    FNodeLab[node1].Pred = 0;
     FNodeQueue.Clear();
     int32_t c = node1;
     for (;;) {
@@ -226,6 +224,28 @@ float TKVcalc::Route(int32_t node1, int32_t node2) {
   return result;
 }
 
+// Fresh node labels with the start settled at cost 0.
+void TKVcalc::StartNodeLabels(int32_t node) {
+  ResetNodeLabels();
+  TouchNode(node);
+  FNodeLab[node].Cost = 0;
+  FNodeLab[node].Best = 0;
+  if (FExtraVar) FNodeLab[node].Extra = 0;
+  FNodeLab[node].Pred = 0;
+}
+
+// A route from a node to itself needs no search, but its labels must say so: otherwise the
+// path and label readers would answer from whatever the previous search left.
+void TKVcalc::LabelStartOnly(int32_t node) {
+  if (!FNet->FTurnmode) {
+    ResolveBestNode();  // the previous search's nearest node is found from its labels
+    StartNodeLabels(node);
+  } else {
+    ResetTurnLabels();
+    FStartNode = node;
+  }
+}
+
 int32_t TKVcalc::RouteFind(int32_t node) {
   if (!Loaded() || !FNet->CheckNode(node)) return 0;
   const TKVnetBase& net = *FNet;
@@ -258,7 +278,7 @@ int32_t TKVcalc::RouteFind(int32_t node) {
     }
   } else {
     const int32_t val = net.NodeValency(node);
-    bool isStart = false;
+    bool isStart = node == FStartNode;
     for (int32_t s = 1; s <= val; ++s) {
       const int32_t e = std::abs(net.FAdjacency[s][node]);
       if (e == 0) continue;

@@ -74,12 +74,7 @@ int32_t TKVcalc::SearchFromNode(int32_t s, int32_t mode, float limit, double sta
   TPQItem last{};
   if (!turn) {
     PrepareSearch(false, 0, 0);
-    ResetNodeLabels();
-    TouchNode(s);
-    FNodeLab[s].Cost = 0;
-    FNodeLab[s].Best = 0;
-    if (FExtraVar) FNodeLab[s].Extra = 0;
-    FNodeLab[s].Pred = 0;
+    StartNodeLabels(s);
     FNodeQueue.Clear();
     int32_t n = s;
     do {
@@ -168,6 +163,7 @@ int32_t TKVcalc::SearchFromLocation(int32_t L, int32_t mode, double p, float lim
                                     int32_t count) {
   FStartLink = L;
   FStartPercent = p;
+  FStartNode = 0;
   EnsureCostWeights();
   const TKVnetBase& net = *FNet;
   const int32_t U = net.FFromNode[L], V = net.FToNode[L];

@@ -216,6 +216,8 @@ class TKVcalc : public TBoundCalc {
   void RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool heuristic, double tx, double ty);
   void RelaxTurn(int32_t n, int32_t d, float cost, float extra, bool h, bool ignoreClosures, int32_t targetLink,
                  bool heuristic, double tx, double ty);
+  void StartNodeLabels(int32_t node);
+  void LabelStartOnly(int32_t node);
   bool UTurnPermitted(int32_t d) const;
   float TurnCost(int32_t d, int32_t e) const;
   int32_t HierarchyLevelForDistance(int32_t a, double x) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/calc/TKVcalc.h"
@@ -93,6 +94,35 @@ TEST(Route, ErrorsAndTrivialAnswers) {
   EXPECT_EQ(f.calc.RouteFind(f.N(1)), 1);
   EXPECT_EQ(f.calc.RouteGetLink(1), 0);
   EXPECT_EQ(f.calc.Route(f.N(3), f.N(1)), -33.0f);  // against the one-way
+}
+
+// A route from a node to itself is the node alone, in both search modes, whatever an earlier
+// search left in the labels: its path, cost and extra never come from that search.
+TEST(Route, ToItselfAfterAnotherSearch) {
+  struct Case {
+    bool turn;
+    int from, to, self;  // the earlier search, then the node routed to itself
+  };
+  for (const Case c : {Case{false, 1, 3, 3}, Case{true, 1, 3, 3}, Case{false, 1, 3, 2}, Case{true, 1, 3, 2},
+                       Case{true, 2, 1, 1}}) {
+    Fixture f(Line(), c.turn);
+    f.calc.SetShortest();
+    ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+    ASSERT_GT(f.calc.Route(f.N(c.from), f.N(c.to)), 0.0f);
+    EXPECT_EQ(f.calc.Route(f.N(c.self), f.N(c.self)), 0.0f);
+    const std::string at = "turn " + std::to_string(c.turn) + " node " + std::to_string(c.self);
+    EXPECT_EQ(f.calc.RouteFind(f.N(c.self)), 1) << at;
+    EXPECT_EQ(f.calc.RouteGetNode(1), f.N(c.self)) << at;
+    EXPECT_EQ(f.calc.RouteGetLink(1), 0) << at;
+    EXPECT_EQ(f.calc.GetNodeCost(f.N(c.self)), 0.0f) << at;
+    EXPECT_EQ(f.calc.GetNodeExtra(f.N(c.self)), 0.0f) << at;
+  }
+  // Nor does that node stay a start once a search from a location has run.
+  Fixture f(Line(), true);
+  f.calc.SetShortest();
+  EXPECT_EQ(f.calc.Route(f.N(3), f.N(3)), 0.0f);
+  ASSERT_EQ(f.calc.SearchFromLocation(1, 0, 0.5, 0, 0, 0, 0), 0);
+  EXPECT_EQ(f.calc.GetNodeCost(f.N(3)), 1.5f);
 }
 
 TEST(Route, PathReadersAndLinkLabels) {
