@@ -1,5 +1,7 @@
 #include "app/route/RouteRecordFile.h"
 
+#include "app/vehicles/MyVehicles.h"
+
 namespace RouteRecordFile {
 namespace {
 
@@ -69,22 +71,6 @@ float ReadFloat(Reader& r) { return r.f32(); }
 std::string ReadText(Reader& r) { return r.str(); }
 
 }  // namespace
-
-void WriteVehicleProfile(Writer& w, const VehicleProfile& v) {
-  w.str(v.name);
-  w.str(v.key);
-  w.str(v.plate);
-  for (float t : v.T) w.f32(t);
-}
-
-VehicleProfile ReadVehicleProfile(Reader& r) {
-  VehicleProfile v;
-  v.name = r.str();
-  v.key = r.str();
-  v.plate = r.str();
-  for (float& t : v.T) t = r.f32();
-  return v;
-}
 
 void WriteRoutePiece(Writer& w, const RoutePiece& p) {
   WriteArray(w, p.Lons, WriteFloat);
@@ -209,7 +195,7 @@ void WriteRouteResult(Writer& w, const RouteResult& r) {
   w.f64(r.ResultDate);
   w.str(r.Note);
   for (float o : r.Options) w.f32(o);
-  WriteVehicleProfile(w, r.Vehicle);
+  MyVehicles::WriteVehicleRecord(w, r.Vehicle);
   WritePoint(w, r.OriginPoint);
   WritePoint(w, r.DestinationPoint);
   WriteArray(w, r.StopPoints, WritePoint);
@@ -255,7 +241,7 @@ RouteResult ReadRouteResult(Reader& in) {
   r.ResultDate = in.f64();
   r.Note = in.str();
   for (float& o : r.Options) o = in.f32();
-  r.Vehicle = ReadVehicleProfile(in);
+  r.Vehicle = MyVehicles::ReadVehicleRecord(in);
   r.OriginPoint = ReadPoint(in);
   r.DestinationPoint = ReadPoint(in);
   r.StopPoints = ReadArray<LonLatPoint>(in, 8, ReadPoint);

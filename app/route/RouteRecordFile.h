@@ -13,14 +13,10 @@ using RecordIO::Reader;
 using RecordIO::Writer;
 
 // Stored widths of the records whose texts are all empty.
-inline constexpr size_t kEmptyVehicleProfileBytes = 3 * 2 + 101 * 4;
 inline constexpr size_t kEmptyDirectionItemBytes = 66;
 inline constexpr size_t kEmptyRouteAlertBytes = 40;
 inline constexpr size_t kEmptyNomSectionBytes = 4 * 4 + 8 * 2 + 2 * 8;
 inline constexpr size_t kEmptyRoutePieceBytes = 2 + 2 + 8 + 2;
-
-void WriteVehicleProfile(Writer& w, const VehicleProfile& v);
-VehicleProfile ReadVehicleProfile(Reader& r);
 
 void WriteRoutePiece(Writer& w, const RoutePiece& p);
 RoutePiece ReadRoutePiece(Reader& r);

@@ -8,7 +8,6 @@
 namespace MyVehicles {
 namespace {
 
-constexpr size_t kMinRecordBytes = 3 * 2 + 101 * 4;
 // The file's lengths go to 65,535 bytes, but the writer stores at most 32,767 (RecordIO::Writer::
 // str): a longer text is cut there on reading, so that whatever loads can be saved again.
 constexpr size_t kMaxTextBytes = 32767;
@@ -19,7 +18,16 @@ std::string ReadText(RecordIO::Reader& r) {
   return platform::text::Cp1252ToUtf8(bytes);
 }
 
-VehicleProfile ReadRecord(RecordIO::Reader& r) {
+}  // namespace
+
+void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v) {
+  w.str(v.name);
+  w.str(v.key);
+  w.str(v.plate);
+  for (float t : v.T) w.f32(t);
+}
+
+VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
   VehicleProfile v;
   v.name = ReadText(r);
   v.key = ReadText(r);
@@ -27,8 +35,6 @@ VehicleProfile ReadRecord(RecordIO::Reader& r) {
   for (float& t : v.T) t = r.f32();
   return v;
 }
-
-}  // namespace
 
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
                                size_t maxRecords) {
@@ -45,8 +51,8 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
     if (n < 0) return ReadResult::Damaged;
     // The count only bounds the loop; a file shorter than it promises ends the list early.
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
-      if (r.remaining() < kMinRecordBytes) return ReadResult::Damaged;
-      records.push_back(ReadRecord(r));
+      if (r.remaining() < kEmptyVehicleRecordBytes) return ReadResult::Damaged;
+      records.push_back(ReadVehicleRecord(r));
     }
   } catch (const RecordIO::RecordError&) {
     return ReadResult::Damaged;
@@ -58,12 +64,7 @@ std::string FormatVehicleListFile(const std::vector<VehicleProfile>& records) {
   RecordIO::Writer w;
   w.f64(kVehicleFileVersion);
   w.i32(static_cast<int32_t>(records.size()));
-  for (const VehicleProfile& v : records) {
-    w.str(v.name);
-    w.str(v.key);
-    w.str(v.plate);
-    for (float t : v.T) w.f32(t);
-  }
+  for (const VehicleProfile& v : records) WriteVehicleRecord(w, v);
   return w.bytes();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/RecordIO.h"
 #include "app/vehicles/VehicleProfile.h"
 
 namespace MyVehicles {
@@ -15,6 +16,13 @@ inline constexpr const char* kVehicleListFile = "31810.stp";
 inline constexpr double kVehicleFileVersion = 4.0;
 
 enum class ReadResult { Ok, Missing, WrongVersion, Damaged };
+
+// One stored vehicle record: name, key and plate as texts, then T(0) to T(100) as singles. The
+// vehicle list, the exchange files and the saved route's vehicle share it.
+inline constexpr size_t kEmptyVehicleRecordBytes = 3 * 2 + 101 * 4;
+void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v);
+// Texts longer than the writer can store are cut, so that whatever loads can be saved again.
+VehicleProfile ReadVehicleRecord(RecordIO::Reader& r);
 
 // Reads the records of a vehicle file, appending them to records, at most maxRecords of them
 // (the rest of the file is not read). Damaged: the file ended before its count; the whole

@@ -197,7 +197,7 @@ TEST(RouteRecordFile, EmptyRecordsHaveTheirStoredWidths) {
       {"DirectionItem", [](RecordIO::Writer& w) { WriteDirectionItem(w, {}); }, 66},
       {"RouteAlert", [](RecordIO::Writer& w) { WriteRouteAlert(w, {}); }, 40},
       {"NomSection", [](RecordIO::Writer& w) { WriteNomSection(w, {}); }, 48},
-      {"VehicleProfile", [](RecordIO::Writer& w) { WriteVehicleProfile(w, {}); }, 410},
+      {"VehicleProfile", [](RecordIO::Writer& w) { MyVehicles::WriteVehicleRecord(w, {}); }, 410},
       {"RoutePiece", [](RecordIO::Writer& w) { WriteRoutePiece(w, {}); }, 14},
   };
   for (const Case& c : cases) {
