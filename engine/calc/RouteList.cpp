@@ -413,17 +413,19 @@ struct TRouteListRun {
   }
 
   // Position list: every position snapped to the network becomes the location of its stop.
-  void SnapPositions() {
+  // False when a position cannot be snapped: there is no road to route it from.
+  bool SnapPositions() {
     C.GrowLocationList(ListNum);
     for (int32_t i = 1; i <= ListNum; ++i) {
       int32_t link = 0;
       double pc = 0;
       const TFloatPoint& pos = C.FPositionList[static_cast<size_t>(i)];
-      Net.Coordinate2LocationSimple(pos.X, pos.Y, link, pc);
+      if (Net.Coordinate2LocationSimple(pos.X, pos.Y, link, pc) != 0 || link == 0) return false;
       if (pc == 0) pc = 0.0001;
       if (pc == 1) pc = 0.9999;
       C.FLocationList[static_cast<size_t>(i)] = TLocation{link, pc};
     }
+    return true;
   }
 
   std::vector<int32_t>& NewPos() { return ListMode == 1 ? C.FNodeNewPos : C.FLocationNewPos; }
@@ -674,7 +676,7 @@ int32_t TKVcalc::RouteList(const std::string& filename, int32_t tspmode, int32_t
     if (!run.ChooseKinds()) return -56;
     if (run.HasEmptyStop(listmode)) return -55;
     if (listmode == 3) {
-      run.SnapPositions();
+      if (!run.SnapPositions()) return -40;
       if (offroadspeed == 0) run.ListMode = 2;
     }
     if (const int32_t r = run.OrderStops(tspmode); r < 0) return r;

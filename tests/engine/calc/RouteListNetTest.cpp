@@ -125,6 +125,29 @@ TEST(RouteListNet, OffRoadPiecesAtBothEnds) {
   EXPECT_NEAR(y, kP1y, 1e-5);
 }
 
+// A position that cannot be snapped to a road fails the call before anything is written, with
+// or without off-road pieces: no leg from link 0, no walk to a point that is not on the network.
+TEST(RouteListNet, UnsnappablePositionFailsTheList) {
+  struct Case {
+    double x, y;
+    bool ignoreAll;  // every link excluded from snapping
+  };
+  for (const Case c : {Case{200, 100, false}, Case{kP2x, kP2y, true}})
+    for (const double speed : {0.0, 4.0}) {
+      Loaded f(test::GridGraph(), false);
+      ASSERT_EQ(f.calc.PositionListSet(1, kP1x, kP1y), 0);
+      ASSERT_EQ(f.calc.PositionListSet(2, c.x, c.y), 0);
+      if (c.ignoreAll)
+        for (int32_t l = 1; l <= f.net.FLinkCount; ++l) f.net.Coordinate2LocationIgnoreSet(l);
+      double d = 7, t = 7;
+      EXPECT_EQ(f.calc.RouteList(f.Out("r"), 3, 3, 2, 3, speed, 0, 1, false, 0, d, t), -40) << c.x << " " << speed;
+      EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "r.mid"));
+      EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "r.mif"));
+      EXPECT_EQ(d, 7);
+      EXPECT_EQ(t, 7);
+    }
+}
+
 // A road of three links, all unnamed, bending twice. The first bend is sharper than the second.
 TNetworkGraph BendingRoad() {
   TNetworkGraph g;
