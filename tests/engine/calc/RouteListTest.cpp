@@ -3,6 +3,7 @@
 #include <clocale>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/calc/TKVcalc.h"
 #include "tests/engine/calc/TestNet.h"
@@ -78,6 +79,29 @@ TEST(RouteList, DirectionsAsMifMidPair) {
             "-99 19.01\r\n"
             "-98.995 19.01\r\n"
             "None\r\n");
+}
+
+// A line break inside a name would end the MID record early and shift every later column:
+// each one is written as a blank.
+TEST(RouteList, LineBreaksInNamesBecomeBlanks) {
+  struct Case {
+    const char* name;
+    const char* written;
+  };
+  for (const Case c : {Case{"Calle\r\nNorte", "\"Calle  Norte\""}, Case{"Calle\nNorte", "\"Calle Norte\""},
+                       Case{"\rCalle\r", "\" Calle \""}}) {
+    Fixture f(Square());
+    tramanta::test::TempDir dir;
+    f.calc.LocationListSet(1, 1, 0.25);
+    f.calc.LocationListSet(2, 2, 0.5);
+    f.calc.ViaListSet(1, c.name, 0);
+    f.calc.ViaListSet(2, "B", 0);
+    double d = 0, t = 0;
+    ASSERT_EQ(f.calc.RouteList((dir / "r").string(), 3, 2, 2, 1, 0, 0, 0, true, 0, d, t), 0);
+    const std::vector<std::string> rows = tramanta::test::TextLines(Read(dir / "r.mid"));
+    ASSERT_EQ(rows.size(), 3u) << c.written;  // via, leg, via
+    EXPECT_EQ(tramanta::test::CommaFields(rows[0])[1], c.written);
+  }
 }
 
 // A long stop name gets a column wide enough for it (up to MapInfo's 254), not the low byte of its length.
