@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/calc/TKVcalc.h"
 #include "tests/engine/calc/TestNet.h"
@@ -27,8 +29,15 @@ int32_t Split(Graph& g, int32_t link, double p) {
   return m;
 }
 
+// Splits one link at two fractions; the nodes at the first and the second. The second fraction
+// lies on the first piece, which keeps the link's number, or on the new last link.
+std::pair<int32_t, int32_t> SplitTwice(Graph& g, int32_t link, double p1, double p2) {
+  const int32_t m1 = Split(g, link, p1);
+  return {m1, p2 < p1 ? Split(g, link, p2 / p1) : Split(g, g.LinkCount(), (p2 - p1) / (1 - p1))};
+}
+
 // A location-to-location route costs what the node-to-node route costs on a copy of the network
-// where both links are split at the locations.
+// where both links are split at the locations, also when both locations are on one link.
 class SplitNetwork : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SplitNetwork, RouteDynEqualsNodeRoute) {
@@ -41,15 +50,21 @@ TEST_P(SplitNetwork, RouteDynEqualsNodeRoute) {
     f.calc.SetAlpha(f.calc.OptimumAlpha());
     std::mt19937 rng(fastest ? 1 : 2);
     std::uniform_real_distribution<double> frac(0.05, 0.95);
-    int routed = 0;
-    for (int q = 0; q < 60; ++q) {
+    int routed = 0, sameLink = 0;
+    for (int q = 0; q < 90; ++q) {
       const int32_t l1 = 1 + static_cast<int32_t>(rng() % g.LinkCount());
-      const int32_t l2 = 1 + static_cast<int32_t>(rng() % g.LinkCount());
-      if (l1 == l2) continue;
+      // The last third: both locations on one link, which the search answers without a split.
+      const int32_t l2 = q >= 60 ? l1 : 1 + static_cast<int32_t>(rng() % g.LinkCount());
+      if (q < 60 && l1 == l2) continue;
       const double p1 = frac(rng), p2 = frac(rng);
       Graph s = g;
-      const int32_t m1 = Split(s, l1, p1);
-      const int32_t m2 = Split(s, l2, p2);
+      int32_t m1, m2;
+      if (l1 == l2) {
+        std::tie(m1, m2) = SplitTwice(s, l1, p1, p2);
+      } else {
+        m1 = Split(s, l1, p1);
+        m2 = Split(s, l2, p2);
+      }
       const auto ref = test::ReferenceDijkstra(s, m1, fastest);
       int32_t f1 = -1, f2 = -1, rl = -1;
       float extra = 0;
@@ -61,16 +76,26 @@ TEST_P(SplitNetwork, RouteDynEqualsNodeRoute) {
       }
       ++routed;
       EXPECT_NEAR(got, want, 1e-3 * std::max(1.0, want)) << "links " << l1 << " " << l2;
+      // The location reader gives the same answer after the search.
+      EXPECT_NEAR(f.calc.GetLinkCostDyn(l2, p2), got, 1e-3 * std::max(1.0f, got))
+          << "links " << l1 << " " << l2 << " at " << p1 << " " << p2;
+      if (rl == 0) {
+        // Along the one link: no path, both flags 0.
+        EXPECT_EQ(l1, l2);
+        EXPECT_EQ(f1, 0);
+        EXPECT_EQ(f2, 0);
+        ++sameLink;
+        continue;
+      }
       // The reported path runs from the arrival end of the target link to the leaving end of the start link.
       ASSERT_GE(rl, 1);
       const int32_t arrive = f2 == 0 ? f.net.FFromNode[static_cast<size_t>(l2)] : f.net.FToNode[static_cast<size_t>(l2)];
       const int32_t leave = f1 == 0 ? f.net.FFromNode[static_cast<size_t>(l1)] : f.net.FToNode[static_cast<size_t>(l1)];
       EXPECT_EQ(f.calc.RouteGetNode(1), arrive);
       EXPECT_EQ(f.calc.RouteGetNode(rl), leave);
-      // The location reader gives the same answer after the search.
-      EXPECT_NEAR(f.calc.GetLinkCostDyn(l2, p2), got, 1e-3 * std::max(1.0f, got));
     }
-    EXPECT_GT(routed, 20);
+    EXPECT_GT(routed, 40);
+    EXPECT_GT(sameLink, 10);
   }
 }
 
