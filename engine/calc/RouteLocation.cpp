@@ -150,7 +150,11 @@ TKVcalc::TDirect TKVcalc::SameLinkDirect(TLocationQuery& q) const {
 float TKVcalc::SearchToLocation(const TLocationQuery& q, int32_t a1, TLocationOut& out) {
   const bool turn = FNet->FTurnmode;
   bool R = q.R, S = q.S;
-  const bool loopTarget = turn ? SearchTurnsToLocation(q, R, S) : (SearchNodesToLocation(q), false);
+  bool loopTarget = false;
+  if (turn)
+    loopTarget = SearchTurnsToLocation(q, R, S);
+  else
+    SearchNodesToLocation(q);
   int side;
   float result;
   if (loopTarget) {
