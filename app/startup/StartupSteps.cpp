@@ -11,6 +11,8 @@
 #include "app/map/RenderingRoads.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/places/RouteFiles.h"
+#include "app/places/ui/PlacesDocument.h"
 #include "app/route/TollTariffs.h"
 #include "app/startup/Startup.h"
 
@@ -20,8 +22,8 @@ std::filesystem::path Data(const App& app) { return app.core.DataFolder.toStdStr
 }  // namespace
 
 // Entries still empty belong to subsystems not built yet: the rest of the shared-state reset
-// (info balloon, network flag, saved places, route arrays), unlock and wizard, the route-file
-// opening and the temporary export files.
+// (info balloon, network flag, saved places, route arrays), unlock and wizard, and the temporary
+// export files.
 StartupSteps DefaultStartupSteps() {
   using Startup::Session;
   StartupSteps s;
@@ -49,6 +51,13 @@ StartupSteps DefaultStartupSteps() {
   s.ShowMapPicture = [](Session& s) {
     if (s.mainWindow && !s.mainWindow->centralWidget())
       s.mainWindow->setCentralWidget(new MapPicture(*s.app.map));
+  };
+  // Through the main window once it hosts the document; until then the document's data alone.
+  s.OpenRouteFile = [](Session& s, const QString& path) {
+    MyLocations::DocumentHost quiet;
+    auto* window = dynamic_cast<MyLocations::DocumentHost*>(s.mainWindow.get());
+    MyLocations::DocumentContext c = Places::DocumentOf(s.app, window ? *window : quiet);
+    MyLocations::OpenRouteFile(c, path);
   };
   s.ShowNotice = [](Session& s) {
     FormNotice form(s.app);

@@ -1,0 +1,382 @@
+#include "app/places/RouteFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/core/CoreSettings.h"
+#include "app/map/MapTiles.h"
+#include "app/places/SavedRouteFile.h"
+#include "app/vehicles/VehicleGrid.h"
+#include "tests/app/core/CoreTestSupport.h"
+#include "tests/app/places/RouteFileFixtures.h"
+#include "tests/app/vehicles/FakeFileDialogs.h"
+
+using namespace MyLocations;
+using platform::ui::ReplaceAnswer;
+namespace fs = std::filesystem;
+
+namespace {
+
+const MapView::TileGrid kTiles{10, 100, -118.f, 14.f, -86.f, 33.f};
+
+struct Doc {
+  coretest::TestApp t;
+  placestest::RecordingHost host;
+  vehtest::FakeFileDialogs* dialogs = nullptr;
+  DocumentContext c{*t, *t->map, t->vehicles, t->route, t->places, t->vehicleGrid, host};
+
+  Doc() {
+    auto d = std::make_unique<vehtest::FakeFileDialogs>();
+    dialogs = d.get();
+    t->dialogs = std::move(d);
+    t->map->grid = kTiles;
+    t->core.product.AppTitle = "Tramanta";
+    t->vehicles.resize(3);
+    t->vehicles[1].name = "Auto";
+    t->vehicles[2].name = "Tráiler 53";
+    MyVehicles::FillVehiclesGrid(t->vehicleGrid, t->vehicles, t->core.VehicleClassTable);
+  }
+  PlacesList& places() { return t->places.locations; }
+  RoutePlanning& route() { return t->route; }
+  void pref(CoreSettings::PreferenceIndex i, int16_t v) { t->core.prefs[i] = v; }
+  QString file(const std::string& name) const { return t.path(name); }
+  // The sample document, changed and unsaved.
+  void fill() {
+    places().SavedLocations = placestest::SamplePlaces();
+    places().PlacesDirty = 1;
+    route().result = placestest::SampleRoute();
+    route().RouteAlerts = placestest::SampleAlerts();
+    route().NomSections = placestest::SampleSections();
+    route().RouteDirty = 1;
+  }
+  void write(const QString& path, const std::string& bytes) {
+    tramanta::test::WriteFileBytes(path.toStdString(), bytes);
+  }
+  std::string read(const QString& path) { return tramanta::test::ReadFileBytes(path.toStdString()); }
+  const std::vector<coretest::FakeBoxes::Shown>& messages() { return t.boxes->messages; }
+};
+
+// The sample places as a file gives them back: tiles recomputed from the positions.
+SavedLocationList WithTiles(SavedLocationList places) {
+  for (size_t i = 1; i < places.size(); ++i) places[i].Tile = MapView::TileOfPoint(kTiles, places[i].Lon, places[i].Lat);
+  return places;
+}
+
+std::string EmptyFile(double version) {
+  RecordIO::Writer w;
+  w.f64(version);
+  w.i32(0);
+  w.i32(0);
+  return w.bytes();
+}
+
+}  // namespace
+
+TEST(RouteFiles, ASavedDocumentOpensAsItWas) {
+  Doc d;
+  d.pref(CoreSettings::SwitchTabs, 1);
+  d.pref(CoreSettings::FitRoute, 1);
+  d.fill();
+  const QString path = d.file("ruta.trv");
+  d.dialogs->names = {path};
+  ASSERT_TRUE(SaveRouteFile(d.c, 1));
+  EXPECT_EQ(d.dialogs->shown.size(), 1u);
+  EXPECT_TRUE(d.dialogs->shown[0].save);
+  EXPECT_EQ(d.dialogs->shown[0].spec.title, "Guardar Archivo");
+  EXPECT_EQ(d.dialogs->shown[0].spec.defaultExt, "trv");
+  EXPECT_EQ(d.dialogs->shown[0].spec.filter, "Archivo Tramanta (*.trv)|*.trv");
+  EXPECT_EQ(d.places().PlacesDirty, 0);
+  EXPECT_EQ(d.route().RouteDirty, 0);
+  EXPECT_EQ(d.t->places.CurrentFileName, path);
+  EXPECT_EQ(d.host.caption, "Tramanta - ruta.trv");
+  EXPECT_EQ(d.t->core.counters.Files, 1);
+  EXPECT_TRUE(d.host.Called("ShowProgress 50 Guardando archivo..."));
+
+  ClearDocument(d.c);
+  d.host.calls.clear();
+  OpenRouteFile(d.c, path);
+  EXPECT_TRUE(d.messages().empty());
+  EXPECT_EQ(d.places().SavedLocations, WithTiles(placestest::SamplePlaces()));
+  EXPECT_EQ(d.route().result, placestest::SampleRoute());
+  EXPECT_EQ(d.route().RouteAlerts, placestest::SampleAlerts());
+  EXPECT_EQ(d.route().NomSections, placestest::SampleSections());
+  // The trip and options are set again from the route.
+  const TripRequest& trip = d.route().trip;
+  EXPECT_EQ(trip.OriginName, "Puebla");
+  EXPECT_EQ(trip.DestinationLon, -96.13f);
+  EXPECT_EQ(trip.StopNames, (std::vector<std::string>{"", "Perote", "Xalapa"}));
+  EXPECT_EQ(trip.ClosurePoints, placestest::SampleRoute().ClosurePoints);
+  EXPECT_EQ(trip.AvoidTolls, 1);
+  EXPECT_EQ(trip.TruckRouting, 1);
+  EXPECT_EQ(trip.NomOptimisation, 1);
+  EXPECT_EQ(trip.SpeedStep, 2);
+  EXPECT_EQ(d.host.speedScroll, 4);
+  EXPECT_EQ(d.t->vehicleGrid.Rows()[static_cast<size_t>(d.t->vehicleGrid.SelectedRow())].name, " Tráiler 53");
+  for (const char* call : {"NewDocument", "ShowProgress 50 Abriendo archivo...", "Lock", "ShowRouteResults",
+                           "Origin [  Puebla]", "Destination [  Veracruz]", "FillStopsGrid", "PaintMap", "SelectTab 1",
+                           "Unlock"})
+    EXPECT_TRUE(d.host.Called(call)) << call;
+  EXPECT_FALSE(d.host.Called("SelectTab 2"));
+  EXPECT_TRUE(d.host.alertsEnabled);
+  EXPECT_TRUE(d.host.sectionsEnabled);
+  EXPECT_EQ(d.t->places.CurrentFileName, path);
+  EXPECT_EQ(d.host.caption, "Tramanta - ruta.trv");
+  EXPECT_EQ(d.places().PlacesDirty, 0);
+  EXPECT_EQ(d.route().RouteDirty, 0);
+
+  // "Guardar" writes to the open file without a dialog; "Guardar Como" always asks.
+  d.places().PlacesDirty = 1;
+  EXPECT_TRUE(SaveRouteFile(d.c, 0));
+  EXPECT_EQ(d.dialogs->shown.size(), 1u);
+  EXPECT_EQ(d.places().PlacesDirty, 0);
+  EXPECT_FALSE(SaveRouteFile(d.c, 1));  // no name this time
+  EXPECT_EQ(d.dialogs->shown.size(), 2u);
+}
+
+TEST(RouteFiles, TheReplaceQuestionAsksAgainOrStops) {
+  struct Case {
+    std::vector<ReplaceAnswer> answers;
+    int dialogs;
+    bool written;
+  } cases[] = {
+      {{ReplaceAnswer::Yes}, 1, true},
+      {{ReplaceAnswer::No, ReplaceAnswer::Yes}, 2, true},  // the dialog again, the save counted again
+      {{ReplaceAnswer::Cancel}, 1, false},
+  };
+  for (const Case& k : cases) {
+    Doc d;
+    d.pref(CoreSettings::Confirm, 1);
+    d.fill();
+    const QString path = d.file("existe.trv");
+    d.write(path, "previous");
+    d.dialogs->names = {path, path};
+    d.dialogs->answers = {k.answers.begin(), k.answers.end()};
+    EXPECT_EQ(SaveRouteFile(d.c, 0), k.written);
+    EXPECT_EQ(static_cast<int>(d.dialogs->shown.size()), k.dialogs);
+    EXPECT_EQ(d.t->core.counters.Files, k.dialogs);
+    EXPECT_EQ(d.read(path) != "previous", k.written);
+    EXPECT_EQ(d.places().PlacesDirty, k.written ? 0 : 1);
+  }
+}
+
+TEST(RouteFiles, AFailedSaveKeepsThePreviousFileAndSaysSo) {
+  Doc d;
+  d.fill();
+  const QString path = d.file("guardado.trv");
+  d.write(path, "previous");
+  d.t->places.CurrentFileName = path;
+  d.places().SavedLocations[1].Description = std::string(40'000, 'x');  // longer than a stored text
+  EXPECT_FALSE(SaveRouteFile(d.c, 0));
+  EXPECT_EQ(d.read(path), "previous");
+  ASSERT_EQ(d.messages().size(), 1u);
+  EXPECT_EQ(d.messages()[0].text, kSaveFailedMessage);
+  EXPECT_EQ(d.messages()[0].title, "Mensaje");
+  EXPECT_EQ(d.places().PlacesDirty, 1);
+  EXPECT_EQ(d.route().RouteDirty, 1);
+  EXPECT_TRUE(d.host.caption.isEmpty());
+  EXPECT_TRUE(d.host.Called("Unlock"));
+  // A folder that cannot take the file: nothing is left beside the target either.
+  d.places().SavedLocations = placestest::SamplePlaces();
+  d.t->places.CurrentFileName = d.file("no/such/folder/x.trv");
+  EXPECT_FALSE(SaveRouteFile(d.c, 0));
+  EXPECT_EQ(d.messages().size(), 2u);
+  for (const auto& e : fs::directory_iterator(d.t.dir.path()))
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  EXPECT_EQ(d.read(path), "previous");
+}
+
+TEST(RouteFiles, ABadFileLosesNoUnsavedWork) {
+  const std::string whole = [] {
+    const RouteResult r = placestest::SampleRoute();
+    const auto a = placestest::SampleAlerts();
+    const auto s = placestest::SampleSections();
+    const SavedRouteFile::HeldRoute held{r, a, s};
+    return SavedRouteFile::FormatDocument(placestest::SamplePlaces(), &held);
+  }();
+  std::string negative = EmptyFile(4.0);
+  negative.replace(8, 4, std::string("\xFF\xFF\xFF\xFF", 4));
+  struct Case {
+    const char* what;
+    std::string bytes;  // none: the file does not exist
+    QString message;
+  } cases[] = {
+      {"version 2.0", EmptyFile(2.0), kWrongVersionMessage},
+      {"cut short", whole.substr(0, whole.size() - 3), kUnreadableFileMessage},
+      {"negative place count", negative, kUnreadableFileMessage},
+      {"older file cut short", placestest::LegacyFileBytes(1.2, {{-99, 19, "a", "", "0"}}, 1).substr(0, 120),
+       kUnreadableFileMessage},
+      {"missing", "", kUnreadableFileMessage},
+  };
+  for (const Case& k : cases) {
+    Doc d;
+    d.fill();
+    const QString path = d.file("malo.trv");
+    if (!k.bytes.empty()) d.write(path, k.bytes);
+    OpenRouteFile(d.c, path);
+    ASSERT_EQ(d.messages().size(), 1u) << k.what;
+    EXPECT_EQ(d.messages()[0].text, k.message) << k.what;
+    EXPECT_FALSE(d.host.Called("NewDocument")) << k.what;
+    EXPECT_EQ(d.places().SavedLocations, placestest::SamplePlaces()) << k.what;
+    EXPECT_EQ(d.places().PlacesDirty, 1);
+    EXPECT_EQ(d.route().result.RouteCalculated, -1);
+    EXPECT_EQ(d.route().RouteAlerts, placestest::SampleAlerts());
+    EXPECT_TRUE(d.t->places.CurrentFileName.isEmpty());
+    EXPECT_TRUE(d.host.Called("Unlock")) << k.what;
+  }
+}
+
+TEST(RouteFiles, UnsavedChangesAreOfferedForSavingFirst) {
+  struct Case {
+    SaveAnswer answer;
+    bool saved, opened;
+  } cases[] = {
+      {SaveAnswer::Yes, true, false},  // saves, and the user opens again
+      {SaveAnswer::No, false, true},
+      {SaveAnswer::Cancel, false, false},
+  };
+  for (const Case& k : cases) {
+    Doc d;
+    d.pref(CoreSettings::Confirm, 1);
+    d.fill();
+    const QString current = d.file("actual.trv");
+    d.t->places.CurrentFileName = current;
+    const QString other = d.file("otro.trv");
+    d.write(other, EmptyFile(4.0));
+    d.host.saveAnswers = {k.answer};
+    OpenRouteFile(d.c, other);
+    EXPECT_EQ(d.host.calls.front(), "AskSaveChanges");
+    EXPECT_EQ(fs::exists(current.toStdString()), k.saved);
+    EXPECT_EQ(d.host.Called("NewDocument"), k.opened);
+    EXPECT_EQ(d.places().Count(), k.opened ? 0 : 5);
+  }
+  // Nothing unsaved, or confirmations off: no question.
+  for (bool confirm : {true, false}) {
+    Doc d;
+    d.pref(CoreSettings::Confirm, confirm ? 1 : 0);
+    if (!confirm) d.fill();
+    const QString path = d.file("vacio.trv");
+    d.write(path, EmptyFile(4.0));
+    OpenRouteFile(d.c, path);
+    EXPECT_FALSE(d.host.Called("AskSaveChanges"));
+    EXPECT_TRUE(d.host.Called("NewDocument"));
+  }
+}
+
+TEST(RouteFiles, AnEmptyFileGivesAnEmptyDocumentOnTheCountry) {
+  Doc d;
+  d.pref(CoreSettings::SwitchTabs, 1);
+  d.fill();
+  d.route().RouteDirty = 0;
+  d.places().PlacesDirty = 0;
+  const QString path = d.file("vacio.trv");
+  d.write(path, EmptyFile(4.0));
+  d.t->map->view.Scale = 123;
+  OpenRouteFile(d.c, path);
+  EXPECT_EQ(d.places().Count(), 0);
+  EXPECT_EQ(d.route().result.RouteCalculated, 0);
+  EXPECT_EQ(UpperBound(d.route().RouteAlerts), 0);
+  MapView::ViewTransform country;
+  MapView::ZoomToCountry(country, d.t->map->map);
+  EXPECT_EQ(d.t->map->view.Scale, country.Scale);
+  EXPECT_FALSE(d.host.Called("SelectTab 2"));  // no places
+  EXPECT_FALSE(d.host.Called("ShowRouteResults"));
+  EXPECT_FALSE(d.host.alertsEnabled);
+  EXPECT_EQ(d.t->places.CurrentFileName, path);
+  // A file with places only switches to the places tab.
+  Doc e;
+  e.pref(CoreSettings::SwitchTabs, 1);
+  e.places().SavedLocations = placestest::SamplePlaces();
+  const QString places = e.file("lugares.trv");
+  e.write(places, SavedRouteFile::FormatDocument(placestest::SamplePlaces(), nullptr));
+  e.places().PlacesDirty = 0;
+  OpenRouteFile(e.c, places);
+  EXPECT_TRUE(e.host.Called("SelectTab 2"));
+  EXPECT_EQ(e.places().Count(), 5);
+}
+
+TEST(RouteFiles, ACancelledOpenDialogChangesNothingButShowsTheDocumentAgain) {
+  Doc d;
+  d.fill();
+  OpenRouteFile(d.c, QString());
+  ASSERT_EQ(d.dialogs->shown.size(), 1u);
+  EXPECT_FALSE(d.dialogs->shown[0].save);
+  EXPECT_EQ(d.dialogs->shown[0].spec.title, "Abrir archivo");
+  EXPECT_FALSE(d.host.Called("NewDocument"));
+  EXPECT_EQ(d.places().SavedLocations, placestest::SamplePlaces());
+  EXPECT_TRUE(d.host.Called("Origin [  ]"));  // the held route's controls set again from the trip
+  EXPECT_TRUE(d.host.Called("Unlock"));
+  EXPECT_TRUE(d.messages().empty());
+}
+
+TEST(RouteFiles, AMergeAppendsThePlacesAndIgnoresTheRoute) {
+  Doc d;
+  d.fill();
+  d.places().PlacesDirty = 0;
+  d.t->places.CurrentFileName = d.file("actual.trv");
+  SavedLocationList three(1);
+  for (int i = 1; i <= 3; ++i) three.push_back({-99.f - i, 19.f, 0, "M" + std::to_string(i), "M", "", "255", 1});
+  RouteResult other = placestest::SampleRoute();
+  other.Title = "otra";
+  const std::vector<RouteAlert> noAlerts(1);
+  const std::vector<NomSection> noSections(1);
+  const SavedRouteFile::HeldRoute held{other, noAlerts, noSections};
+  const QString path = d.file("mezcla.trv");
+  d.write(path, SavedRouteFile::FormatDocument(three, &held));
+  d.dialogs->names = {path};
+  MergeRouteFile(d.c);
+  EXPECT_EQ(d.dialogs->shown[0].spec.title, "Mezclar archivo");
+  ASSERT_EQ(d.places().Count(), 8);
+  const SavedLocationList before = placestest::SamplePlaces();
+  for (size_t i = 1; i <= 5; ++i) EXPECT_EQ(d.places().SavedLocations[i], before[i]);
+  EXPECT_EQ(d.places().SavedLocations[6].Name, "M1");
+  EXPECT_EQ(d.places().SavedLocations[8].Tile, MapView::TileOfPoint(kTiles, -102.f, 19.f));
+  EXPECT_EQ(d.route().result.Title, "Puebla - Veracruz");
+  EXPECT_EQ(d.route().RouteAlerts, placestest::SampleAlerts());
+  EXPECT_EQ(d.places().PlacesDirty, 1);
+  EXPECT_TRUE(d.t->places.CurrentFileName.isEmpty());
+  EXPECT_EQ(d.host.caption, "Tramanta");
+  EXPECT_TRUE(d.host.Called("ShowProgress 50 Mezclando archivo..."));
+
+  // Older files are not merged.
+  const QString old = d.file("vieja.trv");
+  d.write(old, placestest::LegacyFileBytes(1.2, {{-99, 19, "a", "", "0"}}));
+  d.dialogs->names = {old};
+  MergeRouteFile(d.c);
+  ASSERT_EQ(d.messages().size(), 1u);
+  EXPECT_EQ(d.messages()[0].text, kWrongVersionMessage);
+  EXPECT_EQ(d.places().Count(), 8);
+}
+
+TEST(RouteFiles, AnOlderFileOpensAsPlacesAndATripToCalculate) {
+  Doc d;
+  d.pref(CoreSettings::SwitchTabs, 1);
+  const QString path = d.file("vieja.trv");
+  d.write(path, placestest::LegacyFileBytes(1.2, {{-99.13f, 19.43f, "Oficina", "centro", "255"}}, 1));
+  OpenRouteFile(d.c, path);
+  EXPECT_TRUE(d.messages().empty());
+  ASSERT_EQ(d.places().Count(), 1);
+  EXPECT_EQ(d.places().SavedLocations[1].Tile, MapView::TileOfPoint(kTiles, -99.13f, 19.43f));
+  const TripRequest& t = d.route().trip;
+  EXPECT_EQ(t.OriginName, "Puebla");
+  EXPECT_EQ(Trip::StopCount(t), 2);
+  EXPECT_EQ(t.StopNames[2], "Parada #2");
+  EXPECT_EQ(d.route().result.RouteCalculated, 0);
+  EXPECT_TRUE(d.t->places.CurrentFileName.isEmpty());
+  EXPECT_EQ(d.host.caption, "Tramanta");
+  for (const char* call : {"SelectTab 0", "ShowTripOptions 4", "Origin [  Puebla]", "Destination [  Veracruz]",
+                           "FillStopsGrid", "SelectTab 2", "Unlock"})
+    EXPECT_TRUE(d.host.Called(call)) << call;
+  EXPECT_EQ(d.places().PlacesDirty, 0);
+  EXPECT_EQ(d.route().RouteDirty, 0);
+
+  // Saving asks for a name and writes a 4.0 file with the places and no route.
+  const QString saved = d.file("nueva.trv");
+  d.dialogs->names = {saved};
+  ASSERT_TRUE(SaveRouteFile(d.c, 0));
+  RecordIO::Reader r(d.read(saved));
+  EXPECT_EQ(r.f64(), 4.0);
+  const SavedRouteFile::RouteDocument doc = SavedRouteFile::ReadDocument(r);
+  EXPECT_EQ(doc.places.size(), 2u);
+  EXPECT_EQ(doc.routeFlag, 0);
+}
