@@ -6,6 +6,7 @@ App::App(platform::settings::SettingsStore s, platform::shell::Shell sh, std::un
     : CoreContext(std::move(s), std::move(sh), std::move(b)), map(std::make_unique<MapView::MapState>()) {
   map->skipped = &skipped;
   vehicles.assign(1, MyVehicles::DefaultVehicle());
+  route.Tolls = &tolls;
 }
 
 App::~App() = default;

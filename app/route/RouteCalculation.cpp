@@ -1,10 +1,12 @@
 #include "app/route/RouteCalculation.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/core/CoreSettings.h"
 #include "app/map/RenderingRoads.h"
 #include "app/route/EngineSetup.h"
+#include "app/route/ItineraryBuilder.h"
 #include "app/route/RoadClosures.h"
 #include "app/route/RouteListRows.h"
 #include "app/route/RouteListRun.h"
@@ -73,9 +75,13 @@ void CopyTripIntoResult(RouteContext& c) {
 }
 
 void ComputeRouteSummary(RouteContext& c) {
-  c.Step("ReadRouteSegments", [&] {
-    RouteListRows::ReadRouteSegments(c.app.core.DataFolder.toStdString(), c.route.result, c.route.RouteSegments);
-  });
+  const std::filesystem::path dataFolder = c.app.core.DataFolder.toStdString();
+  RouteResult& r = c.route.result;
+  const TollTariffs::TollTable noTolls;
+  const TollTariffs::TollTable& tolls = c.route.Tolls ? *c.route.Tolls : noTolls;
+  const PlaceNames places = MapPlaceNames(c.map);
+  c.Step("ReadRouteSegments", [&] { RouteListRows::ReadRouteSegments(dataFolder, r, c.route.RouteSegments); });
+  c.Step("BuildDirections", [&] { Itinerary::BuildDirections(dataFolder, {r, tolls, places}); });
 }
 
 void CalculateRoute(RouteContext& c, uint8_t zoom) {

@@ -12,6 +12,7 @@
 #include "app/route/NetControl.h"
 #include "app/route/RouteRecords.h"
 #include "app/route/RouteUi.h"
+#include "app/route/TollTariffs.h"
 #include "app/route/TripRequest.h"
 #include "app/vehicles/VehicleProfile.h"
 
@@ -28,6 +29,9 @@ struct RoutePlanning {
   QString NetworkReady = QStringLiteral("0");
   uint8_t RouteDirty = 0;         // the route changed since it was last saved
   std::string PendingTollEntry;  // the entry booth of a closed toll system awaiting its exit
+  // The booths' tariffs the application downloaded at start-up (its own table); none leaves every
+  // booth without a price.
+  const TollTariffs::TollTable* Tolls = nullptr;
 
   // The engine's network and calculation controls, created once the engine is registered;
   // without them every engine call fails and is skipped.

@@ -43,6 +43,18 @@ float PieceKm(const RoutePiece& p) {
   return km;
 }
 
+// Keeps a copy of the route list when the engine has written it (the progress after the route
+// list run lets events through): the itinerary builder deletes the file in the data folder.
+class RouteListKeepingUi : public ScriptedUi {
+ public:
+  fs::path from, to;
+  void DoEvents() override {
+    ScriptedUi::DoEvents();
+    std::error_code ec;
+    if (fs::exists(from)) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  }
+};
+
 class BundledRoute : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,6 +72,8 @@ class BundledRoute : public ::testing::Test {
     f.route().KVnet = NetControl::Create();
     f.route().KVcalc = CalcControl::Create();
     f.app->core.WizardStep = 9;
+    ui.from = f.dataFolder() / RouteListRows::kRouteMid;
+    ui.to = f.app.dir.path() / "route-list.mid";
   }
   void TearDown() override {
     f.route().KVnet = NetControl();
@@ -87,10 +101,10 @@ class BundledRoute : public ::testing::Test {
     return f.route().result;
   }
 
-  // The road rows of the route output's MID half, which the read-back leaves in the data folder.
+  // The road rows of the route output's MID half, as the engine wrote it.
   std::vector<RouteListRows::RouteListRow> RoadRows() {
     std::vector<RouteListRows::RouteListRow> rows;
-    auto text = RouteListRows::ReadFileText(f.dataFolder() / RouteListRows::kRouteMid);
+    auto text = RouteListRows::ReadFileText(ui.to);
     if (!text) return rows;
     ItemReader::Reader in(std::move(*text));
     while (auto row = RouteListRows::ReadRow(in))
@@ -127,7 +141,8 @@ class BundledRoute : public ::testing::Test {
   }
 
   RouteFixture f;
-  RouteContext c = f.Context();
+  RouteListKeepingUi ui;
+  RouteContext c{*f.app, *f.app->map, f.app->vehicles, f.app->route, ui};
 
  private:
   std::optional<std::string> savedConfig_;

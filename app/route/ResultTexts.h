@@ -1,0 +1,19 @@
+// The number texts of a calculated route: distances with " Kms", money with "$ ", and the
+// rounding behind them (halves to even). Grouping and decimal symbols are the user's regional
+// settings.
+#pragma once
+#include <string>
+
+namespace ResultTexts {
+
+// value rounded to the given number of decimals, halves to even.
+double RoundTo(double value, int decimals);
+
+// Above 999 km whole km "#,##0", otherwise two decimals "#,##0.00"; then " Kms". The test is made
+// on the value before rounding (999.5 gives "1,000 Kms").
+std::string DistanceText(double km);
+
+// "$ " and the amount with two decimals, "#,##0.00".
+std::string MoneyText(double amount);
+
+}  // namespace ResultTexts
