@@ -1,15 +1,370 @@
+// The main window itself: its regions, its load, the layout that follows its size, its closing,
+// and the services the long operations use (progress panel, lock, new document).
 #include "app/mainwindow/Fmain.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QVBoxLayout>
+
 #include "app/context/App.h"
+#include "app/core/CoreSettings.h"
+#include "app/mainwindow/FmainPictures.h"
+#include "app/mainwindow/MapPicture.h"
 #include "app/map/MapPaint.h"
+#include "app/route/RouteCalculation.h"
+#include "app/route/RouteReset.h"
+#include "app/route/RoutePoints.h"
+#include "platform/ui/MessageBox.h"
+
+using FmainWidgets::Arial;
+using FmainWidgets::Px;
+using platform::ui::ClickableLabel;
+
+namespace {
+
+// The design size of the window, shown when it is restored from maximized.
+constexpr int kDesignWidth = 23685, kDesignHeight = 14415;
+constexpr int kTabsWidth = 8025;
+
+}  // namespace
+
+void DeleteTemporaryFiles(const QString& dataFolder) {
+  static const char* const kNames[] = {"31501.mid", "31501.mif", "31502.bmp", "31503.bmp",
+                                       "31504.stp", "31505.bmp", "31506.bmp"};
+  QDir dir(dataFolder);
+  if (dataFolder.isEmpty() || !dir.exists()) return;
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
+    const QString lower = entry.toLower();
+    for (const char* name : kNames)
+      if (lower == QLatin1String(name)) dir.remove(entry);
+  }
+}
 
 Fmain::Fmain(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setWindowTitle(QStringLiteral("Tramanta"));
-  resize(1200, 800);
+  BuildWindow();
   CreateMenus();
+  resize(Px(kDesignWidth), Px(kDesignHeight));
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QSize avail = s->availableGeometry().size();
+    resize(std::min(width(), avail.width()), std::min(height(), avail.height()));
+    move(s->availableGeometry().center() - rect().center());
+  }
+  Load();
+}
+
+Fmain::~Fmain() { ReleaseHooks(); }
+
+StepRunner::StepLog& Fmain::skipped() { return app_.skipped; }
+
+RouteContext Fmain::Route() { return RouteContext{app_, *app_.map, app_.vehicles, app_.route, *this}; }
+
+void Fmain::BuildWindow() {
+  auto* central = new QWidget(this);
+  auto* h = new QHBoxLayout(central);
+  h->setContentsMargins(Px(75), Px(60), Px(75), Px(75));
+  h->setSpacing(Px(120));
+  Tabs = new QTabWidget(central);
+  Tabs->setFixedWidth(Px(kTabsWidth));
+  Tabs->setFont(Arial(9));
+  Tabs->addTab(BuildRouteTab(), QStringLiteral("Ruta"));
+  Tabs->addTab(BuildResultsTab(), QStringLiteral("Resultados"));
+  Tabs->addTab(BuildPlacesTab(), QStringLiteral("Mis Puntos"));
+  for (int i = 0; i < Tabs->count(); ++i) {
+    Tabs->widget(i)->setMouseTracking(true);
+    Tabs->widget(i)->installEventFilter(this);
+  }
+  connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+    if (app_.core.StartupInProgress != 1) Step("FocusMap", [&] { FocusMap(); });
+  });
+  Map = new MapPicture(*app_.map, central);
+  h->addWidget(Tabs);
+  h->addWidget(Map, 1);
+  setCentralWidget(central);
+  BuildMapChildren();
+  Map->resized = [this] { Form_Resize(); };
+}
+
+void Fmain::BuildMapChildren() {
+  BuildToolbar();
+  LegendRoads = new QLabel(Map);
+  LegendRoads->setPixmap(FmainPictures::RoadLegend());
+  LegendRoads->adjustSize();
+  LegendRoads->hide();
+  LegendNom = new QLabel(Map);
+  LegendNom->setPixmap(FmainPictures::NomLegend());
+  LegendNom->adjustSize();
+  LegendNom->hide();
+
+  // The balloon's close mark; the balloon is drawn by the map.
+  Label[21] = new ClickableLabel(QStringLiteral(" X "), Map);
+  Label[21]->setFrameShape(QFrame::Box);
+  FmainWidgets::SetBackColour(Label[21], QColor(250, 235, 142));
+  Label[21]->adjustSize();
+  Label[21]->hide();
+
+  // The progress panel floats over the map but belongs to the window, so it stays readable
+  // while the map is locked.
+  ProgressPanel = new QFrame(centralWidget());
+  ProgressPanel->setFrameShape(QFrame::Box);
+  ProgressPanel->setFixedSize(Px(5235), Px(825));
+  FmainWidgets::SetBackColour(ProgressPanel, QColor(240, 240, 240));
+  ProgressCaption = new QLabel(QStringLiteral("Process..."), ProgressPanel);
+  ProgressCaption->setFont(Arial(9));
+  ProgressCaption->setAlignment(Qt::AlignCenter);
+  ProgressCaption->setGeometry(Px(45), Px(90), Px(5100), Px(345));
+  ProMsg = new QProgressBar(ProgressPanel);
+  ProMsg->setTextVisible(false);
+  ProMsg->setGeometry(Px(120), Px(390), Px(4965), Px(285));
+  ProgressPanel->hide();
+}
+
+void Fmain::Load() {
+  CoreState& c = app_.core;
+  Step("Caption", [&] {
+    if (!c.product.AppTitle.isEmpty()) setWindowTitle(c.product.AppTitle);
+  });
+  Step("ShowRouteTab", [&] { Tabs->setCurrentIndex(0); });
+  DraggedPlaceIndex = -5;
+  DraggedRoutePointIndex = -5;
+  Step("Today", [&] { Label[54]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)); });
+  Step("CreditLabel", [&] {
+    Label[6]->setText(c.product.CreditLine + QStringLiteral(" - ") + c.product.WebSiteText);
+    Label[6]->adjustSize();
+  });
+  Step("PlacesChecks", [&] {
+    Check[8]->setChecked(c.prefs[CoreSettings::ShowPlaces] == 1);
+    Check[9]->setChecked(c.prefs[CoreSettings::ShowPlaceNames] == 1);
+    Check[10]->setChecked(c.prefs[CoreSettings::LockPlaces] == 1);
+  });
+  Step("MapHooks", [&] { app_.map->options.paintInfo = [this] { PaintInfo(); }; });
+  Step("CreateEngineControls", [&] { CreateEngineControls(); });
+  RouteContext r = Route();
+  RouteReset::ClearRouteResults(r);
+  RouteReset::ClearTrip(r);
+}
+
+void Fmain::CreateEngineControls() {
+  RoutePlanning& route = app_.route;
+  if (!route.KVnet) Step("CreateKVnet", [&] {
+      route.KVnet = NetControl::Create();
+      // The stored properties the program relies on: longitude and latitude, MIF output,
+      // kilometres, plain files, mode 1.
+      route.KVnet.SetCoord(10);
+      route.KVnet.SetGISformat(0);
+      route.KVnet.SetUnits(0);
+      route.KVnet.SetEncryptionKey(0);
+      route.KVnet.SetMode(1);
+    });
+  if (!route.KVcalc) Step("CreateKVcalc", [&] { route.KVcalc = CalcControl::Create(); });
+  if (route.KVnet) Step("ConnectLoadProgress", [&] {
+      route.KVnet.OnNWLoadProgress([this](uint8_t p) { KVnet_OnNWLoadProgress(p); });
+    });
+}
+
+void Fmain::ReleaseHooks() {
+  // The context outlives the window: nothing of it may call back into a window that is gone.
+  app_.map->options.paintInfo = nullptr;
+  if (app_.route.KVnet) StepRunner::RunStep(app_.skipped, "DisconnectLoadProgress", [&] {
+      app_.route.KVnet.OnNWLoadProgress({});
+    });
+}
+
+void Fmain::Form_Resize() {
+  const int mapW = Map->width(), mapH = Map->height();
+  Step("ToolStripWidth", [&] {
+    ToolStrip->setGeometry(0, 0, mapW, ToolStrip->height());
+    ToolStrip->layout()->activate();
+  });
+  Step("HideTripCover", [&] {
+    ImgHideTrip->setGeometry(0, 0, ImgHideTrip->parentWidget()->width(),
+                             std::max(height() - Px(1970), Px(8600)));
+  });
+  for (QLabel* legend : {LegendRoads, LegendNom})
+    Step("LegendPlace", [&] { legend->move(mapW - legend->width(), mapH - legend->height()); });
+  Step("CreditLabel", [&] {
+    QLabel* credit = Label[6];
+    const int left = ToolStrip->width() - credit->width() - Px(300);
+    credit->move(left, (ToolStrip->height() - credit->height()) / 2);
+    credit->setVisible(Line1->x() + Px(200) < left);
+  });
+  if (ProgressPanel->isVisible()) Step("ProgressPlace", [&] { ShowProgress(ProMsg->minimum(), ProMsg->maximum(), ProMsg->value(), {}); });
+}
+
+void Fmain::closeEvent(QCloseEvent* e) {
+  if (Unload()) e->accept();
+  else e->ignore();
+}
+
+bool Fmain::Unload() {
+  CoreState& c = app_.core;
+  const uint8_t changed = static_cast<uint8_t>(app_.places.locations.PlacesDirty + app_.route.RouteDirty);
+  if (c.prefs[CoreSettings::Confirm] == 1 && changed != 0) {
+    const platform::ui::Answer a = app_.boxes->AskYesNoCancel(
+        QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de salir?"), QStringLiteral("Guardar informaci\u00f3n"));
+    if (a == platform::ui::Answer::Cancel) return false;
+    if (a == platform::ui::Answer::Yes) {
+      // Closing goes on only once the document is safely written: a failed or cancelled save
+      // keeps the window open, so nothing is lost.
+      bool saved = false;
+      if (routeFiles.save) Step("SaveRouteFile", [&] { saved = routeFiles.save(0); });
+      if (!saved) return false;
+    }
+  }
+  closing_ = true;
+  c.counters.Vehicles = static_cast<int32_t>(app_.vehicles.size()) - 1;
+  c.prefs[CoreSettings::ShowPlaces] = Check[8]->isChecked() ? 1 : 0;
+  c.prefs[CoreSettings::ShowPlaceNames] = Check[9]->isChecked() ? 1 : 0;
+  c.prefs[CoreSettings::LockPlaces] = Check[10]->isChecked() ? 1 : 0;
+  Step("ShowProgress", [&] { ShowProgress(0, 100, 50, QStringLiteral("Cerrando. Por favor espere...")); });
+  Step("LockMainWindow", [&] { LockMainWindow(); });
+  Step("UnloadWindows", [&] { UnloadResultWindows(); });
+  return true;
+}
+
+// ---- services
+
+void Fmain::ShowProgress(int32_t min, int32_t max, int32_t value, const QString& caption) {
+  Step("ProgressRange", [&] {
+    ProMsg->setMaximum(max);
+    ProMsg->setMinimum(min);
+    ProMsg->setValue(value);
+  });
+  Step("ProgressPlace", [&] {
+    const QRect map = Map->geometry();
+    int left = map.width() / 2 - ProgressPanel->width() / 2;
+    int top = map.height() / 2 - ProgressPanel->height() / 2;
+    top = std::max(top, Px(500));
+    left = std::max(left, Px(45));
+    ProgressPanel->move(map.left() + left, map.top() + top);
+  });
+  if (!caption.isEmpty()) ProgressCaption->setText(caption);
+  Step("ShowPanel", [&] {
+    ProgressPanel->show();
+    ProgressPanel->raise();
+    // Painted now: the caller may keep the thread busy afterwards.
+    ProgressPanel->repaint();
+  });
+}
+
+void Fmain::HideProgress() { ProgressPanel->hide(); }
+
+void Fmain::LockMainWindow() {
+  Step("DisableWindow", [&] {
+    Tabs->setEnabled(false);
+    Map->setEnabled(false);
+  });
+  for (QMenu* m : {MenuFile, MenuView, MenuTools, MenuHelp1, MenuRuta})
+    Step("DisableMenu", [&] { m->menuAction()->setEnabled(false); });
+}
+
+void Fmain::UnlockMainWindow() {
+  if (closing_) return;
+  Step("EnableWindow", [&] {
+    Tabs->setEnabled(true);
+    Map->setEnabled(true);
+  });
+  for (QMenu* m : {MenuFile, MenuView, MenuTools, MenuHelp1, MenuRuta})
+    Step("EnableMenu", [&] { m->menuAction()->setEnabled(true); });
+}
+
+void Fmain::DoEvents() { platform::ui::DoEvents(); }
+
+void Fmain::Beep() { QApplication::beep(); }
+
+void Fmain::KVnet_OnNWLoadProgress(uint8_t progress) {
+  Step("DoEvents", [&] { DoEvents(); });
+  ShowProgress(0, 100, progress, QStringLiteral("Cargando red de transporte..."));
+}
+
+void Fmain::NewDocument(int16_t ask) {
+  CoreState& c = app_.core;
+  const uint8_t changed = static_cast<uint8_t>(app_.places.locations.PlacesDirty + app_.route.RouteDirty);
+  if (ask == 1 && c.prefs[CoreSettings::Confirm] == 1 && changed != 0) {
+    const platform::ui::Answer a =
+        app_.boxes->AskYesNoCancel(QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de continuar?"),
+                                   QStringLiteral("Guardar informaci\u00f3n"));
+    if (a == platform::ui::Answer::Cancel) return;
+    if (a == platform::ui::Answer::Yes) {
+      if (routeFiles.save) Step("SaveRouteFile", [&] { routeFiles.save(0); });
+      return;
+    }
+  }
+  if (c.prefs[CoreSettings::SwitchTabs] == 1) Step("ShowRouteTab", [&] { Tabs->setCurrentIndex(0); });
+  Step("Refresh", [&] { repaint(); });
+  app_.places.locations.PlacesDirty = 0;
+  app_.route.RouteDirty = 0;
+  Step("HideBalloon", [&] { HideInfoBalloon(); });
+  Step("ClearLocations", [&] { MyLocations::ClearLocations(app_.places.locations); });
+  RouteContext r = Route();
+  Step("ResetRoute", [&] { RouteReset::ResetRoute(r); });
+  Step("Caption", [&] {
+    setWindowTitle(app_.core.product.AppTitle.isEmpty() ? QStringLiteral("Tramanta") : app_.core.product.AppTitle);
+  });
+  Step("NomViewOff", [&] { Check[4]->setChecked(false); });
+  Step("MenuSCTOff", [&] { MenuItem.at(QStringLiteral("MenuSCT"))->setChecked(false); });
+  if (ask == 1) {
+    Step("ZoomToCountry", [&] { MapView::ZoomToCountry(app_.map->view, app_.map->map); });
+    Step("PaintMap", [&] { PaintMap(); });
+  }
+}
+
+// ---- the map
+
+void Fmain::PaintMap() {
+  if (app_.map->Map2) MapPaint::PaintMap(*app_.map);
 }
 
 void Fmain::RepaintMap() {
-  if (app_.map->Map2) MapPaint::PaintMap(*app_.map);
-  if (QWidget* picture = centralWidget()) picture->update();
+  PaintMap();
+  Map->Refresh();
 }
+
+void Fmain::PaintInfo() {
+  Step("ShowBackBuffer", [&] { Map->ShowBackBuffer(); });
+  Step("ShowMap", [&] { Map->Refresh(); });
+}
+
+void Fmain::FocusMap() { Map->setFocus(); }
+
+void Fmain::SelectTab(int tab) { Tabs->setCurrentIndex(tab); }
+
+void Fmain::ShowInfoBalloon(float, float, const std::string&, const std::string&) {}
+
+void Fmain::HideInfoBalloon() { Label[21]->hide(); }
+
+void Fmain::MarkPoint(int32_t, int32_t) {}
+
+void Fmain::SetRoutePointAt(Places::RoutePoint which, int32_t x, int32_t y, const std::string&) {
+  RouteContext r = Route();
+  if (which == Places::RoutePoint::Origin) RoutePoints::SetOrigin(r, x, y, kPlacePoint);
+  else if (which == Places::RoutePoint::Destination) RoutePoints::SetDestination(r, x, y, kPlacePoint);
+  else RoutePoints::SetStop(r, x, y, kPlacePoint);
+}
+
+void Fmain::SetRoutePoint(Places::RoutePoint which, float lon, float lat, const std::string& name) {
+  if (lon == 0 || lat == 0) return;
+  RouteContext r = Route();
+  const DescribedPoint p{name, lon, lat};
+  TripRequest& t = app_.route.trip;
+  if (which == Places::RoutePoint::Stop) {
+    if (!Trip::SetStop(t, p, kPlacePoint)) return;
+    Step("FillStopsGrid", [&] { FillStopsGrid(); });
+  } else {
+    const TripEnd end = which == Places::RoutePoint::Origin ? TripEnd::Origin : TripEnd::Destination;
+    if (!Trip::SetEnd(t, end, p, kPlacePoint)) return;
+    Step("EndName", [&] { ShowEndName(end, QStringLiteral("  ") + QString::fromStdString(name), true); });
+  }
+  Step("PaintInfo", [&] { PaintInfo(); });
+  RouteCalculation::UpdateRouteButtons(r);
+  if (app_.core.prefs[CoreSettings::SwitchTabs] == 1) Step("ShowRouteTab", [&] { SelectTab(0); });
+}
+
+bool Fmain::eventFilter(QObject* watched, QEvent* e) { return QMainWindow::eventFilter(watched, e); }

@@ -1,16 +1,327 @@
-// The main window's menu bar and its handlers.
+// The main window's menu bar, its toolbar over the map and its clickable labels.
+#include <QHBoxLayout>
 #include <QMenuBar>
+#include <QUrl>
 
 #include "app/context/App.h"
+#include "app/core/CoreSettings.h"
 #include "app/core/ui/FormSetup.h"
 #include "app/mainwindow/Fmain.h"
+#include "app/mainwindow/FmainPictures.h"
+#include "app/mainwindow/MapPicture.h"
 #include "app/map/MapOptions.h"
+#include "app/map/MapPrint.h"
+#include "app/route/RouteCalculation.h"
+#include "app/route/RouteReset.h"
+#include "app/vehicles/VehicleExchange.h"
+#include "platform/printer/Printer.h"
+
+using FmainWidgets::Arial;
+using FmainWidgets::Px;
+using platform::ui::ClickableLabel;
+
+namespace {
+
+struct Item {
+  const char* name;
+  const char* caption;
+  QKeySequence key;
+};
+
+}  // namespace
 
 void Fmain::CreateMenus() {
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
-  MenuPreferences = tools->addAction(QStringLiteral("&Preferencias"));
-  MenuPreferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  // Entries whose windows or exports are not part of the program yet stay disabled; so do the
+  // route-file entries until the route files are wired in.
+  auto add = [this](QMenu* menu, const Item& item, bool enabled = true) {
+    QAction* a = menu->addAction(QString::fromUtf8(item.caption));
+    a->setObjectName(QString::fromLatin1(item.name));
+    if (!item.key.isEmpty()) a->setShortcut(item.key);
+    a->setEnabled(enabled);
+    MenuItem[QString::fromLatin1(item.name)] = a;
+    return a;
+  };
+  const bool files = false;
+  MenuFile = menuBar()->addMenu(QStringLiteral("&Archivo"));
+  connect(add(MenuFile, {"MenuNewFile", "&Nuevo", QKeySequence(Qt::CTRL | Qt::Key_N)}), &QAction::triggered, this,
+          [this] { NewDocument(1); });
+  MenuFile->addSeparator();
+  add(MenuFile, {"MenuOpenFile", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_A)}, files);
+  add(MenuFile, {"MenuMergeFile", "A&gregar", {}}, files);
+  MenuFile->addSeparator();
+  add(MenuFile, {"MenuSaveFile", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G)}, files);
+  add(MenuFile, {"MenuSaveAs", "Guardar C&omo...", QKeySequence(Qt::CTRL | Qt::Key_C)}, files);
+  MenuFile->addSeparator();
+  connect(add(MenuFile, {"MenuOpenVehicles", "&Importar Veh\u00edculos", {}}), &QAction::triggered, this,
+          &Fmain::MenuImportVehicles_Click);
+  connect(add(MenuFile, {"MenuSaveVehicles", "&Exportar Veh\u00edculos", {}}), &QAction::triggered, this,
+          &Fmain::MenuExportVehicles_Click);
+  MenuFile->addSeparator();
+  add(MenuFile, {"MenuGeocode", "&Importar Excel", {}}, false);
+  add(MenuFile, {"MenuExportExcel", "&Exportar Excel", {}}, false);
+  MenuFile->addSeparator();
+  connect(add(MenuFile, {"MenuExit", "&Salir", QKeySequence(Qt::CTRL | Qt::Key_S)}), &QAction::triggered, this,
+          &QWidget::close);
+
+  MenuView = menuBar()->addMenu(QStringLiteral("&Mapa"));
+  auto zoom = [this](const char* name, std::function<void()> change) {
+    connect(MenuItem.at(QString::fromLatin1(name)), &QAction::triggered, this, [this, change] {
+      Step("Zoom", change);
+      Step("PaintMap", [&] { PaintMap(); });
+    });
+  };
+  add(MenuView, {"MenuZoomIn", "&Acercar", QKeySequence(Qt::Key_F3)});
+  zoom("MenuZoomIn", [this] { MapView::ZoomInSteps(app_.map->view, 1, app_.map->map); });
+  add(MenuView, {"MenuZoomOut", "A&lejar", QKeySequence(Qt::Key_F4)});
+  zoom("MenuZoomOut", [this] { MapView::ZoomOutSteps(app_.map->view, 1, app_.map->map); });
+  MenuView->addSeparator();
+  add(MenuView, {"MenuZoomTrip", "Vista &Ruta", QKeySequence(Qt::Key_F5)}, false);
+  zoom("MenuZoomTrip", [this] {
+    const RouteResult& r = app_.route.result;
+    std::vector<MapView::RoutePolyline> lines;
+    for (const RoutePiece& p : r.RoutePieces) lines.push_back({p.Lons, p.Lats});
+    MapView::ZoomToRoute(app_.map->view, app_.map->map, lines, r.OriginPoint.Lon, r.OriginPoint.Lat,
+                         r.DestinationPoint.Lon, r.DestinationPoint.Lat);
+  });
+  add(MenuView, {"MenuZoomFull", "Vista &Total", QKeySequence(Qt::Key_F6)});
+  zoom("MenuZoomFull", [this] { MapView::ZoomToCountry(app_.map->view, app_.map->map); });
+  MenuView->addSeparator();
+  QAction* sct = add(MenuView, {"MenuSCT", "&Ver Red NOM-012", {}});
+  sct->setCheckable(true);
+  connect(sct, &QAction::triggered, this, &Fmain::MenuSCT_Click);
+  add(MenuView, {"MenuSatelite", "&Ver Imagen Satelital", QKeySequence(Qt::Key_F7)}, false);
+  MenuView->addSeparator();
+  connect(add(MenuView, {"MenuPrint", "&Imprimir Mapa", {}}), &QAction::triggered, this, [this] {
+    platform::printer::Printer printer;
+    MapPrint::PrintHooks hooks;
+    hooks.confirm = [this](const std::string& q) {
+      return app_.boxes->AskYesNo(QString::fromStdString(q), platform::ui::kMessageTitle);
+    };
+    hooks.lockMainWindow = [this] { LockMainWindow(); };
+    hooks.unlockMainWindow = [this] { UnlockMainWindow(); };
+    hooks.relayout = [this] { Form_Resize(); };
+    hooks.mapPicture = [this] { return Map->Picture().Image(); };
+    const CoreState& c = app_.core;
+    Step("PrintMap", [&] {
+      MapPrint::PrintMap(*app_.map, printer,
+                         MapPrint::CaptionLine(c.product.CreditLine.toStdString(), c.product.WebSiteText.toStdString(),
+                                               c.VersionText.toStdString()),
+                         hooks);
+    });
+  });
+  connect(add(MenuView, {"MenuExport", "&Exportar Mapa", {}}), &QAction::triggered, this, [this] {
+    if (!app_.dialogs) return;
+    const QString file = app_.dialogs->SaveFileName(
+        {QStringLiteral("bmp"), QStringLiteral("Bit map (*.bmp)|*.bmp"), QStringLiteral("Exportar mapa como imagen."), {}});
+    if (file.isEmpty()) return;
+    const CoreState& c = app_.core;
+    bool ok = false;
+    Step("ExportMapPicture", [&] {
+      ok = MapPrint::ExportMapPicture(Map->Picture(), file.toStdString(),
+                                      MapPrint::CaptionLine(c.product.CreditLine.toStdString(),
+                                                            c.product.WebSiteText.toStdString(), c.VersionText.toStdString()));
+    });
+    if (ok) app_.boxes->Message(QStringLiteral("El archivo ha sido exportado con \u00e9xito."));
+    Step("PaintInfo", [&] { PaintInfo(); });
+  });
+
+  MenuRuta = menuBar()->addMenu(QStringLiteral("&Ruta"));
+  connect(add(MenuRuta, {"MenuBorrarRuta", "&Borrar Ruta", QKeySequence(Qt::Key_F11)}), &QAction::triggered, this,
+          [this] { BtnReset_Click(); });
+  connect(add(MenuRuta, {"MenuCalcularRuta", "&Calcular Ruta", QKeySequence(Qt::Key_F12)}, false), &QAction::triggered,
+          this, [this] { BtnCalculate_Click(); });
+  MenuRuta->addSeparator();
+  add(MenuRuta, {"MenuExportRoute1", "&Exportar Ruta KML", {}}, false);
+  add(MenuRuta, {"MenuExportRoute2", "&Exportar Ruta XML", {}}, false);
+
+  MenuTools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
+  add(MenuTools, {"MenuBuscarDom", "&Buscar (1)", QKeySequence(Qt::CTRL | Qt::Key_B)}, false);
+  add(MenuTools, {"MenuSearch", "&Buscar (2)", {}}, false);
+  add(MenuTools, {"MenuCoordinates", "&Localizar Coordenadas", {}}, false);
+  MenuTools->addSeparator();
+  add(MenuTools, {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}}, false);
+  add(MenuTools, {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}}, false);
+  MenuTools->addSeparator();
+  MenuPreferences = add(MenuTools, {"MenuPreferences", "&Preferencias", QKeySequence(Qt::CTRL | Qt::Key_P)});
   connect(MenuPreferences, &QAction::triggered, this, &Fmain::MenuPreferences_Click);
+
+  MenuHelp1 = menuBar()->addMenu(QStringLiteral("&Ayuda"));
+  const std::pair<Item, const char*> pages[] = {
+      {{"MenuUpdates", "&Actualizaciones", {}}, "PC/Help/Updates.html"},
+      {{"MenuSupport", "&Soporte T\u00e9cnico", {}}, "PC/Help/TechSupport.html"},
+      {{"MenuBug", "&Reportar Errores", {}}, "PC/Help/ReportBug.html"},
+      {{"MenuManual", "&Manual", QKeySequence(Qt::Key_F2)}, "PC/Help/Help.html"},
+  };
+  for (const auto& [item, page] : pages) {
+    if (QString::fromLatin1(item.name) == QLatin1String("MenuManual")) MenuHelp1->addSeparator();
+    const QString path = QString::fromLatin1(page);
+    connect(add(MenuHelp1, item), &QAction::triggered, this, [this, path] { OpenWebPage(path); });
+  }
+  add(MenuHelp1, {"MenuHelp2", "&Acerca de...", QKeySequence(Qt::Key_F1)}, false);
+}
+
+void Fmain::BuildToolbar() {
+  ToolStrip = new QWidget(Map);
+  ToolStrip->setAutoFillBackground(true);
+  FmainWidgets::SetBackColour(ToolStrip, QColor(240, 240, 240));
+  ToolStrip->setFixedHeight(Px(540));
+  auto* h = new QHBoxLayout(ToolStrip);
+  h->setContentsMargins(Px(60), 0, 0, 0);
+  h->setSpacing(0);
+  struct Button {
+    int index;
+    const char* tip;
+    bool enabled;
+  };
+  // Left to right; 3 and 0 are the separators. The satellite view is not part of the program yet.
+  const Button buttons[] = {{4, " Nuevo ", true},  {11, " Abrir ", false},      {10, " Guardar ", false},
+                            {2, " Buscar Lugares ", false}, {3, nullptr, false}, {1, " Vista Total ", true},
+                            {5, " Acercar ", true}, {6, " Alejar ", true},        {0, nullptr, false},
+                            {7, " Imagen Satelital ", false}};
+  for (const Button& b : buttons) {
+    auto* t = new QToolButton(ToolStrip);
+    t->setAutoRaise(true);
+    t->setFocusPolicy(Qt::NoFocus);
+    if (b.tip) {
+      t->setIcon(FmainPictures::ToolIcon(b.index));
+      t->setIconSize(QSize(Px(450), Px(450)));
+      t->setFixedSize(Px(485), Px(485));
+      t->setToolTip(QString::fromLatin1(b.tip));
+      t->setCursor(Qt::PointingHandCursor);
+    } else {
+      t->setFixedSize(Px(120), Px(485));
+    }
+    t->setEnabled(b.enabled);
+    const int index = b.index;
+    connect(t, &QToolButton::clicked, this, [this, index] { Tool_Click(index); });
+    Tool[index] = t;
+    h->addWidget(t);
+  }
+  h->addSpacing(Px(120));
+  Check[4] = new QCheckBox(QStringLiteral("Ver NOM-012"), ToolStrip);
+  Check[4]->setFont(Arial(9));
+  ConnectCheck(4);
+  h->addWidget(Check[4]);
+  h->addSpacing(Px(120));
+  Line1 = new QFrame(ToolStrip);
+  Line1->setFrameShape(QFrame::VLine);
+  Line1->setFrameShadow(QFrame::Sunken);
+  Line1->setFixedHeight(Px(400));
+  h->addWidget(Line1);
+  h->addStretch(1);
+  // The credit sits at the strip's right end, placed by the resize.
+  Label[6] = new ClickableLabel(ToolStrip);
+  Label[6]->setFont(Arial(8.25));
+  Label[6]->setCursor(Qt::PointingHandCursor);
+  FmainWidgets::SetForeColour(Label[6], QColor(60, 60, 60));
+  connect(Label[6], &ClickableLabel::clicked, this, [this] { Label_Click(6); });
+}
+
+void Fmain::Tool_Click(int index) {
+  Step("FocusMap", [&] { FocusMap(); });
+  Step("Tool", [&] {
+    MapView::MapState& m = *app_.map;
+    switch (index) {
+      case 4:
+        NewDocument(1);
+        break;
+      case 11:
+        if (routeFiles.open) {
+          routeFiles.open({});
+          UnlockMainWindow();
+        }
+        break;
+      case 10:
+        if (routeFiles.save) routeFiles.save(0);
+        break;
+      case 1:
+        MapView::ZoomToCountry(m.view, m.map);
+        PaintMap();
+        break;
+      case 5:
+        MapView::ZoomInSteps(m.view, 6, m.map);
+        PaintMap();
+        break;
+      case 6:
+        MapView::ZoomOutSteps(m.view, 6, m.map);
+        PaintMap();
+        break;
+      default:
+        break;
+    }
+  });
+  Step("FocusMap", [&] { FocusMap(); });
+}
+
+void Fmain::OpenWebPage(const QString& page) {
+  // The address goes to the launcher as one argument, never through a command line, and only
+  // a web address is opened.
+  const QUrl url(app_.core.product.WebSiteUrl + page, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+    return;
+  Step("OpenWebPage", [&] { app_.shell.Open(url.toString(QUrl::FullyEncoded)); });
+}
+
+void Fmain::Label_Click(int index) {
+  switch (index) {
+    case 6:
+      OpenWebPage({});
+      break;
+    case 21:
+      Step("HideBalloon", [&] { HideInfoBalloon(); });
+      Step("PaintInfo", [&] { PaintInfo(); });
+      break;
+    default:
+      break;
+  }
+}
+
+void Fmain::SetRouteFileCommands(RouteFileCommands commands) {
+  routeFiles = std::move(commands);
+  auto connectOnce = [this](QAction* a, std::function<void()> f) {
+    a->disconnect(this);
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, std::move(f));
+  };
+  auto open = [this] {
+    Step("OpenRouteFile", [&] { routeFiles.open({}); });
+    Step("UnlockMainWindow", [&] { UnlockMainWindow(); });
+  };
+  auto save = [this](int16_t saveAs) { return [this, saveAs] { Step("SaveRouteFile", [&] { routeFiles.save(saveAs); }); }; };
+  connectOnce(MenuItem.at(QStringLiteral("MenuOpenFile")), open);
+  connectOnce(MenuItem.at(QStringLiteral("MenuMergeFile")), [this] { Step("MergeRouteFile", [&] { routeFiles.merge(); }); });
+  connectOnce(MenuItem.at(QStringLiteral("MenuSaveFile")), save(0));
+  connectOnce(MenuItem.at(QStringLiteral("MenuSaveAs")), save(1));
+  Tool[11]->setEnabled(true);
+  Tool[10]->setEnabled(true);
+}
+
+void Fmain::MenuSCT_Click() {
+  // The menu entry and the box show the same state; the box's own handling does the rest.
+  Check[4]->setChecked(MenuItem.at(QStringLiteral("MenuSCT"))->isChecked());
+}
+
+void Fmain::MenuImportVehicles_Click() {
+  if (!app_.dialogs) return;
+  MyVehicles::ImportVehicles(app_, app_.vehicles, app_.vehicleGrid, *app_.dialogs, ExchangeHooks());
+}
+
+void Fmain::MenuExportVehicles_Click() {
+  if (!app_.dialogs) return;
+  MyVehicles::ExportVehicles(app_, app_.vehicles, *app_.dialogs, ExchangeHooks());
+}
+
+MyVehicles::ExchangeHooks Fmain::ExchangeHooks() {
+  MyVehicles::ExchangeHooks h;
+  h.lockMainWindow = [this] { LockMainWindow(); };
+  h.unlockMainWindow = [this] { UnlockMainWindow(); };
+  h.showProgress = [this](int min, int max, int value, const std::string& caption) {
+    ShowProgress(min, max, value, QString::fromStdString(caption));
+  };
+  h.hideProgress = [this] { HideProgress(); };
+  h.showRouteTab = [this] { SelectTab(0); };
+  return h;
 }
 
 void Fmain::MenuPreferences_Click() {
@@ -19,7 +330,6 @@ void Fmain::MenuPreferences_Click() {
 }
 
 void Fmain::PreferencesChanged() {
-  StepRunner::RunStep(app_.skipped, "ApplyMapPreferences",
-                      [&] { MapView::ApplyPreferences(app_.map->options, app_.core.prefs); });
-  StepRunner::RunStep(app_.skipped, "PaintMap", [&] { RepaintMap(); });
+  Step("ApplyMapPreferences", [&] { MapView::ApplyPreferences(app_.map->options, app_.core.prefs); });
+  Step("PaintMap", [&] { RepaintMap(); });
 }

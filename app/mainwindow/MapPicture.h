@@ -1,7 +1,12 @@
-// The main window's map picture: shows the map's back buffer and keeps it the size of the
-// visible area. Mouse, keys and menus on the map come with the rest of the main window.
+// The main window's map: the visible picture ("Map") over the map's back buffer (Map2). The
+// paint composes the back buffer and the overlays into the visible picture; a resize lays the
+// buffers out at the new size and keeps the last drawing until the next paint.
 #pragma once
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "platform/gdi/PictureBox.h"
 
 namespace MapView {
 struct MapState;
@@ -11,6 +16,17 @@ class MapPicture : public QWidget {
   Q_OBJECT
  public:
   MapPicture(MapView::MapState& state, QWidget* parent = nullptr);
+  ~MapPicture() override;
+
+  // The visible picture, twips; the overlays are drawn into it after the back buffer is put on.
+  platform::gdi::PictureBox& Picture() { return *visible_; }
+  // Puts the back buffer on the visible picture (the overlays go on top afterwards) and
+  // schedules the widget's repaint.
+  void ShowBackBuffer();
+  void Refresh();
+
+  // Runs after every resize, once the buffers have their new size (the window's layout).
+  std::function<void()> resized;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -18,5 +34,6 @@ class MapPicture : public QWidget {
 
  private:
   MapView::MapState& state_;
+  std::unique_ptr<platform::gdi::PictureBox> visible_;
   bool zoomed_ = false;
 };

@@ -52,6 +52,10 @@ StartupSteps DefaultStartupSteps() {
     if (s.mainWindow && !s.mainWindow->centralWidget())
       s.mainWindow->setCentralWidget(new MapPicture(*s.app.map));
   };
+  s.UnlockMainWindow = [](Session& s) {
+    if (s.mainWindow) s.mainWindow->UnlockMainWindow();
+  };
+  s.DeleteTemporaryFiles = [](Session& s) { DeleteTemporaryFiles(s.app.core.DataFolder); };
   // Through the main window once it hosts the document; until then the document's data alone.
   s.OpenRouteFile = [](Session& s, const QString& path) {
     MyLocations::DocumentHost quiet;

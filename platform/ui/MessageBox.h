@@ -8,6 +8,8 @@ namespace platform::ui {
 
 inline const QString kMessageTitle = QStringLiteral("Mensaje");
 
+enum class Answer { Yes, No, Cancel };
+
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
@@ -15,6 +17,11 @@ class MessageBoxes {
   virtual void Message(const QString& text, const QString& title = kMessageTitle) = 0;
   // A Yes/No box without icon; true for Yes.
   virtual bool AskYesNo(const QString& text, const QString& title) = 0;
+  // A Yes/No/Cancel box without icon, Yes the default. Boxes that cannot cancel answer as
+  // AskYesNo does.
+  virtual Answer AskYesNoCancel(const QString& text, const QString& title) {
+    return AskYesNo(text, title) ? Answer::Yes : Answer::No;
+  }
 };
 
 // Processes the window events waiting in the queue, then returns.

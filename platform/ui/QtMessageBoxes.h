@@ -13,6 +13,7 @@ class QtMessageBoxes : public MessageBoxes {
   void setParent(QWidget* parent) { parent_ = parent; }
   void Message(const QString& text, const QString& title = kMessageTitle) override;
   bool AskYesNo(const QString& text, const QString& title) override;
+  Answer AskYesNoCancel(const QString& text, const QString& title) override;
 
  private:
   QWidget* parent_;

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/map/MapState.h"
+#include "tests/app/core/CoreTestSupport.h"
 
 TEST(MapPicture, KeepsTheBackBufferTheSizeOfTheWindowAndFitsTheCountry) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  QApplication qapp(argc, argv);
+  coretest::QtApp();
   MapView::MapState state;
   MapPicture picture(state);
   picture.resize(320, 200);

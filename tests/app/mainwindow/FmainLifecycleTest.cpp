@@ -1,0 +1,250 @@
+// The main window's closing, its layout at different sizes, and its services.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+#include "app/core/CoreSettings.h"
+#include "app/mainwindow/MapPicture.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+using mainwindowtest::MainWindow;
+using platform::ui::Answer;
+using FmainWidgets::Px;
+
+namespace {
+
+const QString kExitQuestion = QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de salir?");
+
+}  // namespace
+
+TEST(FmainClosing, AsksToSaveOnlyWithChangesAndConfirmationsOn) {
+  struct Case {
+    int16_t confirm;
+    uint8_t placesDirty, routeDirty;
+    bool asked;
+  } cases[] = {{0, 1, 1, false}, {1, 0, 0, false}, {1, 1, 0, true}, {1, 0, 1, true}};
+  for (const Case& c : cases) {
+    MainWindow m;
+    Fmain& w = m.Open();
+    m.t->core.prefs[CoreSettings::Confirm] = c.confirm;
+    m.t->places.locations.PlacesDirty = c.placesDirty;
+    m.t->route.RouteDirty = c.routeDirty;
+    m.boxes->threeWay = {Answer::No};
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(m.boxes->questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(m.boxes->questions[0].title, QStringLiteral("Guardar informaci\u00f3n"));
+      EXPECT_EQ(m.boxes->questions[0].text, kExitQuestion);
+    }
+  }
+}
+
+TEST(FmainClosing, CancelKeepsTheWindowAsItWas) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  m.t->core.prefs[CoreSettings::Confirm] = 1;
+  m.t->core.prefs[CoreSettings::ShowPlaces] = 1;
+  m.t->route.RouteDirty = 1;
+  w.Check[8]->setChecked(false);
+  m.boxes->threeWay = {Answer::Cancel};
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.Tabs->isEnabled());
+  EXPECT_FALSE(w.ProgressPanel->isVisible());
+  EXPECT_EQ(m.t->core.prefs[CoreSettings::ShowPlaces], 1);  // nothing taken for saving
+}
+
+// A save that fails or is cancelled must not lose the document: the window stays open.
+TEST(FmainClosing, YesClosesOnlyOnceTheDocumentWasSaved) {
+  struct Case {
+    bool haveSaver;
+    bool saved;
+    bool closes;
+  } cases[] = {{false, false, false}, {true, false, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    MainWindow m;
+    Fmain& w = m.Open();
+    m.t->core.prefs[CoreSettings::Confirm] = 1;
+    m.t->route.RouteDirty = 1;
+    int saves = 0;
+    if (c.haveSaver)
+      w.routeFiles.save = [&](int16_t saveAs) {
+        EXPECT_EQ(saveAs, 0);
+        ++saves;
+        return c.saved;
+      };
+    m.boxes->threeWay = {Answer::Yes};
+    EXPECT_EQ(w.close(), c.closes);
+    EXPECT_EQ(saves, c.haveSaver ? 1 : 0);
+    EXPECT_EQ(w.isVisible(), !c.closes);
+  }
+}
+
+TEST(FmainClosing, TakesThePlacesChecksForTheSettingsAndShowsItIsClosing) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  w.Check[8]->setChecked(false);
+  w.Check[9]->setChecked(true);
+  w.Check[10]->setChecked(true);
+  m.t->vehicles.resize(4);
+  EXPECT_TRUE(w.Unload());
+  EXPECT_EQ(m.t->core.prefs[CoreSettings::ShowPlaces], 0);
+  EXPECT_EQ(m.t->core.prefs[CoreSettings::ShowPlaceNames], 1);
+  EXPECT_EQ(m.t->core.prefs[CoreSettings::LockPlaces], 1);
+  EXPECT_EQ(m.t->core.counters.Vehicles, 3);
+  EXPECT_TRUE(w.ProgressPanel->isVisible());
+  EXPECT_EQ(w.ProgressCaption->text(), QStringLiteral("Cerrando. Por favor espere..."));
+  EXPECT_FALSE(w.Tabs->isEnabled());
+  w.UnlockMainWindow();  // closing never unlocks
+  EXPECT_FALSE(w.Tabs->isEnabled());
+}
+
+TEST(FmainClosing, DeletesOnlyTheTemporaryFilesWhateverTheirCase) {
+  MainWindow m;
+  const std::filesystem::path data = m.t.dataFolder().toStdString();
+  for (const char* name : {"31501.mid", "31501.MIF", "31502.BMP", "31506.bmp", "31810.stp", "31503.bmp.keep"})
+    tramanta::test::WriteFileBytes(data / name, "x");
+  DeleteTemporaryFiles(m.t.dataFolder());
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(data)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"31503.bmp.keep", "31810.stp"}));
+  DeleteTemporaryFiles(m.t.path("missing"));  // no folder: nothing happens
+}
+
+TEST(FmainLayout, TheMapTakesTheRoomRightOfTheTabsAndKeepsItsDrawingWhenResized) {
+  MainWindow m;
+  int paints = 0;
+  m.t->map->options.countPaint = [&] { ++paints; };
+  Fmain& w = m.Open(1280, 800);
+  const int tabsRight = w.Tabs->geometry().right();
+  EXPECT_EQ(w.Tabs->width(), Px(8025));
+  EXPECT_GT(w.Map->x(), tabsRight);
+  EXPECT_GT(w.Map->width(), 1280 - Px(8500) - 40);
+  EXPECT_EQ(m.t->map->Map2->Image().size(), w.Map->size());
+  EXPECT_EQ(w.ToolStrip->width(), w.Map->width());
+
+  // Something drawn on the map stays where it was after the window grows; the new area is blank
+  // until the next paint, and the resize itself paints nothing.
+  w.Map->Picture().BoxFilled(0, 0, 300, 300, platform::gdi::RGB(200, 0, 0));
+  paints = 0;
+  const QSize before = w.Map->size();
+  w.resize(1900, 1100);
+  QTest::qWait(20);
+  EXPECT_GT(w.Map->width(), before.width());
+  EXPECT_GT(w.Map->height(), before.height());
+  EXPECT_EQ(m.t->map->Map2->Image().size(), w.Map->size());
+  EXPECT_EQ(m.t->map->Map3->Image().width(), static_cast<int>(w.Map->width() * 1.1));
+  EXPECT_EQ(w.ToolStrip->width(), w.Map->width());
+  EXPECT_EQ(w.Map->Picture().Point(150, 150), platform::gdi::RGB(200, 0, 0));
+  EXPECT_EQ(w.Map->Picture().PixelAt(w.Map->width() - 2, w.Map->height() - 2), platform::gdi::RGB(255, 255, 255));
+  EXPECT_EQ(paints, 0);
+  // Legends stay in the lower-right corner.
+  w.Check[4]->setChecked(true);
+  EXPECT_EQ(w.LegendNom->geometry().bottomRight(), QPoint(w.Map->width() - 1, w.Map->height() - 1));
+}
+
+TEST(FmainLayout, TheResultsCoverFollowsTheWindowHeightWithAFloor) {
+  MainWindow m;
+  Fmain& w = m.Open(1400, 666);
+  EXPECT_EQ(w.ImgHideTrip->height(), Px(8600));
+  w.resize(1400, 1000);
+  QTest::qWait(20);
+  EXPECT_EQ(w.ImgHideTrip->height(), 1000 - Px(1970));
+}
+
+TEST(FmainLayout, TheCreditIsHiddenWhereItWouldMeetTheToolbar) {
+  MainWindow m;
+  m.t->core.product.CreditLine = QStringLiteral("Tramanta");
+  m.t->core.product.WebSiteText = QStringLiteral("www.example.invalid");
+  Fmain& w = m.Open(1000, 800);
+  EXPECT_EQ(w.Label[6]->text(), QStringLiteral("Tramanta - www.example.invalid"));
+  EXPECT_FALSE(w.Label[6]->isVisible());
+  w.resize(2000, 900);
+  QTest::qWait(20);
+  EXPECT_TRUE(w.Label[6]->isVisible());
+  EXPECT_EQ(w.Label[6]->geometry().right() + 1, w.ToolStrip->width() - Px(300));
+}
+
+TEST(FmainServices, TheProgressPanelStaysInsideASmallMapAndKeepsItsCaption) {
+  MainWindow m;
+  Fmain& w = m.Open(900, 500);
+  w.ShowProgress(0, 10, 4, QStringLiteral("Calculando ruta..."));
+  EXPECT_TRUE(w.ProgressPanel->isVisible());
+  EXPECT_EQ(w.ProMsg->maximum(), 10);
+  EXPECT_EQ(w.ProMsg->value(), 4);
+  const QPoint inMap = w.ProgressPanel->pos() - w.Map->pos();
+  EXPECT_EQ(inMap.x(), Px(45));  // the map is narrower than the panel
+  EXPECT_EQ(inMap.y(), std::max(Px(500), w.Map->height() / 2 - w.ProgressPanel->height() / 2));
+  w.ShowProgress(0, 100, 50, {});
+  EXPECT_EQ(w.ProgressCaption->text(), QStringLiteral("Calculando ruta..."));
+  w.resize(1600, 1000);
+  QTest::qWait(20);
+  const QPoint centred = w.ProgressPanel->geometry().center() - w.Map->geometry().center();
+  EXPECT_LE(std::abs(centred.x()), 1);
+  EXPECT_LE(std::abs(centred.y()), 1);
+  w.KVnet_OnNWLoadProgress(37);
+  EXPECT_EQ(w.ProgressCaption->text(), QStringLiteral("Cargando red de transporte..."));
+  EXPECT_EQ(w.ProMsg->value(), 37);
+}
+
+TEST(FmainServices, OneUnlockUndoesAnyNumberOfLocks) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  w.LockMainWindow();
+  w.LockMainWindow();
+  EXPECT_FALSE(w.Tabs->isEnabled());
+  EXPECT_FALSE(w.Map->isEnabled());
+  for (QMenu* menu : {w.MenuFile, w.MenuView, w.MenuTools, w.MenuHelp1, w.MenuRuta})
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
+  w.UnlockMainWindow();
+  EXPECT_TRUE(w.Tabs->isEnabled());
+  for (QMenu* menu : {w.MenuFile, w.MenuView, w.MenuTools, w.MenuHelp1, w.MenuRuta})
+    EXPECT_TRUE(menu->menuAction()->isEnabled());
+  w.UnlockMainWindow();  // harmless
+  EXPECT_TRUE(w.Map->isEnabled());
+}
+
+TEST(FmainServices, NewDocumentAsksOnceSavesAndKeepsTheDocumentThenClearsIt) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  m.t->core.prefs[CoreSettings::Confirm] = 1;
+  m.t->route.RouteDirty = 1;
+  m.t->route.trip.OriginLon = -100;
+  int saves = 0;
+  w.routeFiles.save = [&](int16_t) {
+    ++saves;
+    m.t->route.RouteDirty = 0;  // a save clears the flags
+    return true;
+  };
+  m.boxes->threeWay = {Answer::Yes};
+  w.NewDocument(1);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(m.boxes->questions.size(), 1u);
+  EXPECT_EQ(m.boxes->questions[0].text, QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de continuar?"));
+  EXPECT_EQ(m.t->route.trip.OriginLon, -100);  // still open
+  w.NewDocument(1);
+  EXPECT_EQ(m.boxes->questions.size(), 1u);
+  EXPECT_EQ(m.t->route.trip.OriginLon, 0);
+}
+
+TEST(FmainServices, NewDocumentWithoutAskingNeverAsksNorMovesTheView) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  m.t->core.prefs[CoreSettings::Confirm] = 1;
+  m.t->route.RouteDirty = 1;
+  m.t->places.locations.PlacesDirty = 1;
+  w.Check[4]->setChecked(true);
+  int paints = 0;
+  m.t->map->options.countPaint = [&] { ++paints; };
+  const MapView::ViewTransform before{1234, 56, 78};
+  m.t->map->view = before;
+  w.NewDocument(0);
+  EXPECT_TRUE(m.boxes->questions.empty());
+  EXPECT_EQ(m.t->route.RouteDirty, 0);
+  EXPECT_EQ(m.t->places.locations.PlacesDirty, 0);
+  EXPECT_FALSE(w.Check[4]->isChecked());
+  EXPECT_FALSE(m.Menu("MenuSCT")->isChecked());
+  EXPECT_EQ(m.t->map->view.Scale, before.Scale);
+  EXPECT_EQ(paints, 1);  // only the NOM-012 view going off repaints
+}
