@@ -1,16 +1,20 @@
 #include "app/route/RouteCalculation.h"
 
+#include <QDate>
 #include <cmath>
 #include <filesystem>
 
 #include "app/core/CoreSettings.h"
+#include "app/core/RecordIO.h"
 #include "app/map/RenderingRoads.h"
 #include "app/route/EngineSetup.h"
 #include "app/route/ItineraryBuilder.h"
+#include "app/route/ResultTexts.h"
 #include "app/route/RoadClosures.h"
 #include "app/route/RouteListRows.h"
 #include "app/route/RouteListRun.h"
 #include "app/route/RouteReset.h"
+#include "app/route/RouteSummary.h"
 
 namespace RouteCalculation {
 namespace {
@@ -76,12 +80,23 @@ void CopyTripIntoResult(RouteContext& c) {
 
 void ComputeRouteSummary(RouteContext& c) {
   const std::filesystem::path dataFolder = c.app.core.DataFolder.toStdString();
-  RouteResult& r = c.route.result;
+  RoutePlanning& route = c.route;
+  RouteResult& r = route.result;
+  const Preferences& prefs = c.app.core.prefs;
+  const bool rests = prefs[CoreSettings::RestStops] == 1, fuel = prefs[CoreSettings::FuelStops] == 1;
   const TollTariffs::TollTable noTolls;
-  const TollTariffs::TollTable& tolls = c.route.Tolls ? *c.route.Tolls : noTolls;
+  const TollTariffs::TollTable& tolls = route.Tolls ? *route.Tolls : noTolls;
   const PlaceNames places = MapPlaceNames(c.map);
-  c.Step("ReadRouteSegments", [&] { RouteListRows::ReadRouteSegments(dataFolder, r, c.route.RouteSegments); });
+  route.OffRoadMinutes = 0;
+  c.Step("TotalKmText", [&] { r.TotalKmText = ResultTexts::DistanceText(r.TotalKm); });
+  c.Step("ReadRouteSegments", [&] { RouteListRows::ReadRouteSegments(dataFolder, r, route.RouteSegments); });
   c.Step("BuildDirections", [&] { Itinerary::BuildDirections(dataFolder, {r, tolls, places}); });
+  c.Step("TitleAndCounts", [&] {
+    const QDate today = QDate::currentDate();
+    RouteSummary::TitleAndCounts(r, RecordIO::DateToSerial(today.year(), today.month(), today.day()), rests, fuel);
+  });
+  c.Step("Times", [&] { RouteSummary::Times(r, route.OffRoadMinutes, rests, fuel); });
+  RouteSummary::MarkTollVat(r, prefs[CoreSettings::TollVat]);
 }
 
 void CalculateRoute(RouteContext& c, uint8_t zoom) {

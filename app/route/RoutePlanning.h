@@ -23,6 +23,8 @@ struct RoutePlanning {
   std::vector<NomSection> NomSections{1};
   std::vector<RouteAlert> RouteAlerts{1};
   std::vector<LonLatPoint> SctClosurePoints{1};  // closures of the NOM-012 alternative-route search
+  // Driving minutes of the straight legs between the trip's ends and the route line; not stored.
+  double OffRoadMinutes = 0;
 
   // "1" while the engine is set up with its network loaded; anything that changes what the
   // engine must hold (options, closures, clearing the trip) sets "0".

@@ -123,6 +123,20 @@ enum RouteOption : size_t {
   OptTollsWithoutVat = 15,
 };
 
+// Indexes of RouteResult::CostTexts, the texts of the costs in their stored order.
+enum CostText : size_t {
+  CostTollsText = 0,
+  CostMaintenanceText = 1,
+  CostDepreciationText = 2,
+  CostTyresText = 3,
+  CostFuelText = 4,
+  CostDriverText = 5,
+  CostRestsText = 6,
+  CostOtherText = 7,
+  CostFixedText = 8,
+  CostTotalText = 9,
+};
+
 // StopOrderMode values: the engine orders the stops between fixed ends, or keeps the order.
 inline constexpr uint8_t kStopOrderOptimised = 0;
 inline constexpr uint8_t kStopOrderKept = 3;
