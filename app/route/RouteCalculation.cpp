@@ -15,6 +15,7 @@
 #include "app/route/RouteListRun.h"
 #include "app/route/RouteReset.h"
 #include "app/route/RouteSummary.h"
+#include "app/route/TripCosts.h"
 
 namespace RouteCalculation {
 namespace {
@@ -89,6 +90,7 @@ void ComputeRouteSummary(RouteContext& c) {
   const PlaceNames places = MapPlaceNames(c.map);
   route.OffRoadMinutes = 0;
   c.Step("TotalKmText", [&] { r.TotalKmText = ResultTexts::DistanceText(r.TotalKm); });
+  c.Step("LoadedKm", [&] { RouteSummary::SplitLoadedKm(r, TripCosts::LoadedDistance(r)); });
   c.Step("ReadRouteSegments", [&] { RouteListRows::ReadRouteSegments(dataFolder, r, route.RouteSegments); });
   c.Step("BuildDirections", [&] { Itinerary::BuildDirections(dataFolder, {r, tolls, places}); });
   c.Step("TitleAndCounts", [&] {
@@ -97,6 +99,7 @@ void ComputeRouteSummary(RouteContext& c) {
   });
   c.Step("Times", [&] { RouteSummary::Times(r, route.OffRoadMinutes, rests, fuel); });
   RouteSummary::MarkTollVat(r, prefs[CoreSettings::TollVat]);
+  c.Step("Costs", [&] { TripCosts::ComputeCosts(r, rests); });
 }
 
 void CalculateRoute(RouteContext& c, uint8_t zoom) {
