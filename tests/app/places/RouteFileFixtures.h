@@ -80,6 +80,12 @@ class RecordingHost : public MyLocations::DocumentHost {
   void FillStopsGrid() override { calls.push_back("FillStopsGrid"); }
   void ShowTripOptions(const TripRequest& trip, int16_t speedScroll) override;
   void ShowRouteResults() override { calls.push_back("ShowRouteResults"); }
+  void FocusMap() override { calls.push_back("FocusMap"); }
+  void ShowPreview() override { ++previews; }
+  platform::gdi::PictureBox* PreviewMap() override { return previewMap; }
+
+  platform::gdi::PictureBox* previewMap = nullptr;  // where the import previews its places
+  int previews = 0;
 };
 
 }  // namespace placestest
