@@ -1,0 +1,71 @@
+#include "app/places/ExcelExport.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "app/core/CoreSettings.h"
+#include "app/core/TextHelpers.h"
+#include "platform/excel/ReportWorkbook.h"
+
+namespace MyLocations {
+namespace {
+
+// A single-precision value as the number its shortest decimal text names.
+double ShortestValue(float v) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  double d = 0;
+  std::from_chars(buf, end, d);
+  return d;
+}
+
+// The file to write, or empty when the user cancels or declines to replace it.
+QString AskTarget(CoreContext& app) {
+  if (!app.dialogs) throw std::runtime_error("no file dialogs");
+  const QString path = app.dialogs->SaveFileName({QStringLiteral("xlsx"), QStringLiteral("Archivo Excel (*.xlsx)|*.xlsx"),
+                                                  QStringLiteral("Exportar a Excel."), QString()});
+  if (path.isEmpty()) return path;
+  std::error_code ec;
+  if (!std::filesystem::exists(path.toStdString(), ec) || app.core.prefs[CoreSettings::Confirm] != 1) return path;
+  return app.dialogs->AskReplace() == platform::ui::ReplaceAnswer::Yes ? path : QString();
+}
+
+}  // namespace
+
+void WritePlacesWorkbook(const std::filesystem::path& templateFile, const SavedLocationList& places,
+                         const std::filesystem::path& target) {
+  auto book = platform::excel::ReportWorkbook::Open(templateFile);
+  int row = 1;
+  for (size_t i = 1; i < places.size(); ++i) {
+    const SavedLocation& p = places[i];
+    if (p.Lon == 0) continue;
+    ++row;
+    book.SetNumber(row, 1, row - 1);
+    book.SetText(row, 2, p.Color);
+    book.SetText(row, 3, p.Name);
+    book.SetNumber(row, 4, ShortestValue(p.Lon));
+    book.SetNumber(row, 5, ShortestValue(p.Lat));
+    book.SetText(row, 6, TextHelpers::ReplaceAll(p.Description, "\r\n", " "));
+    book.SetFill(row, 2, platform::excel::Rgb::FromColorRef(static_cast<uint32_t>(PlaceColour(p.Color))));
+  }
+  book.SaveAs(target);
+}
+
+void ExportLocationsExcel(CoreContext& app, const PlacesList& places) {
+  ++app.core.counters.Reports;
+  QString target;
+  if (!StepRunner::RunStep(app.skipped, "AskTarget", [&] { target = AskTarget(app); })) return;
+  if (target.isEmpty()) return;
+  const std::filesystem::path templateFile =
+      std::filesystem::path(app.core.InstallDataFolder.toStdString()) / kPlacesTemplate;
+  const bool written = StepRunner::RunStep(app.skipped, "WritePlacesWorkbook", [&] {
+    WritePlacesWorkbook(templateFile, places.SavedLocations, target.toStdString());
+  });
+  if (!written) {
+    StepRunner::RunStep(app.skipped, "Message", [&] { app.boxes->Message(kReportErrorMessage); });
+    return;
+  }
+  StepRunner::RunStep(app.skipped, "OpenWorkbook", [&] { app.shell.Open(target); });
+}
+
+}  // namespace MyLocations
