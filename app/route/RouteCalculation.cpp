@@ -93,6 +93,12 @@ void ComputeRouteSummary(RouteContext& c) {
   c.Step("LoadedKm", [&] { RouteSummary::SplitLoadedKm(r, TripCosts::LoadedDistance(r)); });
   c.Step("ReadRouteSegments", [&] { RouteListRows::ReadRouteSegments(dataFolder, r, route.RouteSegments); });
   c.Step("BuildDirections", [&] { Itinerary::BuildDirections(dataFolder, {r, tolls, places}); });
+  c.Step("TollCostTotal", [&] {
+    auto total = TollTariffs::TollCostTotal(r.Itinerary, tolls, route.PendingTollEntry, r.RouteCalculated == -1,
+                                            r.Vehicle, prefs[CoreSettings::TollVat]);
+    r.CostTolls = total.value_or(0);
+    r.CostTexts[CostTollsText] = total ? ResultTexts::MoneyText(*total) : TollTariffs::kTollNotPriced;
+  });
   c.Step("TitleAndCounts", [&] {
     const QDate today = QDate::currentDate();
     RouteSummary::TitleAndCounts(r, RecordIO::DateToSerial(today.year(), today.month(), today.day()), rests, fuel);

@@ -9,6 +9,7 @@
 #include "app/core/ItemReader.h"
 #include "app/core/ServerExchanges.h"
 #include "app/core/TextHelpers.h"
+#include "app/route/ResultTexts.h"
 
 namespace TollTariffs {
 namespace {
@@ -136,6 +137,24 @@ double TollPriceForVehicle(const TollTable& table, std::string& pendingEntry, in
     }
   }
   return std::nearbyint(price * 4) / 4;
+}
+
+std::optional<double> TollCostTotal(std::vector<DirectionItem>& itinerary, const TollTable& table,
+                                    std::string& pendingEntry, bool routeCalculated, const VehicleProfile& vehicle,
+                                    int16_t vatPreference) {
+  pendingEntry.clear();
+  double total = 0;
+  for (size_t i = 1; i < itinerary.size(); ++i) {
+    DirectionItem& d = itinerary[i];
+    if (d.ItemType != ItemTollBooth) continue;
+    const bool known = table.Priced && d.TollBoothNumber >= 0 && static_cast<size_t>(d.TollBoothNumber) < table.rows.size();
+    d.TollCost = TollPriceForVehicle(table, pendingEntry, d.TollBoothNumber, routeCalculated, vehicle);
+    d.Info = known ? ResultTexts::MoneyText(d.TollCost) : kTollNotPriced;
+    total += d.TollCost;
+  }
+  if (!table.Priced) return std::nullopt;
+  if (vatPreference == 0) total /= 1.16;  // the items keep their prices with VAT
+  return ResultTexts::RoundTo(total, 2);
 }
 
 }  // namespace TollTariffs

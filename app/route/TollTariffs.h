@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/route/RouteRecords.h"
 #include "app/vehicles/VehicleProfile.h"
 
 struct CoreContext;
@@ -47,6 +48,10 @@ std::optional<TollTable> ParseTariffReply(std::string_view reply);
 // The table of every booth's rows after a failed download.
 TollTable FallbackTable();
 
+// What the results show for a toll price that is not known (the tariffs were not downloaded, or
+// the booth is not in them), so that it never reads as a free booth.
+inline constexpr const char* kTollNotPriced = "Sin tarifa";
+
 // Downloads and parses the tariffs. Without a server address the table is left unpriced quietly;
 // a failed download with a server set tells the user, and the booths then price as 0.
 void DownloadTollTariffs(CoreContext& app, TollTable& table);
@@ -59,5 +64,12 @@ std::optional<int> TariffColumn(const VehicleProfile& vehicle);
 // for a booth outside the table.
 double TollPriceForVehicle(const TollTable& table, std::string& pendingEntry, int32_t booth, bool routeCalculated,
                            const VehicleProfile& vehicle);
+
+// Prices every toll item of the itinerary in route order (closed-system pairs included), writing
+// its cost and its cost text, and returns the trip's toll cost rounded to 2 decimals, without the
+// 16 % VAT when vatPreference (Config15) is 0. Nothing when the table holds no downloaded tariffs.
+std::optional<double> TollCostTotal(std::vector<DirectionItem>& itinerary, const TollTable& table,
+                                    std::string& pendingEntry, bool routeCalculated, const VehicleProfile& vehicle,
+                                    int16_t vatPreference);
 
 }  // namespace TollTariffs
