@@ -9,6 +9,7 @@
 #include "app/map/RenderingRoads.h"
 #include "app/route/EngineSetup.h"
 #include "app/route/ItineraryBuilder.h"
+#include "app/route/RecommendedStops.h"
 #include "app/route/ResultTexts.h"
 #include "app/route/RoadClosures.h"
 #include "app/route/RouteListRows.h"
@@ -93,12 +94,16 @@ void ComputeRouteSummary(RouteContext& c) {
   c.Step("LoadedKm", [&] { RouteSummary::SplitLoadedKm(r, TripCosts::LoadedDistance(r)); });
   c.Step("ReadRouteSegments", [&] { RouteListRows::ReadRouteSegments(dataFolder, r, route.RouteSegments); });
   c.Step("BuildDirections", [&] { Itinerary::BuildDirections(dataFolder, {r, tolls, places}); });
+  c.Step("AddOffRoadLegs", [&] { route.OffRoadMinutes = RecommendedStops::AddOffRoadLegs(r); });
   c.Step("TollCostTotal", [&] {
     auto total = TollTariffs::TollCostTotal(r.Itinerary, tolls, route.PendingTollEntry, r.RouteCalculated == -1,
                                             r.Vehicle, prefs[CoreSettings::TollVat]);
     r.CostTolls = total.value_or(0);
     r.CostTexts[CostTollsText] = total ? ResultTexts::MoneyText(*total) : TollTariffs::kTollNotPriced;
   });
+  if (rests) c.Step("InsertRestStops", [&] { RecommendedStops::InsertRestStops(r); });
+  if (fuel) c.Step("InsertFuelStops", [&] { RecommendedStops::InsertFuelStops(r); });
+  c.Step("PlaceRecommendedStops", [&] { RecommendedStops::PlaceRecommendedStops(r); });
   c.Step("TitleAndCounts", [&] {
     const QDate today = QDate::currentDate();
     RouteSummary::TitleAndCounts(r, RecordIO::DateToSerial(today.year(), today.month(), today.day()), rests, fuel);

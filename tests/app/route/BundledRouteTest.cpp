@@ -132,10 +132,13 @@ class BundledRoute : public ::testing::Test {
       rowsKm += rows[i].Dist;
       piecesKm += PieceKm(p);
     }
-    EXPECT_NEAR(rowsKm, r.TotalKm, 0.001 * r.TotalKm + 0.01);
-    EXPECT_NEAR(piecesKm, r.TotalKm, 0.02 * r.TotalKm);
     const RoutePiece& first = r.RoutePieces.front();
     const RoutePiece& last = r.RoutePieces.back();
+    // The summary adds the straight legs between the trip's ends and the line to the engine's length.
+    const double networkKm = r.TotalKm - Km(r.OriginPoint.Lon, r.OriginPoint.Lat, first.Lons.front(), first.Lats.front()) -
+                             Km(r.DestinationPoint.Lon, r.DestinationPoint.Lat, last.Lons.back(), last.Lats.back());
+    EXPECT_NEAR(rowsKm, networkKm, 0.001 * networkKm + 0.01);
+    EXPECT_NEAR(piecesKm, networkKm, 0.02 * networkKm);
     EXPECT_LT(Km(first.Lons.front(), first.Lats.front(), r.OriginPoint.Lon, r.OriginPoint.Lat), 30);
     EXPECT_LT(Km(last.Lons.back(), last.Lats.back(), r.DestinationPoint.Lon, r.DestinationPoint.Lat), 30);
   }
