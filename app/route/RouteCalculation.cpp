@@ -9,6 +9,7 @@
 #include "app/map/RenderingRoads.h"
 #include "app/route/EngineSetup.h"
 #include "app/route/ItineraryBuilder.h"
+#include "app/route/NomSections.h"
 #include "app/route/RecommendedStops.h"
 #include "app/route/ResultTexts.h"
 #include "app/route/RoadClosures.h"
@@ -93,6 +94,10 @@ void ComputeRouteSummary(RouteContext& c) {
   c.Step("TotalKmText", [&] { r.TotalKmText = ResultTexts::DistanceText(r.TotalKm); });
   c.Step("LoadedKm", [&] { RouteSummary::SplitLoadedKm(r, TripCosts::LoadedDistance(r)); });
   c.Step("ReadRouteSegments", [&] { RouteListRows::ReadRouteSegments(dataFolder, r, route.RouteSegments); });
+  c.Step("BuildNomSections", [&] {
+    NomSections::BuildNomSections(route.RouteSegments, r, c.app.core.NomSectionCatalog, c.app.core.VehicleClassTable,
+                                  places, route.NomSections);
+  });
   c.Step("BuildDirections", [&] { Itinerary::BuildDirections(dataFolder, {r, tolls, places}); });
   c.Step("AddOffRoadLegs", [&] { route.OffRoadMinutes = RecommendedStops::AddOffRoadLegs(r); });
   c.Step("TollCostTotal", [&] {
