@@ -1,11 +1,11 @@
 #include "app/route/ItineraryBuilder.h"
 
-#include <QString>
 #include <system_error>
 #include <unordered_set>
 
 #include "app/core/ItemReader.h"
 #include "app/core/TextHelpers.h"
+#include "app/route/AlertRows.h"
 #include "app/route/ResultTexts.h"
 #include "app/route/RouteListRows.h"
 
@@ -30,17 +30,7 @@ constexpr double kShortestNamedRoadKm = 0.15;
 constexpr double kShortestUnnamedRoadKm = 2.5;
 
 // A road's key as it is compared against the keys of earlier items: without spaces, upper case.
-std::string RoadKey(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  bool ascii = true;
-  for (char ch : text) {
-    if (ch == ' ') continue;
-    ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-    key += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-  }
-  return ascii ? key : QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())).toUpper().toStdString();
-}
+std::string RoadKey(std::string_view text) { return ResultTexts::UpperCase(TextHelpers::ReplaceAll(text, " ", "")); }
 
 // The NOM-012 class as an item's Info shows it: unclassified roads show none.
 std::string ClassInfo(const std::string& nomClass) { return nomClass == "N.C." ? std::string() : nomClass; }
@@ -73,7 +63,8 @@ class SeenSinceStop {
 
 class Builder {
  public:
-  explicit Builder(const BuildInputs& in) : in_(in), r_(in.result) {}
+  explicit Builder(const BuildInputs& in)
+      : in_(in), r_(in.result), alertInputs_{in.result.RoutePieces, in.result.Vehicle, in.classes, in.places} {}
 
   // Handles one row; false ends the build.
   bool Row(const RouteListRow& row) {
@@ -137,12 +128,15 @@ class Builder {
     Add(ItemDestination, r_.DestinationPoint, "Destino en " + TextHelpers::Trim(r_.DestinationName),
         TextHelpers::FormatDuration(r_.DestinationStayMinutes), {}, load_);
     load_ = r_.DestinationLoad + load_ - r_.DestinationUnload;
+    AlertRows::KeepLastAlertOpen(in_.alerts);
   }
 
   void Road(const RouteListRows::RoadAttributes& a, double dist) {
     const std::string name = NormalizePlaceName(a.RoadName);
     kind_ = a.KindCode;
     nomClass_ = a.NomClass;
+    AlertRows::AddAlertRow(in_.alerts, alertInputs_, {name, a.Category, a.NomClass, a.KindCode, a.RouteNumber, dist},
+                           load_, piece_);
     ++piece_;
     // A piece the read-back did not produce keeps the point of the row before.
     if (auto start = PieceStartPoint(r_.RoutePieces, piece_)) p_ = *start;
@@ -209,6 +203,7 @@ class Builder {
 
   const BuildInputs& in_;
   RouteResult& r_;
+  const AlertRows::Inputs alertInputs_;
   SeenSinceStop seen_;
   int32_t piece_ = 0;
   int32_t stop_ = 0;
@@ -231,6 +226,7 @@ std::optional<LonLatPoint> PieceStartPoint(const std::vector<RoutePiece>& pieces
 
 void BuildDirectionsFromText(std::string midText, const BuildInputs& in) {
   in.result.Itinerary.assign(1, DirectionItem{});
+  in.alerts.assign(1, RouteAlert{});
   ItemReader::Reader rows(std::move(midText));
   Builder b(in);
   for (int32_t n = 0; n < kMaxRows; ++n) {
@@ -243,6 +239,7 @@ void BuildDirections(const std::filesystem::path& dataFolder, const BuildInputs&
   const std::filesystem::path mid = dataFolder / RouteListRows::kRouteMid;
   auto text = RouteListRows::ReadFileText(mid);
   in.result.Itinerary.assign(1, DirectionItem{});
+  in.alerts.assign(1, RouteAlert{});
   if (text) BuildDirectionsFromText(std::move(*text), in);
   std::error_code ec;
   std::filesystem::remove(mid, ec);

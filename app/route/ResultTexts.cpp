@@ -1,6 +1,7 @@
 #include "app/route/ResultTexts.h"
 
 #include <QLocale>
+#include <QString>
 #include <cmath>
 
 namespace ResultTexts {
@@ -28,5 +29,16 @@ std::string DistanceText(double km) {
 }
 
 std::string MoneyText(double amount) { return "$ " + Grouped(RoundTo(amount, 2), 2); }
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  bool ascii = true;
+  for (char& ch : out) {
+    ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  if (ascii) return out;
+  return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size())).toUpper().toStdString();
+}
 
 }  // namespace ResultTexts

@@ -3,6 +3,7 @@
 // settings.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace ResultTexts {
 
@@ -15,5 +16,8 @@ std::string DistanceText(double km);
 
 // "$ " and the amount with two decimals, "#,##0.00".
 std::string MoneyText(double amount);
+
+// Upper case as the keys of itinerary items and alert rows compare their names.
+std::string UpperCase(std::string_view text);
 
 }  // namespace ResultTexts

@@ -98,7 +98,9 @@ void ComputeRouteSummary(RouteContext& c) {
     NomSections::BuildNomSections(route.RouteSegments, r, c.app.core.NomSectionCatalog, c.app.core.VehicleClassTable,
                                   places, route.NomSections);
   });
-  c.Step("BuildDirections", [&] { Itinerary::BuildDirections(dataFolder, {r, tolls, places}); });
+  c.Step("BuildDirections", [&] {
+    Itinerary::BuildDirections(dataFolder, {r, route.RouteAlerts, tolls, places, c.app.core.VehicleClassTable});
+  });
   c.Step("AddOffRoadLegs", [&] { route.OffRoadMinutes = RecommendedStops::AddOffRoadLegs(r); });
   c.Step("TollCostTotal", [&] {
     auto total = TollTariffs::TollCostTotal(r.Itinerary, tolls, route.PendingTollEntry, r.RouteCalculated == -1,

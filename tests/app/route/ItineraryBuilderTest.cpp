@@ -47,12 +47,14 @@ std::string Local(std::string text) {
 
 struct Built {
   RouteResult result;
+  std::vector<RouteAlert> alerts;
   TollTariffs::TollTable tolls = Tolls();
   PlaceNames places = Places();
+  NomTable::VehicleClassTable classes{};
 
   void Build(const RouteList& list) {
     result.RoutePieces = list.pieces;
-    Itinerary::BuildDirectionsFromText(list.text, {result, tolls, places});
+    Itinerary::BuildDirectionsFromText(list.text, {result, alerts, tolls, places, classes});
   }
   const std::vector<DirectionItem>& items() const { return result.Itinerary; }
   std::vector<std::string> Instructions() const {
@@ -234,13 +236,13 @@ TEST(ItineraryBuilder, TheFileIsReadOnceAndDeleted) {
   list.Road(RoadText("Tres", 0, "A"), 5, 5).Via(2, 0, -3);
   WriteFileBytes(mid, list.text);
   b.result.RoutePieces = list.pieces;
-  Itinerary::BuildDirections(dir.path(), {b.result, b.tolls, b.places});
+  Itinerary::BuildDirections(dir.path(), {b.result, b.alerts, b.tolls, b.places, b.classes});
   // A category that is no number ends the build; what was made stays, and the file is gone.
   EXPECT_EQ(b.Instructions(), (std::vector<std::string>{"Origen en", "Uno"}));
   EXPECT_FALSE(std::filesystem::exists(mid));
 
   // Without a file (a second build, say) only element 0 is left.
-  Itinerary::BuildDirections(dir.path(), {b.result, b.tolls, b.places});
+  Itinerary::BuildDirections(dir.path(), {b.result, b.alerts, b.tolls, b.places, b.classes});
   EXPECT_EQ(b.result.Itinerary, std::vector<DirectionItem>(1));
 }
 
@@ -254,7 +256,7 @@ TEST(ItineraryBuilder, NumbersFromTheRouteListAreCheckedBeforeTheyIndex) {
       .Road(RoadText("", 4, "N.C.", -4, 8), 0.1, 1)
       .Via(2, 0, -3);
   b.result.RoutePieces = {list.pieces[0]};  // fewer pieces than road rows
-  Itinerary::BuildDirectionsFromText(list.text, {b.result, b.tolls, b.places});
+  Itinerary::BuildDirectionsFromText(list.text, {b.result, b.alerts, b.tolls, b.places, b.classes});
   const auto& it = b.items();
   ASSERT_EQ(it.size(), 7u);
   for (size_t i = 3; i <= 5; ++i) {
