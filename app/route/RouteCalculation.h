@@ -27,7 +27,10 @@ const VehicleProfile* SelectedVehicle(RouteContext& c);
 // of the request in the result (copies, never shared).
 void CopyTripIntoResult(RouteContext& c);
 
-// What a calculated route is given before it is shown; the route-list rows so far.
+// Everything a calculated route is given before it is shown, in this order: distance texts and
+// loaded km, the route-list rows, the NOM-012 sections, the itinerary with its alert rows, the
+// off-road legs, the toll prices, the recommended rests and fuel stops (as the preferences ask),
+// title, date and counts, times, and the costs.
 void ComputeRouteSummary(RouteContext& c);
 
 }  // namespace RouteCalculation
