@@ -173,6 +173,10 @@ float TKVcalc::SearchToLocation(const TLocationQuery& q, int32_t a1, TLocationOu
   }
   out.FromTo2 = side;
   out.Length = turn ? BuildDynPath(q, a1, side) : RouteFind(side == 0 ? q.O : q.Q);
+  if (out.Length < 1) {
+    out = TLocationOut{};
+    return -33.0f;
+  }
   out.FromTo1 = q.I == q.J ? (q.M ? 0 : 1) : (FRouteNodes[FRouteCount] == q.I ? 0 : 1);
   return result;
 }
@@ -255,6 +259,7 @@ int32_t TKVcalc::BuildDynPath(const TLocationQuery& q, int32_t a1, int side) {
   const bool loop1 = q.I == q.J;
   auto predOf = [&](int32_t x) { return x > 0 ? FLinkPredAlong[x] : FLinkPredAgainst[-x]; };
   while (b != 0 && !(std::abs(b) == link1 && predOf(b) == 0) && !(std::abs(b) == link1 && (link1 == q.Link2 || loop1))) {
+    if (!PredLinkValid(b) || PathTooLong()) return DropPath(-1);
     if (FRouteCount + 1 >= FRouteCapacity) GrowRouteArrays();
     const int32_t e = std::abs(b);
     FRouteLinks[FRouteCount] = b;
@@ -389,17 +394,21 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
   const double p = FStartPercent;
   const float LC = LinkCost(L), LE = LinkExtra(L);
   const float P = static_cast<float>(std::fabs(x - p));
+  auto unreached = [&] {
+    fromto1 = fromto2 = routelength = 0;
+    extra = kUnreached;
+    return build ? -33.0f : kUnreached;
+  };
   // Off the start link and back onto it: by its from-node (side 0) or its to-node.
   auto back = [&](int side) {
     (side == 0 ? fromto1 : fromto2) = 1;
-    if (build) routelength = LocationPath(L, side);
+    if (build && (routelength = LocationPath(L, side)) < 1) return unreached();
     return take(side);
   };
   const TReach reach = ChooseReach(L, x, s);
   switch (reach) {
     case TReach::None:
-      extra = kUnreached;
-      return build ? -33.0f : kUnreached;
+      return unreached();
     case TReach::Direct:
       extra = LE * P;
       return LC * P;
@@ -420,7 +429,7 @@ float TKVcalc::LocationCost(bool build, int32_t L, double x, int32_t& fromto1, i
       const int side = reach == TReach::Along ? 0 : 1;
       fromto2 = side;
       if (build) {
-        routelength = LocationPath(L, side);
+        if ((routelength = LocationPath(L, side)) < 1) return unreached();
         fromto1 = StartSide();
       }
       return take(side);
@@ -486,6 +495,7 @@ int32_t TKVcalc::BuildLocationPath(int32_t L, int32_t S, int32_t fromto2) {
   FRouteNodes[1] = fromto2 == 0 ? net.FFromNode[L] : net.FToNode[L];
   int32_t b = fromto2 == 0 ? FLinkPredAlong[L] : FLinkPredAgainst[L];
   while (b != 0 && std::abs(b) != S) {
+    if (!PredLinkValid(b) || PathTooLong()) return DropPath(-1);
     if (FRouteCount + 1 >= FRouteCapacity) GrowRouteArrays();
     const int32_t e = std::abs(b);
     FRouteLinks[FRouteCount] = b;

@@ -257,6 +257,7 @@ int32_t TKVcalc::RouteFind(int32_t node) {
     int32_t cur = node;
     while (FNodeLab[cur].Pred > 0) {
       const int32_t p = FNodeLab[cur].Pred;
+      if (p > net.FNodeCount || FRouteCount >= net.FNodeCount) return DropPath(0);
       float best = kUnreached;
       int32_t slot = 1, sign = 1;
       const int32_t val = net.NodeValency(cur);
@@ -291,6 +292,7 @@ int32_t TKVcalc::RouteFind(int32_t node) {
       FRouteLinks[1] = c > 0 ? std::abs(net.FAdjacency[c][node]) : -std::abs(net.FAdjacency[-c][node]);
       for (;;) {
         if (FRouteCount + 1 >= FRouteCapacity) GrowRouteArrays();
+        if (!PredLinkValid(FRouteLinks[FRouteCount]) || PathTooLong()) return DropPath(-35);
         const int32_t e = std::abs(FRouteLinks[FRouteCount]);
         FRouteNodes[FRouteCount + 1] = net.FFromNode[e] + net.FToNode[e] - FRouteNodes[FRouteCount];
         FRouteLinks[FRouteCount + 1] = FRouteLinks[FRouteCount] > 0 ? FLinkPredAlong[e] : FLinkPredAgainst[e];

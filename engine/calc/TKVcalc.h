@@ -222,6 +222,14 @@ class TKVcalc : public TBoundCalc {
   float TurnCost(int32_t d, int32_t e) const;
   int32_t HierarchyLevelForDistance(int32_t a, double x) const;
   int32_t CheapestArrival(int32_t node) const;
+  // A walk back over predecessor labels: a step must name a link direction, and a valid path
+  // uses each direction at most once; anything else means the labels lead nowhere or in a circle.
+  bool PredLinkValid(int32_t b) const { return b != 0 && b >= -FNet->FLinkCount && b <= FNet->FLinkCount; }
+  bool PathTooLong() const { return FRouteCount > 2 * static_cast<int64_t>(FNet->FLinkCount) + 1; }
+  int32_t DropPath(int32_t code) {
+    FRouteCount = 0;
+    return code;
+  }
   int32_t LinkLevel(int32_t link) const;
   bool NodeHasLink(int32_t node, int32_t link) const;
   void LocationPoint(int32_t link, double p, double& x, double& y) const;
