@@ -146,7 +146,8 @@ std::string NormalizePlaceName(std::string_view text) {
       {".,", ","},
   };
   std::string s(text);
-  for (auto [find, repl] : kTable) s = ReplaceAll(s, find, repl);
+  for (auto [find, repl] : kTable)
+    if (s.find(find) != std::string::npos) s = ReplaceAll(s, find, repl);  // most names need few
   return s;
 }
 
