@@ -1,5 +1,6 @@
 #include "app/route/ItineraryBuilder.h"
 
+#include <algorithm>
 #include <system_error>
 #include <unordered_set>
 
@@ -227,6 +228,10 @@ std::optional<LonLatPoint> PieceStartPoint(const std::vector<RoutePiece>& pieces
 void BuildDirectionsFromText(std::string midText, const BuildInputs& in) {
   in.result.Itinerary.assign(1, DirectionItem{});
   in.alerts.assign(1, RouteAlert{});
+  // One alert row per road row: as many as the text has lines at most.
+  const auto lines = static_cast<size_t>(std::count(midText.begin(), midText.end(), '\n'));
+  in.alerts.reserve(std::min<size_t>(lines, kMaxRows) + 1);
+  in.result.Itinerary.reserve(std::min<size_t>(lines, kMaxRows) + 1);
   ItemReader::Reader rows(std::move(midText));
   Builder b(in);
   for (int32_t n = 0; n < kMaxRows; ++n) {

@@ -40,27 +40,39 @@ DirectionItem Recommended(int32_t type) {
   return d;
 }
 
-// The new itinerary with its inserted stops marked.
-struct WithStops {
-  std::vector<DirectionItem> items{1};
-  std::vector<bool> inserted{false};
-  void Append(DirectionItem d, bool isNew) {
-    items.push_back(std::move(d));
-    inserted.push_back(isNew);
-  }
+// A stop to insert in front of the item of the given index.
+struct Planned {
+  size_t before;
+  DirectionItem stop;
 };
 
-// Gives each inserted stop the value it lacks (Km for a rest, placed by its time; Minutes for a
-// fuel stop, placed by its distance) by interpolating between the item before it and the next item
-// that was there before; equal neighbours put the stop at the one before. Then every item is
-// delayed by the stops before it, and the new list becomes the itinerary.
-void Finish(RouteResult& r, WithStops& w, double DirectionItem::*known, double DirectionItem::*unknown,
+// Inserts the planned stops (in route order) into the items in place, moving the later items down
+// once; returns which items are new.
+std::vector<bool> Insert(std::vector<DirectionItem>& items, std::vector<Planned>& plan) {
+  const size_t n = items.size(), k = plan.size();
+  std::vector<bool> inserted(n + k, false);
+  items.resize(n + k);
+  size_t to = n + k, from = n;
+  for (size_t p = k; p-- > 0;) {
+    while (from > plan[p].before) items[--to] = std::move(items[--from]);
+    items[--to] = std::move(plan[p].stop);
+    inserted[to] = true;
+  }
+  return inserted;
+}
+
+// Inserts the stops and gives each the value it lacks (Km for a rest, placed by its time; Minutes
+// for a fuel stop, placed by its distance) by interpolating between the item before it and the
+// next item that was there before; equal neighbours put the stop at the one before. Then every
+// item is delayed by the stops before it.
+void Finish(RouteResult& r, std::vector<Planned>& plan, double DirectionItem::*known, double DirectionItem::*unknown,
             double delay) {
-  auto& it = w.items;
+  auto& it = r.Itinerary;
+  const std::vector<bool> inserted = Insert(it, plan);
   for (size_t i = 1; i < it.size(); ++i) {
-    if (!w.inserted[i]) continue;
+    if (!inserted[i]) continue;
     size_t next = i + 1;
-    while (next < it.size() && w.inserted[next]) ++next;
+    while (next < it.size() && inserted[next]) ++next;
     if (next >= it.size()) break;  // never: a stop is inserted in front of an item
     const DirectionItem &a = it[i - 1], &b = it[next];
     const double span = b.*known - a.*known;
@@ -73,12 +85,48 @@ void Finish(RouteResult& r, WithStops& w, double DirectionItem::*known, double D
   double added = 0;
   for (size_t i = 1; i < it.size(); ++i) {
     SetMinutes(it[i], it[i].Minutes + added);
-    if (w.inserted[i]) added += delay;
+    if (inserted[i]) added += delay;
   }
-  r.Itinerary = std::move(it);
 }
 
 double LegKm(float lon1, float lat1, float lon2, float lat2) { return MapView::GreatCircleKm(lon1, lat1, lon2, lat2); }
+
+// Walks the route line's segments from its start, ferry pieces left out (measured as if the
+// crossing had no length). A distance behind the walk starts it again.
+class LineWalker {
+ public:
+  explicit LineWalker(const std::vector<RoutePiece>& pieces) : pieces_(pieces) {}
+
+  // The middle of the segment that holds km (a distance on a vertex belongs to the segment that
+  // starts there); the end of the line beyond it; (0, 0) for a line without segments.
+  LonLatPoint At(double km) {
+    if (km < start_) Restart();
+    for (; piece_ < pieces_.size(); ++piece_, vertex_ = 0) {
+      const RoutePiece& p = pieces_[piece_];
+      if (p.IsFerry) continue;
+      const size_t n = std::min(p.Lons.size(), p.Lats.size());
+      for (; vertex_ + 1 < n; ++vertex_) {
+        const double end = start_ + LegKm(p.Lons[vertex_], p.Lats[vertex_], p.Lons[vertex_ + 1], p.Lats[vertex_ + 1]);
+        if (km >= start_ && km < end)
+          return {(p.Lons[vertex_] + p.Lons[vertex_ + 1]) / 2, (p.Lats[vertex_] + p.Lats[vertex_ + 1]) / 2};
+        start_ = end;
+        end_ = {p.Lons[vertex_ + 1], p.Lats[vertex_ + 1]};
+      }
+    }
+    return end_;
+  }
+
+ private:
+  void Restart() {
+    piece_ = vertex_ = 0;
+    start_ = 0;
+    end_ = {};
+  }
+  const std::vector<RoutePiece>& pieces_;
+  size_t piece_ = 0, vertex_ = 0;
+  double start_ = 0;  // the distance at the start of the current segment
+  LonLatPoint end_;   // the last vertex walked past
+};
 
 }  // namespace
 
@@ -117,74 +165,57 @@ void InsertRestStops(RouteResult& r) {
   const double hours = r.Vehicle.T[23];
   const double interval = Whole(hours * 60);
   if (!(interval > 0)) return;
-  const auto& old = r.Itinerary;
-  WithStops w;
+  const auto& it = r.Itinerary;
+  std::vector<Planned> plan;
   double mark = interval, stays = 0, ferries = 0;
   int32_t stop = 1;
-  for (size_t j = 1; j < old.size(); ++j) {
-    const double driving = Whole(old[j].Minutes - stays - ferries);
-    while (driving > mark && w.items.size() < kMaxRecommendedStops) {
-      DirectionItem rest = Recommended(ItemRestStop);
-      SetMinutes(rest, mark + stays + ferries);
-      w.Append(std::move(rest), true);
+  for (size_t j = 1; j < it.size(); ++j) {
+    const double driving = Whole(it[j].Minutes - stays - ferries);
+    while (driving > mark && plan.size() < kMaxRecommendedStops) {
+      plan.push_back({j, Recommended(ItemRestStop)});
+      SetMinutes(plan.back().stop, mark + stays + ferries);
       mark = Whole(hours * 60 + mark);
     }
-    switch (old[j].ItemType) {
+    switch (it[j].ItemType) {
       case ItemOrigin: stays = Whole(stays + r.OriginStayMinutes); break;
       case ItemStop: stays = Whole(stays + ValueAt(r.StopStayMinutes, stop++)); break;
       case ItemDestination: stays = Whole(stays + r.DestinationStayMinutes); break;
       case ItemFerry:
-        if (j + 1 < old.size()) ferries = Whole(ferries + old[j + 1].Minutes - old[j].Minutes);
+        if (j + 1 < it.size()) ferries = Whole(ferries + it[j + 1].Minutes - it[j].Minutes);
         break;
       default: break;
     }
-    w.Append(old[j], false);
   }
-  Finish(r, w, &DirectionItem::Minutes, &DirectionItem::Km, Whole(static_cast<double>(r.Vehicle.T[24]) * 60));
+  Finish(r, plan, &DirectionItem::Minutes, &DirectionItem::Km, Whole(static_cast<double>(r.Vehicle.T[24]) * 60));
 }
 
 void InsertFuelStops(RouteResult& r) {
   const double range = Whole(static_cast<double>(r.Vehicle.T[4]) * kUsableTankShare * r.Vehicle.T[3]);
   if (!(range > 0)) return;
-  const auto& old = r.Itinerary;
-  WithStops w;
+  const auto& it = r.Itinerary;
+  std::vector<Planned> plan;
   double mark = range;
-  for (size_t i = 1; i < old.size(); ++i) {
-    while (old[i].Km > mark && w.items.size() < kMaxRecommendedStops) {
-      DirectionItem fuel = Recommended(ItemFuelStop);
-      SetKm(fuel, mark);
-      w.Append(std::move(fuel), true);
+  for (size_t i = 1; i < it.size(); ++i) {
+    while (it[i].Km > mark && plan.size() < kMaxRecommendedStops) {
+      plan.push_back({i, Recommended(ItemFuelStop)});
+      SetKm(plan.back().stop, mark);
       mark += range;
     }
-    w.Append(old[i], false);
   }
-  Finish(r, w, &DirectionItem::Km, &DirectionItem::Minutes, r.Vehicle.T[5]);
+  Finish(r, plan, &DirectionItem::Km, &DirectionItem::Minutes, r.Vehicle.T[5]);
 }
 
 void PlaceRecommendedStops(RouteResult& r) {
+  // The stops lie in route order as a rule: one walk along the line places them all.
+  LineWalker line(r.RoutePieces);
   for (DirectionItem& d : r.Itinerary) {
     if (d.ItemType != ItemFuelStop && d.ItemType != ItemRestStop) continue;
-    const LonLatPoint p = PointAtDistance(r.RoutePieces, d.Km);
+    const LonLatPoint p = line.At(d.Km);
     d.Lon = p.Lon;
     d.Lat = p.Lat;
   }
 }
 
-LonLatPoint PointAtDistance(const std::vector<RoutePiece>& pieces, double km) {
-  double walked = 0;
-  LonLatPoint end;
-  for (const RoutePiece& p : pieces) {
-    if (p.IsFerry) continue;  // measured as if the crossing had no length
-    const size_t n = std::min(p.Lons.size(), p.Lats.size());
-    for (size_t j = 0; j + 1 < n; ++j) {
-      const double next = walked + MapView::GreatCircleKm(p.Lons[j], p.Lats[j], p.Lons[j + 1], p.Lats[j + 1]);
-      // A distance on a vertex belongs to the segment that starts there.
-      if (km >= walked && km < next) return {(p.Lons[j] + p.Lons[j + 1]) / 2, (p.Lats[j] + p.Lats[j + 1]) / 2};
-      walked = next;
-      end = {p.Lons[j + 1], p.Lats[j + 1]};
-    }
-  }
-  return end;
-}
+LonLatPoint PointAtDistance(const std::vector<RoutePiece>& pieces, double km) { return LineWalker(pieces).At(km); }
 
 }  // namespace RecommendedStops
