@@ -65,28 +65,21 @@ double DriverCost(const RouteResult& r) {
 }
 
 void ComputeCosts(RouteResult& r, bool rests) {
-  auto& t = r.CostTexts;
-  using ResultTexts::MoneyText;
-  r.CostMaintenance = MaintenanceCost(r);
-  t[CostMaintenanceText] = MoneyText(r.CostMaintenance);
-  r.CostDepreciation = DepreciationCost(r);
-  t[CostDepreciationText] = MoneyText(r.CostDepreciation);
-  r.CostTyres = TyreCost(r);
-  t[CostTyresText] = MoneyText(r.CostTyres);
-  if (rests) r.CostRests = RestCost(r);
-  t[CostRestsText] = MoneyText(r.CostRests);
-  r.CostOther = OtherVariableCost(r);
-  t[CostOtherText] = MoneyText(r.CostOther);
-  r.CostFuel = FuelCost(r);
-  t[CostFuelText] = MoneyText(r.CostFuel);
-  r.CostFixed = MonthlyFixedCost(r);
-  t[CostFixedText] = MoneyText(r.CostFixed);
+  auto set = [&r](double& cost, CostText text, double value) {
+    cost = value;
+    r.CostTexts[text] = ResultTexts::MoneyText(cost);
+  };
+  set(r.CostMaintenance, CostMaintenanceText, MaintenanceCost(r));
+  set(r.CostDepreciation, CostDepreciationText, DepreciationCost(r));
+  set(r.CostTyres, CostTyresText, TyreCost(r));
+  set(r.CostRests, CostRestsText, rests ? RestCost(r) : r.CostRests);
+  set(r.CostOther, CostOtherText, OtherVariableCost(r));
+  set(r.CostFuel, CostFuelText, FuelCost(r));
+  set(r.CostFixed, CostFixedText, MonthlyFixedCost(r));
   r.CostTotal = r.CostTolls + r.CostMaintenance + r.CostDepreciation + r.CostTyres + r.CostFuel + r.CostRests +
                 r.CostOther + r.CostFixed;
-  r.CostDriver = DriverCost(r);
-  t[CostDriverText] = MoneyText(r.CostDriver);
-  r.CostTotal = r.CostTotal + r.CostDriver;
-  t[CostTotalText] = MoneyText(r.CostTotal);
+  set(r.CostDriver, CostDriverText, DriverCost(r));
+  set(r.CostTotal, CostTotalText, r.CostTotal + r.CostDriver);
 }
 
 }  // namespace TripCosts

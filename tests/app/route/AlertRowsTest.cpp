@@ -5,26 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "app/route/ItineraryBuilder.h"
-#include "tests/app/route/RouteListText.h"
+#include "tests/app/route/ResultsTestSupport.h"
 
 using namespace resultstest;
 
 namespace {
 
-// Class row 8: 40 t on ET and A, 30 t on B and C, 20 t on D roads, 25 m everywhere.
-NomTable::VehicleClassTable Classes() {
-  NomTable::VehicleClassTable t{};
-  t[8].MaxWeight = {40, 40, 30, 30, 20, 40};
-  t[8].MaxLength = {25, 25, 25, 25, 25, 25};
-  return t;
-}
-
-// 4.3 m high: too high everywhere; 25 units of load make 40 t.
+// 4.3 m high: too high everywhere; 15 m long: never too long. 25 units of load make 40 t.
 VehicleProfile TallTruck() {
-  VehicleProfile v;
-  v.T[43] = 8;
-  v.T[2] = 1000;
-  v.T[40] = 15000;
+  VehicleProfile v = Truck();
+  v.T[45] = 15;
   v.T[0] = 4.3f;
   return v;
 }
@@ -116,7 +106,7 @@ TEST(AlertRows, OneRowPerRoadRowOfTheRouteList) {
       .Road(RoadText("Dos", 0, "B", -1, 2), 20, 10, {-109, 29})
       .Via(2, 0)
       .Road(RoadText("Tres", 0, "B", -1, 2), 30, 10, {-108, 29})
-      .Road(RoadText("Cuatro", 0, "C", -1, 2), 40, 10, {-107, 29})
+      .Road(RoadText("Cuatro", 0, "D", -1, 2), 40, 10, {-107, 29})
       .Via(3, 0, -3);
   r.RoutePieces = list.pieces;
   Itinerary::BuildDirectionsFromText(list.text, {r, alerts, tolls, places, classes});

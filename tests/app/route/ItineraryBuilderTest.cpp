@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
 #include <filesystem>
 
 #include "app/route/RouteListRows.h"
-#include "tests/app/route/RouteListText.h"
+#include "tests/app/route/ResultsTestSupport.h"
 #include "tests/support/TestEnv.h"
 
 using namespace resultstest;
@@ -34,15 +33,6 @@ TollTariffs::TollTable Tolls() {
   t.rows[3].name = "Caseta";
   t.Priced = true;
   return t;
-}
-
-// The grouping and decimal symbols of the user's settings in place of "," and ".".
-std::string Local(std::string text) {
-  QLocale l = QLocale::system();
-  const std::string group = l.groupSeparator().toStdString(), point = l.decimalPoint().toStdString();
-  std::string out;
-  for (char ch : text) out += ch == ',' ? group : ch == '.' ? point : std::string(1, ch);
-  return out;
 }
 
 struct Built {

@@ -5,34 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "app/route/NomChecks.h"
+#include "tests/app/route/ResultsTestSupport.h"
 
 using NomChecks::CheckNomSection;
 using NomChecks::CheckNomSegment;
+using resultstest::Classes;
+using resultstest::Truck;
 
 namespace {
-
-// Class row 8 may carry, on ET, A, B, C and D roads, 40, 38, 30, 0 and 20 t and 25, 20, 18, 20 and
-// 15 m; row 0 (cars) 5 t and 10 m everywhere.
-NomTable::VehicleClassTable Classes() {
-  NomTable::VehicleClassTable t{};
-  t[8].MaxWeight = {40, 38, 30, 0, 20, 99};
-  t[8].MaxLength = {25, 20, 18, 20, 15, 99};
-  t[0].MaxWeight = {5, 5, 5, 5, 5, 5};
-  t[0].MaxLength = {10, 10, 10, 10, 10, 10};
-  return t;
-}
-
-// 15 t empty, one tonne per load unit, 20 m long, 2.6 m wide and 4.25 m high.
-VehicleProfile Truck() {
-  VehicleProfile v;
-  v.T[43] = 8;
-  v.T[2] = 1000;
-  v.T[40] = 15000;
-  v.T[45] = 20;
-  v.T[1] = 2.6f;
-  v.T[0] = 4.25f;
-  return v;
-}
 
 NomSection Section(const std::string& classification, double maxLoad) {
   NomSection s;

@@ -47,14 +47,24 @@ std::vector<RoutePiece> Line() {
   return pieces;
 }
 
+// An itinerary of the given items along Line(), and what it should become.
+struct Case {
+  const char* what;
+  std::vector<DirectionItem> items;
+  std::vector<Summary> expected;
+};
+
+RouteResult OnLine(const std::vector<DirectionItem>& items) {
+  RouteResult r;
+  r.Itinerary = {DirectionItem{}};
+  r.Itinerary.insert(r.Itinerary.end(), items.begin(), items.end());
+  r.RoutePieces = Line();
+  return r;
+}
+
 }  // namespace
 
 TEST(RecommendedStops, AFuelStopAtEveryMultipleOfTheRange) {
-  struct Case {
-    const char* what;
-    std::vector<DirectionItem> items;
-    std::vector<Summary> expected;
-  };
   const Case cases[] = {
       {"items closer than the range",
        {Item(ItemOrigin, 0, 0), Item(ItemRoad, 500, 500), Item(ItemRoad, 1000, 1000), Item(ItemRoad, 1400, 1400),
@@ -71,13 +81,10 @@ TEST(RecommendedStops, AFuelStopAtEveryMultipleOfTheRange) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    RouteResult r;
+    RouteResult r = OnLine(k.items);
     r.Vehicle.T[4] = 400;   // litres
     r.Vehicle.T[3] = 2.5f;  // km per litre: a range of 750 km
     r.Vehicle.T[5] = 20;    // refuelling minutes
-    r.Itinerary = {DirectionItem{}};
-    r.Itinerary.insert(r.Itinerary.end(), k.items.begin(), k.items.end());
-    r.RoutePieces = Line();
     InsertFuelStops(r);
     PlaceRecommendedStops(r);
     EXPECT_EQ(Summarise(r), k.expected);
@@ -111,11 +118,6 @@ TEST(RecommendedStops, NoStopWithoutARangeOrAnInterval) {
 }
 
 TEST(RecommendedStops, ARestAfterEachIntervalOfDriving) {
-  struct Case {
-    const char* what;
-    std::vector<DirectionItem> items;
-    std::vector<Summary> expected;
-  };
   // Rests every 4 hours of driving, 30 minutes each; the origin's stay is 60, the stop's 120.
   const Case cases[] = {
       {"a rest due before a stop leaves the stop's stay out",
@@ -136,15 +138,12 @@ TEST(RecommendedStops, ARestAfterEachIntervalOfDriving) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    RouteResult r;
+    RouteResult r = OnLine(k.items);
     r.Vehicle.T[23] = 4;
     r.Vehicle.T[24] = 0.5f;
     const bool stays = std::string(k.what).find("stop's") != std::string::npos;
     r.OriginStayMinutes = stays ? 60 : 0;
     r.StopStayMinutes = {0, 120};
-    r.Itinerary = {DirectionItem{}};
-    r.Itinerary.insert(r.Itinerary.end(), k.items.begin(), k.items.end());
-    r.RoutePieces = Line();
     InsertRestStops(r);
     PlaceRecommendedStops(r);
     EXPECT_EQ(Summarise(r), k.expected);

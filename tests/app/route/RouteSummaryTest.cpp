@@ -3,21 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
 
 #include "app/route/ResultDisplay.h"
 #include "app/route/ResultTexts.h"
+#include "tests/app/route/ResultsTestSupport.h"
+
+using resultstest::Local;
 
 namespace {
-
-// The grouping and decimal symbols of the user's settings in place of "," and ".".
-std::string Local(std::string text) {
-  QLocale l = QLocale::system();
-  const std::string group = l.groupSeparator().toStdString(), point = l.decimalPoint().toStdString();
-  std::string out;
-  for (char ch : text) out += ch == ',' ? group : ch == '.' ? point : std::string(1, ch);
-  return out;
-}
 
 DirectionItem Item(int32_t type) {
   DirectionItem d;

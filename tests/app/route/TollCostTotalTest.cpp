@@ -3,21 +3,15 @@
 // say so.
 #include <gtest/gtest.h>
 
-#include <QLocale>
 
 #include "app/route/TollTariffs.h"
+#include "tests/app/route/ResultsTestSupport.h"
 
 using namespace TollTariffs;
 
-namespace {
+using resultstest::Local;
 
-std::string Local(std::string text) {
-  QLocale l = QLocale::system();
-  const std::string group = l.groupSeparator().toStdString(), point = l.decimalPoint().toStdString();
-  std::string out;
-  for (char ch : text) out += ch == ',' ? group : ch == '.' ? point : std::string(1, ch);
-  return out;
-}
+namespace {
 
 DirectionItem Item(int32_t type, int16_t booth = -1) {
   DirectionItem d;
