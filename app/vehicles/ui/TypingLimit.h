@@ -1,0 +1,21 @@
+// A character limit on what the user types into a line box, as the boxes of the vehicle and
+// route-point windows have: typing stops at the limit, while a longer text the window itself
+// puts there is kept whole (a box's own maximum length would cut it).
+#pragma once
+#include <QObject>
+
+class QLineEdit;
+
+class TypingLimit : public QObject {
+ public:
+  // Installs itself on the box (as its child).
+  TypingLimit(QLineEdit* box, int limit);
+  int limit() const { return limit_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  QLineEdit* box_;
+  int limit_;
+};
