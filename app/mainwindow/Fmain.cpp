@@ -18,6 +18,8 @@
 #include "app/mainwindow/FmainPictures.h"
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/MapPaint.h"
+#include "app/places/RouteFiles.h"
+#include "app/places/ui/PlacesDocument.h"
 #include "app/route/RouteCalculation.h"
 #include "app/route/RouteReset.h"
 #include "app/route/RoutePoints.h"
@@ -66,6 +68,8 @@ StepRunner::StepLog& Fmain::skipped() { return app_.skipped; }
 
 RouteContext Fmain::Route() { return RouteContext{app_, *app_.map, app_.vehicles, app_.route, *this}; }
 
+MyLocations::DocumentContext Fmain::Document() { return Places::DocumentOf(app_, *this); }
+
 void Fmain::BuildWindow() {
   auto* central = new QWidget(this);
   auto* h = new QHBoxLayout(central);
@@ -109,6 +113,7 @@ void Fmain::BuildMapChildren() {
   FmainWidgets::SetBackColour(Label[21], QColor(250, 235, 142));
   Label[21]->adjustSize();
   Label[21]->hide();
+  connect(Label[21], &ClickableLabel::clicked, this, [this] { Label_Click(21); });
 
   // The progress panel floats over the map but belongs to the window, so it stays readable
   // while the map is locked.
@@ -144,11 +149,21 @@ void Fmain::Load() {
     Check[9]->setChecked(c.prefs[CoreSettings::ShowPlaceNames] == 1);
     Check[10]->setChecked(c.prefs[CoreSettings::LockPlaces] == 1);
   });
-  Step("MapHooks", [&] { app_.map->options.paintInfo = [this] { PaintInfo(); }; });
+  Step("MapHooks", [&] {
+    app_.map->options.paintInfo = [this] { PaintInfo(); };
+    app_.map->options.drawRouteLine = [this](int level, platform::gdi::PictureBox& target) {
+      RouteDrawing::DrawRouteLine(level, target, app_.route.result, app_.map->view);
+    };
+  });
   Step("CreateEngineControls", [&] { CreateEngineControls(); });
+  Step("FillVehiclesGrid", [&] {
+    MyVehicles::FillVehiclesGrid(app_.vehicleGrid, app_.vehicles, app_.core.VehicleClassTable);
+  });
   RouteContext r = Route();
   RouteReset::ClearRouteResults(r);
   RouteReset::ClearTrip(r);
+  Step("FillStopsGrid", [&] { FillStopsGrid(); });
+  Step("SetupGridLocation", [&] { SetupGridLocation(); });
 }
 
 void Fmain::CreateEngineControls() {
@@ -172,6 +187,10 @@ void Fmain::CreateEngineControls() {
 void Fmain::ReleaseHooks() {
   // The context outlives the window: nothing of it may call back into a window that is gone.
   app_.map->options.paintInfo = nullptr;
+  app_.map->options.drawRouteLine = nullptr;
+  app_.vehicleGrid.filled = nullptr;
+  app_.vehicleGrid.selectionChanged = nullptr;
+  app_.places.locations.grid.filled = nullptr;
   if (app_.route.KVnet) StepRunner::RunStep(app_.skipped, "DisconnectLoadProgress", [&] {
       app_.route.KVnet.OnNWLoadProgress({});
     });
@@ -183,10 +202,7 @@ void Fmain::Form_Resize() {
     ToolStrip->setGeometry(0, 0, mapW, ToolStrip->height());
     ToolStrip->layout()->activate();
   });
-  Step("HideTripCover", [&] {
-    ImgHideTrip->setGeometry(0, 0, ImgHideTrip->parentWidget()->width(),
-                             std::max(height() - Px(1970), Px(8600)));
-  });
+  Step("HideTripCover", [&] { PlaceHideTripCover(); });
   for (QLabel* legend : {LegendRoads, LegendNom})
     Step("LegendPlace", [&] { legend->move(mapW - legend->width(), mapH - legend->height()); });
   Step("CreditLabel", [&] {
@@ -196,6 +212,12 @@ void Fmain::Form_Resize() {
     credit->setVisible(Line1->x() + Px(200) < left);
   });
   if (ProgressPanel->isVisible()) Step("ProgressPlace", [&] { ShowProgress(ProMsg->minimum(), ProMsg->maximum(), ProMsg->value(), {}); });
+}
+
+void Fmain::PlaceHideTripCover() {
+  // The cover spans the results tab; a tab that is not shown gets its size when it is.
+  const QWidget* page = ImgHideTrip->parentWidget();
+  ImgHideTrip->setGeometry(0, 0, page->width(), std::max(page->height(), Px(8600)));
 }
 
 void Fmain::closeEvent(QCloseEvent* e) {
@@ -208,13 +230,14 @@ bool Fmain::Unload() {
   const uint8_t changed = static_cast<uint8_t>(app_.places.locations.PlacesDirty + app_.route.RouteDirty);
   if (c.prefs[CoreSettings::Confirm] == 1 && changed != 0) {
     const platform::ui::Answer a = app_.boxes->AskYesNoCancel(
-        QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de salir?"), QStringLiteral("Guardar informaci\u00f3n"));
+        QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de salir?"), MyLocations::kSaveQuestionTitle);
     if (a == platform::ui::Answer::Cancel) return false;
+    // Closing goes on only once the document is safely written: a failed or cancelled save
+    // keeps the window open, so nothing is lost.
     if (a == platform::ui::Answer::Yes) {
-      // Closing goes on only once the document is safely written: a failed or cancelled save
-      // keeps the window open, so nothing is lost.
+      MyLocations::DocumentContext d = Document();
       bool saved = false;
-      if (routeFiles.save) Step("SaveRouteFile", [&] { saved = routeFiles.save(0); });
+      Step("SaveRouteFile", [&] { saved = MyLocations::SaveRouteFile(d, 0); });
       if (!saved) return false;
     }
   }
@@ -286,39 +309,68 @@ void Fmain::KVnet_OnNWLoadProgress(uint8_t progress) {
 
 void Fmain::NewDocument(int16_t ask) {
   CoreState& c = app_.core;
+  MyLocations::DocumentContext d = Document();
   const uint8_t changed = static_cast<uint8_t>(app_.places.locations.PlacesDirty + app_.route.RouteDirty);
   if (ask == 1 && c.prefs[CoreSettings::Confirm] == 1 && changed != 0) {
-    const platform::ui::Answer a =
-        app_.boxes->AskYesNoCancel(QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de continuar?"),
-                                   QStringLiteral("Guardar informaci\u00f3n"));
-    if (a == platform::ui::Answer::Cancel) return;
-    if (a == platform::ui::Answer::Yes) {
-      if (routeFiles.save) Step("SaveRouteFile", [&] { routeFiles.save(0); });
+    const MyLocations::SaveAnswer a = AskSaveChanges();
+    if (a == MyLocations::SaveAnswer::Cancel) return;
+    // Yes saves and keeps the document open; the save clears the change flags, so the next
+    // new document clears it without asking.
+    if (a == MyLocations::SaveAnswer::Yes) {
+      Step("SaveRouteFile", [&] { MyLocations::SaveRouteFile(d, 0); });
       return;
     }
   }
-  if (c.prefs[CoreSettings::SwitchTabs] == 1) Step("ShowRouteTab", [&] { Tabs->setCurrentIndex(0); });
-  Step("Refresh", [&] { repaint(); });
-  app_.places.locations.PlacesDirty = 0;
-  app_.route.RouteDirty = 0;
-  Step("HideBalloon", [&] { HideInfoBalloon(); });
-  Step("ClearLocations", [&] { MyLocations::ClearLocations(app_.places.locations); });
-  RouteContext r = Route();
-  Step("ResetRoute", [&] { RouteReset::ResetRoute(r); });
-  Step("Caption", [&] {
-    setWindowTitle(app_.core.product.AppTitle.isEmpty() ? QStringLiteral("Tramanta") : app_.core.product.AppTitle);
-  });
-  Step("NomViewOff", [&] { Check[4]->setChecked(false); });
-  Step("MenuSCTOff", [&] { MenuItem.at(QStringLiteral("MenuSCT"))->setChecked(false); });
+  NewDocument(d);
   if (ask == 1) {
     Step("ZoomToCountry", [&] { MapView::ZoomToCountry(app_.map->view, app_.map->map); });
     Step("PaintMap", [&] { PaintMap(); });
   }
 }
 
+void Fmain::NewDocument(MyLocations::DocumentContext& d) {
+  if (app_.core.prefs[CoreSettings::SwitchTabs] == 1) Step("ShowRouteTab", [&] { Tabs->setCurrentIndex(0); });
+  Step("Refresh", [&] { repaint(); });
+  Step("HideBalloon", [&] { HideInfoBalloon(); });
+  MyLocations::ClearDocument(d);
+  Step("NomViewOff", [&] { Check[4]->setChecked(false); });
+  Step("MenuSCTOff", [&] { MenuItem.at(QStringLiteral("MenuSCT"))->setChecked(false); });
+}
+
+MyLocations::SaveAnswer Fmain::AskSaveChanges() {
+  switch (app_.boxes->AskYesNoCancel(MyLocations::kSaveQuestion, MyLocations::kSaveQuestionTitle)) {
+    case platform::ui::Answer::Yes:
+      return MyLocations::SaveAnswer::Yes;
+    case platform::ui::Answer::No:
+      return MyLocations::SaveAnswer::No;
+    default:
+      return MyLocations::SaveAnswer::Cancel;
+  }
+}
+
+void Fmain::SetCaption(const QString& caption) {
+  setWindowTitle(caption.isEmpty() ? QStringLiteral("Tramanta") : caption);
+}
+
+platform::gdi::PictureBox* Fmain::PreviewMap() { return &Map->Picture(); }
+
+void Fmain::ShowPreview() { Map->Refresh(); }
+
+void Fmain::OpenFile() {
+  MyLocations::DocumentContext d = Document();
+  Step("OpenRouteFile", [&] { MyLocations::OpenRouteFile(d, {}); });
+  Step("UnlockMainWindow", [&] { UnlockMainWindow(); });
+}
+
+void Fmain::SaveFile(int16_t saveAs) {
+  MyLocations::DocumentContext d = Document();
+  Step("SaveRouteFile", [&] { MyLocations::SaveRouteFile(d, saveAs); });
+}
+
 // ---- the map
 
 void Fmain::PaintMap() {
+  app_.map->options.routeHeld = app_.route.result.RouteCalculated == -1;
   if (app_.map->Map2) MapPaint::PaintMap(*app_.map);
 }
 
@@ -329,7 +381,19 @@ void Fmain::RepaintMap() {
 
 void Fmain::PaintInfo() {
   Step("ShowBackBuffer", [&] { Map->ShowBackBuffer(); });
-  Step("ShowMap", [&] { Map->Refresh(); });
+  platform::gdi::PictureBox& picture = Map->Picture();
+  const MapView::ViewTransform& view = app_.map->view;
+  if (Check.at(8)->isChecked())
+    Step("DrawLocations", [&] {
+      MyLocations::DrawLocations(app_.places.locations, view, app_.map->map, picture, Check.at(9)->isChecked() ? 1 : 0);
+    });
+  if (app_.route.result.RouteCalculated == -1)
+    Step("DrawResultMarkers", [&] { RouteDrawing::DrawResultMarkers(picture, app_.route.result, view, markers_); });
+  Step("DrawTripMarkers", [&] { RouteDrawing::DrawTripMarkers(picture, app_.route.trip, view, markers_); });
+  Step("ShowMap", [&] {
+    Map->Refresh();
+    FocusMap();
+  });
 }
 
 void Fmain::FocusMap() { Map->setFocus(); }
@@ -366,5 +430,3 @@ void Fmain::SetRoutePoint(Places::RoutePoint which, float lon, float lat, const 
   RouteCalculation::UpdateRouteButtons(r);
   if (app_.core.prefs[CoreSettings::SwitchTabs] == 1) Step("ShowRouteTab", [&] { SelectTab(0); });
 }
-
-bool Fmain::eventFilter(QObject* watched, QEvent* e) { return QMainWindow::eventFilter(watched, e); }

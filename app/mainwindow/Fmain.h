@@ -9,37 +9,37 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <array>
 #include <functional>
 #include <map>
 
 #include "app/core/StepRunner.h"
 #include "app/mainwindow/FmainWidgets.h"
+#include "app/places/DocumentHost.h"
 #include "app/places/PlacesHost.h"
 #include "app/route/RoutePlanning.h"
+#include "app/route/ui/RouteDrawing.h"
 #include "app/vehicles/VehicleExchange.h"
 #include "platform/ui/SplashWindow.h"
 
 struct App;
 class QAction;
 class QMenu;
+class QScrollBar;
+class QTableWidget;
 class MapPicture;
-
-// The saved-route file's commands; empty until the route files arrive, and their menu entries
-// and buttons stay disabled meanwhile.
-struct RouteFileCommands {
-  std::function<bool(int16_t saveAs)> save;  // true when the document was written
-  std::function<void(const QString& path)> open;
-  std::function<void()> merge;
-};
+class FormSpeeds;
+class FormVehicle2;
 
 // Deletes the temporary files the program leaves in the data folder (route output, report and
 // itinerary pictures, the geocoding reply, the profile and vehicle pictures); their names are
 // compared without regard to case. Files that are not there are no error.
 void DeleteTemporaryFiles(const QString& dataFolder);
 
-class Fmain : public QMainWindow, public RouteUi, public Places::PlacesHost {
+class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Places::PlacesHost {
   Q_OBJECT
  public:
   explicit Fmain(App& app, QWidget* parent = nullptr);
@@ -90,17 +90,72 @@ class Fmain : public QMainWindow, public RouteUi, public Places::PlacesHost {
   void MenuImportVehicles_Click();
   void MenuExportVehicles_Click();
 
+  // Grids of vehicles, stops and places; the speed slider.
+  void SetupGridVehicles();
+  void SetupGridStops();
+  void SetupGridLocation();
+  void SetSelectedVehicleSpeed();
+  void VelScroll_Change();
+  void GridVehicles_Click(int row, int column);
+  void GridVehicles_DblClick(int row);
+  void GridStops_Click(int row, int column);
+  void GridLocations_Click(int row, int column);
+  void GridLocations_DblClick(int row, int column);
+  void GridLocations_RightClick(int row, int column, const QPoint& global);
+  void RightMenu2_Click(Places::RoutePoint which);
+  // The vehicle editor for a vehicle of the list, or -1 for a new one, shown modally.
+  void OpenVehicleEditor(int32_t id);
+  // The driving-speed picture, modal.
+  void OpenSpeeds();
+  // The route end's "+ Info" and "Eliminar".
+  void EndInfo(TripEnd end);
+  void EndDelete(TripEnd end);
+  // The stop editor for the origin (1), a stop (2) or the destination (3), modal.
+  void OpenStopEditor(int16_t kind, int32_t index);
+
+  // What the route handlers ask of the window.
+  QString SelectedVehicleIndex() override;
+  void FillStopsGrid() override;
+  void FillLocationsGrid() override;
+  void ShowEndName(TripEnd end, const QString& caption, bool set) override;
+  void ShowRouteButtons(const RouteButtons& buttons) override;
+  void ShowTripOptions(const TripRequest& trip, int16_t speedScroll) override;
+  void LeaveCloseRoadMode() override;
+  void UnloadResultWindows() override;
+
+  // Results tab.
+  void ShowClearedResults() override;
+  void ShowRouteResults() override;
+  void LblReport_Click(int index);
+  void LblReport_MouseMove(int index);
+  void LblTitle_Click(int index);
+  void TabsMouseMove();
+  // The route's vehicle window, modeless over the main window.
+  void OpenRouteVehicle();
+
   // Route options: the one handler of the check boxes, by index.
   void Check_Click(int index);
   // Route buttons.
   void BtnCalculate_Click();
   void BtnReset_Click();
 
-  // The route handlers' context over this window.
+  // The route handlers' context over this window, and the open document's.
   RouteContext Route();
-  // Wires the saved-route file's commands in and enables their menu entries and buttons.
-  void SetRouteFileCommands(RouteFileCommands commands);
-  RouteFileCommands routeFiles;
+  MyLocations::DocumentContext Document();
+
+  // Document host: the save question, the window's part of a new document, the caption.
+  MyLocations::SaveAnswer AskSaveChanges() override;
+  void NewDocument(MyLocations::DocumentContext& c) override;
+  void SetCaption(const QString& caption) override;
+  platform::gdi::PictureBox* PreviewMap() override;
+  void ShowPreview() override;
+  // The saved-route file's commands of the menu and the toolbar.
+  void OpenFile();
+  void SaveFile(int16_t saveAs);
+  // The places' search windows, once they are wired in: the address search in a mode (1
+  // origin, 2 stop, 3 destination, 4 map) and the place editor for a saved place.
+  std::function<void(int16_t mode)> openAddressSearch;
+  std::function<void(int32_t place)> openPlaceEditor;
 
   // Regions.
   QTabWidget* Tabs = nullptr;
@@ -114,6 +169,32 @@ class Fmain : public QMainWindow, public RouteUi, public Places::PlacesHost {
   QFrame* ProgressPanel = nullptr;
   QLabel* ProgressCaption = nullptr;
   QProgressBar* ProMsg = nullptr;
+
+  QTableWidget* GridVehicles = nullptr;
+  QTableWidget* GridStops = nullptr;
+  QTableWidget* GridLocations = nullptr;
+  QScrollBar* VelScroll = nullptr;
+  QMenu* RightMenu2 = nullptr;
+  FmainWidgets::PictureButton* BtnCalculate = nullptr;
+  FmainWidgets::PictureButton* BtnReset = nullptr;
+  FmainWidgets::PictureButton* BtnNewVehicle = nullptr;
+  // Results tab.
+  std::map<int, platform::ui::ClickableLabel*> LblTitle;
+  std::map<int, platform::ui::ClickableLabel*> LblReport;
+  std::map<int, QFrame*> BtnReport;
+  QLabel* LblDistance = nullptr;
+  QLabel* LblLoaded = nullptr;
+  QLabel* LblUnloaded = nullptr;
+  std::array<QLabel*, 5> LblTime{};
+  std::array<QLabel*, 4> LblStops{};
+  std::array<QLabel*, 11> LblCost{};
+  QLabel* LblTip4 = nullptr;
+  QLabel* PictureBox12 = nullptr;  // the picture of the route vehicle's class
+  QPushButton* BtnTxt = nullptr;
+  QPushButton* BtnExcel = nullptr;
+  QPushButton* BtnPDF = nullptr;
+  QPointer<FormSpeeds> formSpeeds;
+  QPointer<FormVehicle2> formVehicle2;
 
   std::map<int, QCheckBox*> Check;
   std::map<int, platform::ui::ClickableLabel*> Label;
@@ -157,6 +238,14 @@ class Fmain : public QMainWindow, public RouteUi, public Places::PlacesHost {
   void ConnectCheck(int index);
   MyVehicles::ExchangeHooks ExchangeHooks();
 
+  void ShowVehiclesGrid();
+  void PlaceHideTripCover();
+  void ShowReportsEnabled(bool held);
+  void ShowLocationsGrid();
+  void ResetHoverColours();
+
   App& app_;
+  RouteDrawing::MarkerPictures markers_ = RouteDrawing::MakeMarkerPictures();
   bool closing_ = false;
+  bool syncingVehicles_ = false;
 };

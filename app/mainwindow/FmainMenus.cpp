@@ -11,6 +11,7 @@
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/MapOptions.h"
 #include "app/map/MapPrint.h"
+#include "app/places/RouteFiles.h"
 #include "app/route/RouteCalculation.h"
 #include "app/route/RouteReset.h"
 #include "app/vehicles/VehicleExchange.h"
@@ -31,8 +32,7 @@ struct Item {
 }  // namespace
 
 void Fmain::CreateMenus() {
-  // Entries whose windows or exports are not part of the program yet stay disabled; so do the
-  // route-file entries until the route files are wired in.
+  // Entries whose windows or exports are not part of the program yet stay disabled.
   auto add = [this](QMenu* menu, const Item& item, bool enabled = true) {
     QAction* a = menu->addAction(QString::fromUtf8(item.caption));
     a->setObjectName(QString::fromLatin1(item.name));
@@ -41,16 +41,21 @@ void Fmain::CreateMenus() {
     MenuItem[QString::fromLatin1(item.name)] = a;
     return a;
   };
-  const bool files = false;
   MenuFile = menuBar()->addMenu(QStringLiteral("&Archivo"));
   connect(add(MenuFile, {"MenuNewFile", "&Nuevo", QKeySequence(Qt::CTRL | Qt::Key_N)}), &QAction::triggered, this,
           [this] { NewDocument(1); });
   MenuFile->addSeparator();
-  add(MenuFile, {"MenuOpenFile", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_A)}, files);
-  add(MenuFile, {"MenuMergeFile", "A&gregar", {}}, files);
+  connect(add(MenuFile, {"MenuOpenFile", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_A)}), &QAction::triggered, this,
+          &Fmain::OpenFile);
+  connect(add(MenuFile, {"MenuMergeFile", "A&gregar", {}}), &QAction::triggered, this, [this] {
+    MyLocations::DocumentContext d = Document();
+    Step("MergeRouteFile", [&] { MyLocations::MergeRouteFile(d); });
+  });
   MenuFile->addSeparator();
-  add(MenuFile, {"MenuSaveFile", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G)}, files);
-  add(MenuFile, {"MenuSaveAs", "Guardar C&omo...", QKeySequence(Qt::CTRL | Qt::Key_C)}, files);
+  connect(add(MenuFile, {"MenuSaveFile", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G)}), &QAction::triggered, this,
+          [this] { SaveFile(0); });
+  connect(add(MenuFile, {"MenuSaveAs", "Guardar C&omo...", QKeySequence(Qt::CTRL | Qt::Key_C)}), &QAction::triggered,
+          this, [this] { SaveFile(1); });
   MenuFile->addSeparator();
   connect(add(MenuFile, {"MenuOpenVehicles", "&Importar Veh\u00edculos", {}}), &QAction::triggered, this,
           &Fmain::MenuImportVehicles_Click);
@@ -174,7 +179,7 @@ void Fmain::BuildToolbar() {
     bool enabled;
   };
   // Left to right; 3 and 0 are the separators. The satellite view is not part of the program yet.
-  const Button buttons[] = {{4, " Nuevo ", true},  {11, " Abrir ", false},      {10, " Guardar ", false},
+  const Button buttons[] = {{4, " Nuevo ", true},  {11, " Abrir ", true},       {10, " Guardar ", true},
                             {2, " Buscar Lugares ", false}, {3, nullptr, false}, {1, " Vista Total ", true},
                             {5, " Acercar ", true}, {6, " Alejar ", true},        {0, nullptr, false},
                             {7, " Imagen Satelital ", false}};
@@ -226,13 +231,10 @@ void Fmain::Tool_Click(int index) {
         NewDocument(1);
         break;
       case 11:
-        if (routeFiles.open) {
-          routeFiles.open({});
-          UnlockMainWindow();
-        }
+        OpenFile();
         break;
       case 10:
-        if (routeFiles.save) routeFiles.save(0);
+        SaveFile(0);
         break;
       case 1:
         MapView::ZoomToCountry(m.view, m.map);
@@ -268,6 +270,33 @@ void Fmain::Label_Click(int index) {
     case 6:
       OpenWebPage({});
       break;
+    case 2:
+    case 7:
+      if (openAddressSearch) Step("AddressSearch", [&] { openAddressSearch(1); });
+      break;
+    case 5:
+    case 15:
+      if (openAddressSearch) Step("AddressSearch", [&] { openAddressSearch(3); });
+      break;
+    case 8:
+    case 10:
+      Step("OpenSpeeds", [&] { OpenSpeeds(); });
+      break;
+    case 13:
+      Step("OriginInfo", [&] { EndInfo(TripEnd::Origin); });
+      break;
+    case 14:
+      Step("DestinationInfo", [&] { EndInfo(TripEnd::Destination); });
+      break;
+    case 46:
+      Step("DeleteOrigin", [&] { EndDelete(TripEnd::Origin); });
+      break;
+    case 47:
+      Step("DeleteDestination", [&] { EndDelete(TripEnd::Destination); });
+      break;
+    case 62:
+      Step("ResetFilter", [&] { TextBox.at(0)->clear(); });
+      break;
     case 21:
       Step("HideBalloon", [&] { HideInfoBalloon(); });
       Step("PaintInfo", [&] { PaintInfo(); });
@@ -275,26 +304,6 @@ void Fmain::Label_Click(int index) {
     default:
       break;
   }
-}
-
-void Fmain::SetRouteFileCommands(RouteFileCommands commands) {
-  routeFiles = std::move(commands);
-  auto connectOnce = [this](QAction* a, std::function<void()> f) {
-    a->disconnect(this);
-    a->setEnabled(true);
-    connect(a, &QAction::triggered, this, std::move(f));
-  };
-  auto open = [this] {
-    Step("OpenRouteFile", [&] { routeFiles.open({}); });
-    Step("UnlockMainWindow", [&] { UnlockMainWindow(); });
-  };
-  auto save = [this](int16_t saveAs) { return [this, saveAs] { Step("SaveRouteFile", [&] { routeFiles.save(saveAs); }); }; };
-  connectOnce(MenuItem.at(QStringLiteral("MenuOpenFile")), open);
-  connectOnce(MenuItem.at(QStringLiteral("MenuMergeFile")), [this] { Step("MergeRouteFile", [&] { routeFiles.merge(); }); });
-  connectOnce(MenuItem.at(QStringLiteral("MenuSaveFile")), save(0));
-  connectOnce(MenuItem.at(QStringLiteral("MenuSaveAs")), save(1));
-  Tool[11]->setEnabled(true);
-  Tool[10]->setEnabled(true);
 }
 
 void Fmain::MenuSCT_Click() {

@@ -5,14 +5,17 @@
 #include <QFont>
 #include <QFrame>
 #include <QString>
+#include <initializer_list>
 
 #include "platform/ui/SplashWindow.h"
+
+class QTableWidget;
 
 namespace FmainWidgets {
 
 using platform::ui::ClickableLabel;
 
-inline int Px(int twips) { return twips / 15; }
+constexpr int Px(int twips) { return twips / 15; }
 
 QFont Arial(double points, bool bold = false);
 
@@ -21,6 +24,16 @@ QColor BackColour(const QWidget* w);
 // Sets it, only when it differs (repeated mouse moves then repaint nothing).
 void SetBackColour(QWidget* w, const QColor& c);
 void SetForeColour(QWidget* w, const QColor& c);
+
+// A flex grid without header row: fixed row height, a hidden index column, the widths of the
+// design in twips (the column `stretch` takes what the grid has beyond them), no editing.
+QTableWidget* MakeGrid(QWidget* parent, std::initializer_list<int> widthsTwips, int stretch, int hidden,
+                       int rowHeightTwips);
+// Sets a cell's text (creating its item), and optionally its colours.
+void SetCell(QTableWidget* grid, int row, int column, const QString& text, const QColor& back = {},
+             const QColor& fore = {});
+// The system's button-face colour, behind the grids' command cells.
+QColor ButtonFace();
 
 // A picture box used as a button: a frame with its caption label covering most of it; both are
 // click targets and report the pointer moving over them.

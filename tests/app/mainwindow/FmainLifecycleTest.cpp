@@ -57,26 +57,21 @@ TEST(FmainClosing, CancelKeepsTheWindowAsItWas) {
 // A save that fails or is cancelled must not lose the document: the window stays open.
 TEST(FmainClosing, YesClosesOnlyOnceTheDocumentWasSaved) {
   struct Case {
-    bool haveSaver;
-    bool saved;
+    const char* file;  // the name given in the save dialog; nullptr: cancelled
     bool closes;
-  } cases[] = {{false, false, false}, {true, false, false}, {true, true, true}};
+  } cases[] = {{nullptr, false}, {"missing/folder/ruta.trv", false}, {"ruta.trv", true}};
   for (const Case& c : cases) {
     MainWindow m;
     Fmain& w = m.Open();
     m.t->core.prefs[CoreSettings::Confirm] = 1;
     m.t->route.RouteDirty = 1;
-    int saves = 0;
-    if (c.haveSaver)
-      w.routeFiles.save = [&](int16_t saveAs) {
-        EXPECT_EQ(saveAs, 0);
-        ++saves;
-        return c.saved;
-      };
+    if (c.file) m.dialogs->names = {m.t.path(c.file)};
     m.boxes->threeWay = {Answer::Yes};
-    EXPECT_EQ(w.close(), c.closes);
-    EXPECT_EQ(saves, c.haveSaver ? 1 : 0);
+    EXPECT_EQ(w.close(), c.closes) << (c.file ? c.file : "cancel");
+    EXPECT_EQ(m.dialogs->shown.size(), 1u);
     EXPECT_EQ(w.isVisible(), !c.closes);
+    EXPECT_EQ(std::filesystem::exists(m.t.path("ruta.trv").toStdString()), c.closes);
+    if (!c.closes) EXPECT_EQ(m.t->route.RouteDirty, 1);
   }
 }
 
@@ -146,11 +141,15 @@ TEST(FmainLayout, TheMapTakesTheRoomRightOfTheTabsAndKeepsItsDrawingWhenResized)
 
 TEST(FmainLayout, TheResultsCoverFollowsTheWindowHeightWithAFloor) {
   MainWindow m;
-  Fmain& w = m.Open(1400, 666);
-  EXPECT_EQ(w.ImgHideTrip->height(), Px(8600));
-  w.resize(1400, 1000);
+  Fmain& w = m.Open(1400, 600);
+  w.Tabs->setCurrentIndex(1);
   QTest::qWait(20);
-  EXPECT_EQ(w.ImgHideTrip->height(), 1000 - Px(1970));
+  const QWidget* page = w.Tabs->widget(1);
+  EXPECT_EQ(w.ImgHideTrip->height(), std::max(page->height(), Px(8600)));
+  w.resize(1400, 1100);
+  QTest::qWait(20);
+  EXPECT_GT(page->height(), Px(8600));
+  EXPECT_EQ(w.ImgHideTrip->geometry(), page->rect());
 }
 
 TEST(FmainLayout, TheCreditIsHiddenWhereItWouldMeetTheToolbar) {
@@ -211,21 +210,18 @@ TEST(FmainServices, NewDocumentAsksOnceSavesAndKeepsTheDocumentThenClearsIt) {
   m.t->core.prefs[CoreSettings::Confirm] = 1;
   m.t->route.RouteDirty = 1;
   m.t->route.trip.OriginLon = -100;
-  int saves = 0;
-  w.routeFiles.save = [&](int16_t) {
-    ++saves;
-    m.t->route.RouteDirty = 0;  // a save clears the flags
-    return true;
-  };
+  m.dialogs->names = {m.t.path("doc.trv")};
   m.boxes->threeWay = {Answer::Yes};
   w.NewDocument(1);
-  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(std::filesystem::exists(m.t.path("doc.trv").toStdString()));
   EXPECT_EQ(m.boxes->questions.size(), 1u);
   EXPECT_EQ(m.boxes->questions[0].text, QStringLiteral("\u00bfDesea guardar su informaci\u00f3n antes de continuar?"));
   EXPECT_EQ(m.t->route.trip.OriginLon, -100);  // still open
+  EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("doc.trv")));
   w.NewDocument(1);
   EXPECT_EQ(m.boxes->questions.size(), 1u);
   EXPECT_EQ(m.t->route.trip.OriginLon, 0);
+  EXPECT_FALSE(w.windowTitle().endsWith(QStringLiteral("doc.trv")));
 }
 
 TEST(FmainServices, NewDocumentWithoutAskingNeverAsksNorMovesTheView) {

@@ -20,13 +20,13 @@ TEST(FmainMenus, EveryEntryWithItsCaptionKeyAndStateAtOpening) {
     QKeySequence key;
     bool enabled;
   };
-  // Windows and exports not in the program yet, and the route files, stay disabled.
+  // Windows and exports not in the program yet stay disabled.
   const Entry entries[] = {
       {"MenuNewFile", "&Nuevo", QKeySequence(Qt::CTRL | Qt::Key_N), true},
-      {"MenuOpenFile", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_A), false},
-      {"MenuMergeFile", "A&gregar", {}, false},
-      {"MenuSaveFile", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G), false},
-      {"MenuSaveAs", "Guardar C&omo...", QKeySequence(Qt::CTRL | Qt::Key_C), false},
+      {"MenuOpenFile", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_A), true},
+      {"MenuMergeFile", "A&gregar", {}, true},
+      {"MenuSaveFile", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G), true},
+      {"MenuSaveAs", "Guardar C&omo...", QKeySequence(Qt::CTRL | Qt::Key_C), true},
       {"MenuOpenVehicles", "&Importar Veh\u00edculos", {}, true},
       {"MenuSaveVehicles", "&Exportar Veh\u00edculos", {}, true},
       {"MenuGeocode", "&Importar Excel", {}, false},
@@ -130,7 +130,7 @@ TEST(FmainMenus, TheNomViewEntryAndTheBoxGoTogether) {
   EXPECT_EQ(paints, 2);
   // The box clicked by the user checks the menu entry too; the network is not touched.
   m.t->route.NetworkReady = QStringLiteral("1");
-  QTest::mouseClick(w.Check[4], Qt::LeftButton);
+  w.Check[4]->click();
   EXPECT_TRUE(m.Menu("MenuSCT")->isChecked());
   EXPECT_EQ(m.t->route.NetworkReady, QStringLiteral("1"));
 }

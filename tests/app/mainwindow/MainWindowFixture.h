@@ -1,12 +1,18 @@
 // The main window over a program context with private folders, scripted boxes (the save
 // questions answered from a script too) and scripted file dialogs; shown offscreen.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/context/App.h"
 #include "app/mainwindow/Fmain.h"
+#include <QTableWidget>
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/vehicles/FakeFileDialogs.h"
 #include "tests/support/TestEnv.h"
@@ -43,10 +49,47 @@ struct MainWindow {
     w = std::make_unique<Fmain>(*t);
     w->resize(width, height);
     w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTest::qWait(20);
     return *w;
   }
   QAction* Menu(const char* name) { return w->MenuItem.at(QString::fromLatin1(name)); }
+  // Vehicles of the list, each a name and a type (1 car, 2 bus, 3 truck).
+  void Vehicles(std::initializer_list<std::pair<const char*, float>> list) {
+    t->vehicles.resize(1);
+    for (const auto& [name, type] : list) {
+      VehicleProfile v;
+      v.name = name;
+      v.T[35] = type;
+      v.T[36] = 2;
+      v.T[43] = type == 1 ? 0 : type == 2 ? 1 : 5;
+      v.T[44] = AssignedMarker;
+      v.T[47] = AssignedMarker;
+      t->vehicles.push_back(v);
+    }
+  }
+  // Runs `inside` on the modal window of type W that the next action opens, then closes it
+  // (whatever `inside` did); the test fails when no such window opened.
+  template <class W>
+  void WhenModal(std::function<void(W&)> inside, bool* opened, int tries = 100) {
+    QTimer::singleShot(10, [this, inside, opened, tries] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) {
+        if (tries > 0) WhenModal<W>(inside, opened, tries - 1);
+        return;
+      }
+      if (W* w = qobject_cast<W*>(modal)) {
+        *opened = true;
+        inside(*w);
+      }
+      if (modal->isVisible()) modal->close();
+    });
+  }
+  // The point in the middle of a grid cell, in its viewport.
+  static QPoint CellPoint(QTableWidget* g, int row, int column) {
+    return g->visualRect(g->model()->index(row, column)).center();
+  }
   void SaveShot(QWidget& window, const char* name) {
     QTest::qWait(30);
     window.grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / name).string()));

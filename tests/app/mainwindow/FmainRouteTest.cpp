@@ -1,0 +1,271 @@
+// The route tab's options, route buttons, their colours and the route ends' links, and a route
+// calculated from the window against the recording engine fakes, shown on the results tab.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+#include "app/core/CoreSettings.h"
+#include "app/mainwindow/MapPicture.h"
+#include "app/route/ui/FormStops.h"
+#include "app/vehicles/ui/FormVehicle2.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+#include "tests/app/route/RouteTestSupport.h"
+
+using mainwindowtest::MainWindow;
+using namespace platform::automation;
+
+namespace {
+
+const QColor kHover(207, 207, 207);
+
+void Move(QWidget* w) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+}
+
+void Ends(Fmain& w) {
+  w.SetRoutePoint(Places::RoutePoint::Origin, -103.35f, 20.67f, "Guadalajara");
+  w.SetRoutePoint(Places::RoutePoint::Destination, -100.31f, 25.68f, "Monterrey");
+}
+
+}  // namespace
+
+TEST(FmainOptions, EachOptionIsCopiedIntoTheTripOnlyAfterStartUp) {
+  struct Case {
+    int box;
+    int16_t TripRequest::*field;
+  } cases[] = {{0, &TripRequest::AvoidTolls},
+               {2, &TripRequest::AvoidFerries},
+               {3, &TripRequest::TruckRouting},
+               {14, &TripRequest::NomOptimisation},
+               {11, &TripRequest::OptimiseStopOrder}};
+  for (const Case& c : cases) {
+    MainWindow m;
+    Fmain& w = m.Open();
+    m.t->core.StartupInProgress = 1;
+    m.t->route.NetworkReady = QStringLiteral("1");
+    m.t->route.trip.*c.field = 0;
+    w.Check[c.box]->click();
+    EXPECT_EQ(m.t->route.trip.*c.field, 0) << c.box;
+    EXPECT_EQ(m.t->route.NetworkReady, QStringLiteral("1"));
+    m.t->core.StartupInProgress = 0;
+    w.Check[c.box]->click();  // unchecked again: 0
+    w.Check[c.box]->click();
+    EXPECT_EQ(m.t->route.trip.*c.field, 1) << c.box;
+    EXPECT_EQ(m.t->route.NetworkReady, QStringLiteral("0"));
+    EXPECT_TRUE(w.Map->hasFocus());
+  }
+}
+
+TEST(FmainOptions, CloseRoadModeLastsWhileTheBoxIsDisabled) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  m.t->route.NetworkReady = QStringLiteral("1");
+  w.Check[1]->click();
+  EXPECT_FALSE(w.Check[1]->isEnabled());
+  EXPECT_TRUE(w.Check[1]->isChecked());
+  EXPECT_EQ(m.t->route.NetworkReady, QStringLiteral("0"));
+  ASSERT_EQ(m.boxes->messages.size(), 1u);
+  EXPECT_EQ(m.boxes->messages[0].text, QStringLiteral("Haga click sobre la carretera que desea cerrar."));
+  EXPECT_EQ(m.boxes->messages[0].title, QStringLiteral("Mensaje"));
+  w.LeaveCloseRoadMode();  // the click on the map ends it
+  EXPECT_TRUE(w.Check[1]->isEnabled());
+  EXPECT_FALSE(w.Check[1]->isChecked());
+  EXPECT_EQ(m.boxes->messages.size(), 1u);  // unchecking does nothing more
+}
+
+TEST(FmainOptions, ResetFromTheMenuTheButtonAndItsLabelGiveTheSameResult) {
+  for (int way = 0; way < 3; ++way) {
+    MainWindow m;
+    Fmain& w = m.Open();
+    int paints = 0;
+    m.t->map->options.countPaint = [&] { ++paints; };
+    Ends(w);
+    w.SetRoutePoint(Places::RoutePoint::Stop, -102.3f, 21.9f, "Aguascalientes");
+    m.t->route.result.RouteCalculated = -1;
+    if (way == 0) m.Menu("MenuBorrarRuta")->trigger();
+    if (way == 1) QTest::mouseClick(w.BtnReset, Qt::LeftButton, {}, QPoint(2, 2));
+    if (way == 2) QTest::mouseClick(w.BtnReset->label, Qt::LeftButton);
+    EXPECT_EQ(m.t->route.trip.OriginLon, 0) << way;
+    EXPECT_EQ(Trip::StopCount(m.t->route.trip), 0);
+    EXPECT_EQ(m.t->route.result.RouteCalculated, 0);
+    EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Buscar origen"));
+    EXPECT_EQ(w.GridStops->rowCount(), 1);
+    EXPECT_FALSE(w.BtnCalculate->isEnabled());
+    EXPECT_EQ(paints, 1);
+  }
+}
+
+TEST(FmainOptions, ButtonsTakeTheHoverColourOnceAndTheTabBackgroundRestoresThem) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  Ends(w);
+  Move(w.BtnCalculate);
+  EXPECT_EQ(FmainWidgets::BackColour(w.BtnCalculate), kHover);
+  EXPECT_EQ(FmainWidgets::BackColour(w.BtnCalculate->label), kHover);
+  Move(w.BtnCalculate->label);  // from the button to its label: the colour stays
+  EXPECT_EQ(FmainWidgets::BackColour(w.BtnCalculate), kHover);
+  Move(w.BtnReset->label);
+  Move(w.Tabs->widget(0));
+  for (FmainWidgets::PictureButton* b : {w.BtnCalculate, w.BtnReset}) {
+    EXPECT_EQ(FmainWidgets::BackColour(b), QColor(232, 232, 232));
+    EXPECT_EQ(FmainWidgets::BackColour(b->label), QColor(232, 232, 232));
+  }
+}
+
+TEST(FmainOptions, TheRouteEndsLinksFollowTheirPoints) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  EXPECT_FALSE(w.Label[13]->isVisible());
+  EXPECT_FALSE(w.BtnCalculate->isEnabled());
+  EXPECT_FALSE(m.Menu("MenuCalcularRuta")->isEnabled());
+  w.Label_Click(13);
+  ASSERT_EQ(m.boxes->messages.size(), 1u);
+  EXPECT_EQ(m.boxes->messages[0].text,
+            QStringLiteral("No se ha seleccionado el origen de la ruta.\r\nHaga click derecho sobre el mapa para "
+                           "seleccionar el origen de la ruta.\r\nTambi\u00e9n puede utilizar la herramienta de "
+                           "b\u00fasqueda."));
+  w.Label_Click(47);
+  EXPECT_EQ(m.boxes->messages[1].text,
+            QStringLiteral("Haga click derecho sobre el mapa para seleccionar el destino de la ruta.\r\nTambi\u00e9n "
+                           "puede utilizar la herramienta de b\u00fasqueda."));
+  Ends(w);
+  for (int l : {13, 14, 46, 47}) EXPECT_TRUE(w.Label[l]->isVisible()) << l;
+  EXPECT_TRUE(w.BtnCalculate->isEnabled());
+  EXPECT_TRUE(m.Menu("MenuCalcularRuta")->isEnabled());
+  EXPECT_EQ(w.Label[5]->text(), QStringLiteral("  Monterrey"));
+  EXPECT_EQ(w.Label[5]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+
+  bool opened = false;
+  m.WhenModal<FormStops>([](FormStops& f) { EXPECT_EQ(f.TxtName->text(), QStringLiteral("Monterrey")); }, &opened);
+  QTest::mouseClick(w.Label[14], Qt::LeftButton);
+  EXPECT_TRUE(opened);
+
+  m.t->core.prefs[CoreSettings::Confirm] = 1;
+  m.boxes->answers = {false, true};
+  QTest::mouseClick(w.Label[46], Qt::LeftButton);
+  EXPECT_EQ(m.boxes->questions.back().text, QStringLiteral("\u00bfEst\u00e1 seguro que desea eliminar el origen de la ruta?"));
+  EXPECT_NE(m.t->route.trip.OriginLon, 0);
+  QTest::mouseClick(w.Label[46], Qt::LeftButton);
+  EXPECT_EQ(m.t->route.trip.OriginLon, 0);
+  EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Buscar origen"));
+  EXPECT_EQ(w.Label[2]->palette().color(QPalette::WindowText), QColor(200, 200, 200));
+  EXPECT_FALSE(w.Label[13]->isVisible());
+  EXPECT_FALSE(w.BtnCalculate->isEnabled());
+  EXPECT_NE(m.t->route.trip.DestinationLon, 0);
+}
+
+namespace {
+
+const char* kMif = "Version 300\r\nData\r\nNone\r\nPline 3\r\n-103.3 20.6\r\n-101.5 23\r\n-100.3 25.6\r\nNone\r\n";
+const char* kMid =
+    "1,\"Origen\",0,0,\"0:00\",0,0,0,-1\r\n"
+    "0,\"Uno||1||ET||-1||0||0||15||0\",10,10,\"0:00\",12.5,12.5,75,90\r\n"
+    "2,\"Destino\",0,10,\"0:10\",0,12.5,0,-3\r\n";
+
+// The engine fakes answering as a working engine does: a network, a snap for every point and a
+// route output written where it is asked for.
+void WorkingEngine(routetest::FakeEngine& engine) {
+  engine.On(kvnet::NetMember::Identifier, [](std::span<Variant>, Variant& r) { r = Variant(int32_t(77)); });
+  engine.On(kvnet::NetMember::Coordinate2Location, [](std::span<Variant> a, Variant& r) {
+    a[2].Target() = Variant(static_cast<int32_t>(std::lround(-a[0].ToR8() * 10)));
+    a[3].Target() = Variant(0.5);
+    r = Variant(int32_t(0));
+  });
+  engine.On(kvnet::NetMember::Coordinate2LocationSimple, [](std::span<Variant> a, Variant& r) {
+    a[2].Target() = Variant(static_cast<int32_t>(std::lround(-a[0].ToR8() * 1000)));
+    a[3].Target() = Variant(0.5);
+    r = Variant(int32_t(0));
+  });
+  engine.On(kvnet::CalcMember::RouteList, [](std::span<Variant> a, Variant& r) {
+    tramanta::test::WriteFileBytes(a[0].ToBStr() + ".mif", kMif);
+    tramanta::test::WriteFileBytes(a[0].ToBStr() + ".mid", kMid);
+    a[10].Target() = Variant(12.5);
+    a[11].Target() = Variant(10.0);
+    r = Variant(int32_t(0));
+  });
+}
+
+}  // namespace
+
+TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
+  MainWindow m;
+  routetest::FakeEngine engine(m.t->route);
+  WorkingEngine(engine);
+  m.Vehicles({{"Torton", 3}});
+  m.t->core.WizardStep = 9;
+  m.t->core.prefs[CoreSettings::SwitchTabs] = 1;
+  Fmain& w = m.Open();
+  EXPECT_TRUE(w.ImgHideTrip->isVisible() || w.Tabs->currentIndex() != 1);
+  Ends(w);
+  QTest::mouseClick(w.BtnCalculate->label, Qt::LeftButton);
+
+  const RouteResult& r = m.t->route.result;
+  ASSERT_EQ(r.RouteCalculated, -1);
+  EXPECT_EQ(r.Vehicle.name, "Torton");
+  EXPECT_FALSE(engine.Matching("KVnet.NWLoad").empty());
+  EXPECT_EQ(w.Tabs->currentIndex(), 1);
+  EXPECT_FALSE(w.ImgHideTrip->isVisible());
+  EXPECT_FALSE(w.ProgressPanel->isVisible());
+  EXPECT_TRUE(w.Tabs->isEnabled());
+  EXPECT_TRUE(w.MenuFile->menuAction()->isEnabled());
+  EXPECT_EQ(w.LblTitle[0]->text(), QStringLiteral("Guadalajara"));
+  EXPECT_EQ(w.LblTitle[4]->text(), QStringLiteral("Monterrey"));
+  EXPECT_EQ(w.LblTitle[3]->text(), QStringLiteral("Sin paradas intermedias"));
+  EXPECT_EQ(w.LblDistance->text(), QString::fromStdString(r.TotalKmText));
+  EXPECT_FALSE(w.LblDistance->text().isEmpty());
+  EXPECT_FALSE(w.PictureBox12->pixmap().isNull());
+  EXPECT_TRUE(m.Menu("MenuZoomTrip")->isEnabled());
+  // Only the windows the program has are offered.
+  EXPECT_TRUE(w.BtnReport[4]->isEnabled());
+  for (int i : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_FALSE(w.BtnReport[i]->isEnabled()) << i;
+  EXPECT_FALSE(m.Menu("MenuExportRoute1")->isEnabled());
+
+  // The report list: hover, then the route's vehicle window; Escape in the filter box closes it.
+  Move(w.LblReport[4]);
+  EXPECT_EQ(FmainWidgets::BackColour(w.LblReport[4]), kHover);
+  EXPECT_EQ(FmainWidgets::BackColour(w.BtnReport[7]), QColor(224, 224, 224));
+  QTest::mouseClick(w.LblReport[4], Qt::LeftButton);
+  ASSERT_TRUE(w.formVehicle2);
+  EXPECT_TRUE(w.formVehicle2->isVisible());
+  EXPECT_EQ(w.formVehicle2->TxtName->text(), QStringLiteral("Torton"));
+  EXPECT_EQ(FmainWidgets::BackColour(w.LblReport[4]), QColor(232, 232, 232));
+  Move(w.Tabs->widget(1));
+  for (const auto& [i, label] : w.LblReport) EXPECT_EQ(FmainWidgets::BackColour(label), QColor(224, 224, 224)) << i;
+  QTest::keyClick(w.TextBox[0], Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w.formVehicle2);
+
+  // The origin's title centres the map on the itinerary's first item.
+  QTest::mouseClick(w.LblTitle[0], Qt::LeftButton);
+  EXPECT_EQ(m.t->map->view.Scale, Places::kFoundScale);
+  EXPECT_NEAR(MapView::MapXToLon(m.t->map->view, m.t->map->map.Width / 2), r.Itinerary[1].Lon, 1e-3);
+  m.SaveShot(w, "fmain-results-calculated.png");
+
+  // The vehicle title opens the same window; a reset closes it and clears the tab.
+  QTest::mouseClick(w.LblTitle[1], Qt::LeftButton);
+  ASSERT_TRUE(w.formVehicle2);
+  w.BtnReset_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w.formVehicle2);
+  EXPECT_TRUE(w.LblTitle[0]->text().isEmpty());
+  EXPECT_EQ(w.LblDistance->text(), QStringLiteral("0 Kms"));
+  EXPECT_EQ(w.LblCost[10]->text(), QStringLiteral("$ 0.00"));
+  EXPECT_FALSE(w.BtnReport[4]->isEnabled());
+  EXPECT_FALSE(m.Menu("MenuZoomTrip")->isEnabled());
+}
+
+TEST(FmainCalculation, AFailedCalculationLeavesTheWindowUnlockedAndNoRoute) {
+  MainWindow m;
+  routetest::FakeEngine engine(m.t->route);  // answers nothing: no route output
+  m.Vehicles({{"Torton", 3}});
+  m.t->core.WizardStep = 9;
+  Fmain& w = m.Open();
+  Ends(w);
+  m.Menu("MenuCalcularRuta")->trigger();
+  EXPECT_EQ(m.t->route.result.RouteCalculated, 0);
+  EXPECT_TRUE(w.Tabs->isEnabled());
+  EXPECT_FALSE(w.ProgressPanel->isVisible());
+  EXPECT_FALSE(w.BtnReport[4]->isEnabled());
+  EXPECT_FALSE(m.boxes->messages.empty());
+}
