@@ -93,6 +93,7 @@ void Fmain::BuildWindow() {
   h->addWidget(Map, 1);
   setCentralWidget(central);
   BuildMapChildren();
+  BuildWizard();
   Map->resized = [this] { Form_Resize(); };
 }
 

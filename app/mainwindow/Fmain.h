@@ -133,6 +133,11 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   // The route's vehicle window, modeless over the main window.
   void OpenRouteVehicle();
 
+  // The tutorial: shows the step WizardStep names and moves it on.
+  void ShowWizard() override;
+  QFrame* ImgWizard = nullptr;     // the panel
+  QLabel* PictureBox13 = nullptr;  // its pointer
+
   // Route options: the one handler of the check boxes, by index.
   void Check_Click(int index);
   // Route buttons.
@@ -230,6 +235,7 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   QWidget* BuildResultsTab();
   QWidget* BuildPlacesTab();
   void BuildMapChildren();
+  void BuildWizard();
   void CreateMenus();
   void BuildToolbar();
   void Load();

@@ -294,6 +294,9 @@ void Fmain::Label_Click(int index) {
     case 47:
       Step("DeleteDestination", [&] { EndDelete(TripEnd::Destination); });
       break;
+    case 45:
+      Step("ShowWizard", [&] { ShowWizard(); });
+      break;
     case 62:
       Step("ResetFilter", [&] { TextBox.at(0)->clear(); });
       break;

@@ -22,8 +22,7 @@ std::filesystem::path Data(const App& app) { return app.core.DataFolder.toStdStr
 }  // namespace
 
 // Entries still empty belong to subsystems not built yet: the rest of the shared-state reset
-// (info balloon, network flag, saved places, route arrays), unlock and wizard, and the temporary
-// export files.
+// (info balloon, network flag, saved places, route arrays).
 StartupSteps DefaultStartupSteps() {
   using Startup::Session;
   StartupSteps s;
@@ -54,6 +53,9 @@ StartupSteps DefaultStartupSteps() {
   };
   s.UnlockMainWindow = [](Session& s) {
     if (s.mainWindow) s.mainWindow->UnlockMainWindow();
+  };
+  s.ShowWizard = [](Session& s) {
+    if (s.mainWindow) s.mainWindow->ShowWizard();
   };
   s.DeleteTemporaryFiles = [](Session& s) { DeleteTemporaryFiles(s.app.core.DataFolder); };
   // Through the main window once it hosts the document; until then the document's data alone.

@@ -1,0 +1,74 @@
+// The first-run tutorial: its steps by the panel's button and by the workflow's milestones.
+#include <gtest/gtest.h>
+
+#include "app/core/CoreSettings.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+using mainwindowtest::MainWindow;
+using FmainWidgets::Px;
+
+namespace {
+
+QString Title(Fmain& w) { return w.ImgWizard->isVisible() ? w.Label[60]->text() : QString(); }
+
+void Next(Fmain& w) { QTest::mouseClick(w.Label[45], Qt::LeftButton); }
+
+}  // namespace
+
+TEST(FmainWizard, TheButtonWalksTheFirstStepsAndTheSettingEndsItForLaterRuns) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  ASSERT_EQ(m.t->core.WizardStep, 0);
+  EXPECT_FALSE(w.ImgWizard->isVisible());
+  w.ShowWizard();
+  EXPECT_EQ(m.t->settings.GetSetting(CoreSettings::kAppName, "Config", "Config10"), QStringLiteral("9"));
+  EXPECT_EQ(Title(w), QStringLiteral("Tutorial"));
+  EXPECT_EQ(w.Label[61]->text(), QStringLiteral("\nSiga estos sencillos pasos para calcular una ruta f\u00e1cilmente."));
+  EXPECT_EQ(w.Label[45]->text(), QStringLiteral("Siguiente"));
+  EXPECT_FALSE(w.PictureBox13->isVisible());
+  EXPECT_EQ(w.ImgWizard->pos(), QPoint(Px(8940), Px(3270)));
+  Next(w);
+  EXPECT_EQ(Title(w), QStringLiteral("Paso # 1"));
+  EXPECT_TRUE(w.PictureBox13->isVisible());
+  EXPECT_EQ(w.ImgWizard->pos(), QPoint(Px(7350), Px(1050)));
+  Next(w);
+  EXPECT_EQ(Title(w), QStringLiteral("Paso # 2"));
+  Next(w);
+  EXPECT_EQ(Title(w), QStringLiteral("Paso # 3"));
+  EXPECT_EQ(w.Label[45]->text(), QStringLiteral("Cerrar"));
+  Next(w);
+  EXPECT_FALSE(w.ImgWizard->isVisible());
+  EXPECT_EQ(m.t->core.WizardStep, 5);
+}
+
+TEST(FmainWizard, MilestonesJumpAheadOnceAndStep9EndsItForGood) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  w.ShowWizard();
+  Next(w);  // step 1 shown
+  w.SetRoutePoint(Places::RoutePoint::Origin, -103.35f, 20.67f, "Guadalajara");
+  EXPECT_EQ(Title(w), QStringLiteral("Paso # 1"));
+  w.SetRoutePoint(Places::RoutePoint::Destination, -100.31f, 25.68f, "Monterrey");
+  EXPECT_EQ(Title(w), QStringLiteral("Calcular ruta"));
+  EXPECT_EQ(w.ImgWizard->pos(), QPoint(Px(3710), Px(7710)));
+  Next(w);  // "Cerrar" shows step 6, which hides the panel
+  EXPECT_FALSE(w.ImgWizard->isVisible());
+  w.SetRoutePoint(Places::RoutePoint::Destination, -99.13f, 19.43f, "Ciudad de M\u00e9xico");
+  EXPECT_FALSE(w.ImgWizard->isVisible());  // step 5 is not shown again
+  // A calculation's success (the driver moves the step to 7) shows the reports on the results tab.
+  m.t->core.WizardStep = 7;
+  w.ShowWizard();
+  EXPECT_EQ(Title(w), QStringLiteral("Reportes"));
+  EXPECT_EQ(w.Tabs->currentIndex(), 1);
+  Next(w);
+  EXPECT_EQ(Title(w), QStringLiteral("Resultados de su ruta"));
+  w.Tabs->setCurrentIndex(2);
+  Next(w);
+  EXPECT_EQ(Title(w), QStringLiteral("\u00a1Listo!"));
+  EXPECT_EQ(w.Tabs->currentIndex(), 2);  // step 9 leaves the tab as it is
+  EXPECT_FALSE(w.PictureBox13->isVisible());
+  Next(w);
+  EXPECT_FALSE(w.ImgWizard->isVisible());
+  for (int i = 0; i < 3; ++i) w.ShowWizard();
+  EXPECT_FALSE(w.ImgWizard->isVisible());
+}
