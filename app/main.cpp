@@ -1,12 +1,19 @@
 #include <QApplication>
+#include <filesystem>
 
 #include "app/context/App.h"
 #include "app/startup/Startup.h"
+#include "platform/automation/Registry.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/QtMessageBoxes.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  // As an installer would: the routing engine beside the program is recorded once, and again
+  // when the recorded library has gone.
+  const auto engine = platform::automation::FindClassRecord("kvnet.KVnetBaseX");
+  if (!engine || !std::filesystem::exists(engine->Library))
+    platform::automation::RegisterServer((QCoreApplication::applicationDirPath() + QStringLiteral("/libkvnet.so")).toStdString());
   App app(platform::settings::SettingsStore(), platform::shell::Shell(),
           std::make_unique<platform::ui::QtMessageBoxes>());
   app.dialogs = std::make_unique<platform::ui::QtFileDialogs>();

@@ -18,6 +18,8 @@
 #include "app/mainwindow/FmainPictures.h"
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/MapPaint.h"
+#include "app/map/MapTiles.h"
+#include "app/map/ReverseGeocoding.h"
 #include "app/places/RouteFiles.h"
 #include "app/places/ui/PlacesDocument.h"
 #include "app/route/RouteCalculation.h"
@@ -59,6 +61,8 @@ Fmain::Fmain(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     resize(std::min(width(), avail.width()), std::min(height(), avail.height()));
     move(s->availableGeometry().center() - rect().center());
   }
+  // The design size applies when the window is restored; it opens maximized.
+  setWindowState(windowState() | Qt::WindowMaximized);
   Load();
 }
 
@@ -391,6 +395,7 @@ void Fmain::PaintInfo() {
   if (app_.route.result.RouteCalculated == -1)
     Step("DrawResultMarkers", [&] { RouteDrawing::DrawResultMarkers(picture, app_.route.result, view, markers_); });
   Step("DrawTripMarkers", [&] { RouteDrawing::DrawTripMarkers(picture, app_.route.trip, view, markers_); });
+  if (InfoBalloon.Shown == -1) Step("DrawInfoBalloon", [&] { DrawInfoBalloon(); });
   Step("ShowMap", [&] {
     Map->Refresh();
     FocusMap();
@@ -401,11 +406,80 @@ void Fmain::FocusMap() { Map->setFocus(); }
 
 void Fmain::SelectTab(int tab) { Tabs->setCurrentIndex(tab); }
 
-void Fmain::ShowInfoBalloon(float, float, const std::string&, const std::string&) {}
+void Fmain::ShowInfoBalloon(float lon, float lat, const std::string& title, const std::string& text) {
+  InfoBalloon = {-1, lon, lat, title, text};
+}
 
-void Fmain::HideInfoBalloon() { Label[21]->hide(); }
+void Fmain::HideInfoBalloon() {
+  InfoBalloon.Shown = 0;
+  Label[21]->hide();
+}
 
-void Fmain::MarkPoint(int32_t, int32_t) {}
+void Fmain::MarkPoint(int32_t x, int32_t y) {
+  platform::gdi::PictureBox& picture = Map->Picture();
+  MapView::SetPen(platform::gdi::FillSolid, platform::gdi::RGB(255, 0, 0), platform::gdi::DrawSolid,
+                  platform::gdi::RGB(255, 0, 0), 1, picture);
+  picture.Circle(x, y, 30, platform::gdi::RGB(255, 0, 0));
+  Map->Refresh();
+}
+
+DescribedPoint Fmain::DescribePoint(int32_t x, int32_t y) {
+  // A saved place under the point names it with its own position; otherwise the places the map
+  // knows there.
+  const MyLocations::PlacesList& places = app_.places.locations;
+  const int32_t hit = MyLocations::HitTestLocation(places, app_.map->view, Check.at(8)->isChecked(), x, y);
+  if (hit >= 1 && hit <= places.Count()) {
+    const MyLocations::SavedLocation& p = places.SavedLocations[static_cast<size_t>(hit)];
+    return {p.Name, p.Lon, p.Lat};
+  }
+  const float lon = static_cast<float>(MapView::MapXToLon(app_.map->view, x));
+  const float lat = static_cast<float>(MapView::MapYToLat(app_.map->view, y));
+  std::string name = ReverseGeocoding::DescribePlace(*app_.map, lon, lat);
+  if (name.empty()) return {};
+  return {name, lon, lat};
+}
+
+void Fmain::DrawInfoBalloon() {
+  using platform::gdi::RGB;
+  platform::gdi::PictureBox& picture = Map->Picture();
+  picture.ForeColor = RGB(0, 0, 0);
+  picture.FontName = "Arial";
+  picture.FontSize = 8;
+  picture.FontBold = false;
+  const double X = MapView::LonToMapX(app_.map->view, InfoBalloon.Lon);
+  const double Y = MapView::LatToMapY(app_.map->view, InfoBalloon.Lat);
+  const std::string& longer = InfoBalloon.Title.size() >= InfoBalloon.Text.size() ? InfoBalloon.Title : InfoBalloon.Text;
+  const double W = picture.TextWidth(longer) + 400;
+  struct Shape {
+    std::vector<std::pair<double, double>> corners;
+    int32_t fill, line;
+    int width;
+  };
+  const Shape shapes[] = {
+      {{{-150, -250}, {-150, -900}, {W + 50, -900}, {W + 50, -250}}, RGB(150, 150, 150), RGB(150, 150, 150), 1},
+      {{{50, 0}, {50, -400}, {300, -400}}, RGB(150, 150, 150), RGB(150, 150, 150), 1},
+      {{{0, 0}, {0, -500}, {200, -500}}, RGB(0, 0, 0), RGB(0, 0, 0), 3},
+      {{{-200, -300}, {-200, -1000}, {W, -1000}, {W, -300}}, RGB(250, 235, 140), RGB(0, 0, 0), 1},
+      {{{0, 0}, {0, -500}, {200, -500}}, RGB(250, 235, 140), RGB(250, 235, 140), 1},
+  };
+  const double tx = app_.map->TwipsPerPixelX, ty = app_.map->TwipsPerPixelY;
+  for (const Shape& sh : shapes) {
+    MapView::SetPen(platform::gdi::FillSolid, sh.fill, platform::gdi::DrawSolid, sh.line, sh.width, picture);
+    std::vector<platform::gdi::POINTAPI> pts;
+    for (const auto& [dx, dy] : sh.corners) pts.push_back({MapView::CLng((X + dx) / tx), MapView::CLng((Y + dy) / ty)});
+    platform::gdi::Polygon(picture.hDC(), pts.data(), static_cast<int32_t>(pts.size()));
+  }
+  picture.ForeColor = RGB(0, 0, 0);
+  picture.CurrentX = X;
+  picture.CurrentY = Y - 890;
+  picture.Print(InfoBalloon.Title);
+  picture.CurrentX = X;
+  picture.CurrentY = Y - 620;
+  picture.Print(InfoBalloon.Text);
+  Label[21]->move(static_cast<int>((X + W - 210) / tx), static_cast<int>((Y - 1000) / ty));
+  Label[21]->show();
+  Label[21]->raise();
+}
 
 void Fmain::SetRoutePointAt(Places::RoutePoint which, int32_t x, int32_t y, const std::string&) {
   RouteContext r = Route();

@@ -157,10 +157,21 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   // The saved-route file's commands of the menu and the toolbar.
   void OpenFile();
   void SaveFile(int16_t saveAs);
-  // The places' search windows, once they are wired in: the address search in a mode (1
-  // origin, 2 stop, 3 destination, 4 map) and the place editor for a saved place.
-  std::function<void(int16_t mode)> openAddressSearch;
-  std::function<void(int32_t place)> openPlaceEditor;
+  // The places' windows, modal: the address search in a mode (1 origin, 2 stop, 3 destination,
+  // 4 search on the map), the place editor for a saved place, the searches and the import.
+  void OpenAddressSearch(int16_t mode);
+  void OpenPlaceEditor(int32_t place);
+  void OpenSearch();
+  void OpenCoordinates();
+  void OpenExcelImport();
+
+  // The map's mark of a found or chosen place, and the name of a map point for a route point.
+  struct InfoBalloonState {
+    int16_t Shown = 0;  // -1 drawn
+    float Lon = 0, Lat = 0;
+    std::string Title, Text;
+  } InfoBalloon;
+  DescribedPoint DescribePoint(int32_t x, int32_t y) override;
 
   // Regions.
   QTabWidget* Tabs = nullptr;
@@ -245,6 +256,7 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   MyVehicles::ExchangeHooks ExchangeHooks();
 
   void ShowVehiclesGrid();
+  void DrawInfoBalloon();
   void PlaceHideTripCover();
   void ShowReportsEnabled(bool held);
   void ShowLocationsGrid();

@@ -16,6 +16,7 @@
 #include "app/mainwindow/MapPicture.h"
 #include "app/route/RouteCalculation.h"
 #include "app/route/RoutePoints.h"
+#include "app/places/ui/FormLocation.h"
 #include "app/route/ui/FormStops.h"
 #include "app/route/ui/StopsGrid.h"
 #include "app/vehicles/ui/FormVehicle.h"
@@ -210,9 +211,7 @@ void Fmain::GridStops_Click(int row, int column) {
   const QString text = cell ? cell->text() : QString();
   const bool stop = !text.isEmpty();
   const int32_t index = text.toInt();
-  auto search = [&] {
-    if (openAddressSearch) Step("AddressSearch", [&] { openAddressSearch(2); });
-  };
+  auto search = [&] { Step("AddressSearch", [&] { OpenAddressSearch(2); }); };
   if (column == 0 || column == 1) {
     search();
   } else if (column == 2) {
@@ -253,6 +252,15 @@ void Fmain::OpenStopEditor(int16_t kind, int32_t index) {
 }
 
 // ---- saved places
+
+void Fmain::OpenPlaceEditor(int32_t place) {
+  const MyLocations::PlacesList& places = app_.places.locations;
+  if (place < 1 || place > places.Count()) return;
+  const MyLocations::SavedLocation& p = places.SavedLocations[static_cast<size_t>(place)];
+  FormLocation form(app_, *this, this);
+  form.PopulateInfo(0, 0, place, 0, QString::fromStdString(p.Color), p.Shown, {});
+  form.exec();
+}
 
 void Fmain::SetupGridLocation() {
   GridLocations->clearContents();
@@ -297,7 +305,7 @@ void Fmain::GridLocations_Click(int row, int column) {
     SetCell(GridLocations, row, 2, p.Shown ? QStringLiteral("o") : QString());
     Step("PaintInfo", [&] { PaintInfo(); });
   } else if (column == 3) {
-    if (openPlaceEditor) Step("PlaceEditor", [&] { openPlaceEditor(index); });
+    Step("PlaceEditor", [&] { OpenPlaceEditor(index); });
   }
 }
 
@@ -305,7 +313,7 @@ void Fmain::GridLocations_DblClick(int row, int column) {
   if (row < 0 || row > app_.places.locations.grid.RowCount() - 1) return;
   if (column != 0 && column != 1) return;
   const int32_t index = app_.places.locations.grid.NumberAt(row);
-  if (openPlaceEditor) Step("PlaceEditor", [&] { openPlaceEditor(index); });
+  Step("PlaceEditor", [&] { OpenPlaceEditor(index); });
 }
 
 void Fmain::GridLocations_RightClick(int row, int column, const QPoint& global) {

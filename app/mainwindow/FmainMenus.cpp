@@ -11,7 +11,12 @@
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/MapOptions.h"
 #include "app/map/MapPrint.h"
+#include "app/places/ExcelExport.h"
 #include "app/places/RouteFiles.h"
+#include "app/places/ui/FormAddress.h"
+#include "app/places/ui/FormCoordinates.h"
+#include "app/places/ui/FormExcel.h"
+#include "app/places/ui/FormSearch.h"
 #include "app/route/RouteCalculation.h"
 #include "app/route/RouteReset.h"
 #include "app/vehicles/VehicleExchange.h"
@@ -62,8 +67,10 @@ void Fmain::CreateMenus() {
   connect(add(MenuFile, {"MenuSaveVehicles", "&Exportar Veh\u00edculos", {}}), &QAction::triggered, this,
           &Fmain::MenuExportVehicles_Click);
   MenuFile->addSeparator();
-  add(MenuFile, {"MenuGeocode", "&Importar Excel", {}}, false);
-  add(MenuFile, {"MenuExportExcel", "&Exportar Excel", {}}, false);
+  connect(add(MenuFile, {"MenuGeocode", "&Importar Excel", {}}), &QAction::triggered, this, &Fmain::OpenExcelImport);
+  connect(add(MenuFile, {"MenuExportExcel", "&Exportar Excel", {}}), &QAction::triggered, this, [this] {
+    Step("ExportLocationsExcel", [&] { MyLocations::ExportLocationsExcel(app_, app_.places.locations); });
+  });
   MenuFile->addSeparator();
   connect(add(MenuFile, {"MenuExit", "&Salir", QKeySequence(Qt::CTRL | Qt::Key_S)}), &QAction::triggered, this,
           &QWidget::close);
@@ -140,9 +147,11 @@ void Fmain::CreateMenus() {
   add(MenuRuta, {"MenuExportRoute2", "&Exportar Ruta XML", {}}, false);
 
   MenuTools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
-  add(MenuTools, {"MenuBuscarDom", "&Buscar (1)", QKeySequence(Qt::CTRL | Qt::Key_B)}, false);
-  add(MenuTools, {"MenuSearch", "&Buscar (2)", {}}, false);
-  add(MenuTools, {"MenuCoordinates", "&Localizar Coordenadas", {}}, false);
+  connect(add(MenuTools, {"MenuBuscarDom", "&Buscar (1)", QKeySequence(Qt::CTRL | Qt::Key_B)}), &QAction::triggered,
+          this, [this] { OpenAddressSearch(4); });
+  connect(add(MenuTools, {"MenuSearch", "&Buscar (2)", {}}), &QAction::triggered, this, &Fmain::OpenSearch);
+  connect(add(MenuTools, {"MenuCoordinates", "&Localizar Coordenadas", {}}), &QAction::triggered, this,
+          &Fmain::OpenCoordinates);
   MenuTools->addSeparator();
   add(MenuTools, {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}}, false);
   add(MenuTools, {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}}, false);
@@ -180,7 +189,7 @@ void Fmain::BuildToolbar() {
   };
   // Left to right; 3 and 0 are the separators. The satellite view is not part of the program yet.
   const Button buttons[] = {{4, " Nuevo ", true},  {11, " Abrir ", true},       {10, " Guardar ", true},
-                            {2, " Buscar Lugares ", false}, {3, nullptr, false}, {1, " Vista Total ", true},
+                            {2, " Buscar Lugares ", true}, {3, nullptr, false}, {1, " Vista Total ", true},
                             {5, " Acercar ", true}, {6, " Alejar ", true},        {0, nullptr, false},
                             {7, " Imagen Satelital ", false}};
   for (const Button& b : buttons) {
@@ -236,6 +245,9 @@ void Fmain::Tool_Click(int index) {
       case 10:
         SaveFile(0);
         break;
+      case 2:
+        OpenAddressSearch(4);
+        break;
       case 1:
         MapView::ZoomToCountry(m.view, m.map);
         PaintMap();
@@ -272,11 +284,11 @@ void Fmain::Label_Click(int index) {
       break;
     case 2:
     case 7:
-      if (openAddressSearch) Step("AddressSearch", [&] { openAddressSearch(1); });
+      Step("AddressSearch", [&] { OpenAddressSearch(1); });
       break;
     case 5:
     case 15:
-      if (openAddressSearch) Step("AddressSearch", [&] { openAddressSearch(3); });
+      Step("AddressSearch", [&] { OpenAddressSearch(3); });
       break;
     case 8:
     case 10:
@@ -307,6 +319,27 @@ void Fmain::Label_Click(int index) {
     default:
       break;
   }
+}
+
+void Fmain::OpenAddressSearch(int16_t mode) {
+  FormAddress form(app_, *this, this);
+  form.ReceiveInstruction(mode);
+  form.exec();
+}
+
+void Fmain::OpenSearch() {
+  FormSearch form(app_, *this, this);
+  form.exec();
+}
+
+void Fmain::OpenCoordinates() {
+  FormCoordinates form(app_, *this, this);
+  form.exec();
+}
+
+void Fmain::OpenExcelImport() {
+  FormExcel form(app_, *this, this);
+  form.exec();
 }
 
 void Fmain::MenuSCT_Click() {

@@ -154,7 +154,8 @@ QWidget* Fmain::BuildResultsTab() {
                                                {8, "Costos fijos"},  {7, "Otros costos"}};
   for (const auto& [i, text] : costs) line(text, LblCost[i], true);
   line("Costo promedio por Km", LblCost[10]);
-  grid->setColumnStretch(0, 1);
+  // The values take the room the captions leave, so long place names keep to one line.
+  grid->setColumnStretch(1, 1);
   summary->addLayout(grid);
   summary->addStretch(1);
   h->addLayout(summary, 1);

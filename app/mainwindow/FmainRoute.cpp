@@ -114,8 +114,8 @@ QWidget* Fmain::BuildRouteTab() {
       Label[l]->setFixedHeight(Px(330));
       Label[l]->hide();
     }
-    Label[info]->setFixedWidth(Px(660));
-    Label[remove]->setFixedWidth(Px(1000));
+    Label[info]->setFixedWidth(Px(960));
+    Label[remove]->setFixedWidth(Px(1160));
     for (int l : {caption, name, info, remove}) Label[l]->setCursor(Qt::PointingHandCursor);
     row->addWidget(Label[caption]);
     row->addWidget(Label[name], 1);
@@ -124,7 +124,7 @@ QWidget* Fmain::BuildRouteTab() {
     v->addLayout(row);
   };
   endRow(7, 2, 13, 46, "Origen", "  Buscar origen");
-  GridStops = FmainWidgets::MakeGrid(page, {990, 4710, 660, 0, 1000}, 1, 3, 330);
+  GridStops = FmainWidgets::MakeGrid(page, {990, 4710, 960, 0, 1160}, 1, 3, 330);
   GridStops->setSelectionMode(QAbstractItemView::NoSelection);
   GridStops->setFocusPolicy(Qt::NoFocus);
   GridStops->setFixedHeight(Px(1320) + 2);

@@ -25,9 +25,9 @@ void SetupGridStops(QTableWidget* grid) {
   grid->setRowCount(0);
   // The name column takes the grid's width beyond the others.
   grid->setColumnWidth(0, Px(990));
-  grid->setColumnWidth(2, Px(660));
+  grid->setColumnWidth(2, Px(960));
   grid->setColumnWidth(3, 0);
-  grid->setColumnWidth(4, Px(1000));
+  grid->setColumnWidth(4, Px(1160));
 }
 
 void FillStopsGrid(QTableWidget* grid, const TripRequest& trip) {

@@ -8,6 +8,8 @@
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/FormSpeeds.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/places/ui/FormAddress.h"
+#include "app/places/ui/FormLocation.h"
 #include "app/route/ui/FormStops.h"
 #include "app/vehicles/ui/FormVehicle.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
@@ -124,18 +126,21 @@ TEST(FmainVehicles, TheSpeedCaptionsOpenTheSpeedPictureThatEscapeCloses) {
 
 TEST(FmainStops, TheAddRowAsksForAnAddressAndDeletingFollowsTheConfirmationPreference) {
   MainWindow m;
-  std::vector<int> searches;
   Fmain& w = m.Open();
-  w.openAddressSearch = [&](int16_t mode) { searches.push_back(mode); };
   TripRequest& t = m.t->route.trip;
   for (const char* name : {"Aguascalientes", "Zacatecas", "Saltillo"}) {
     w.SetRoutePoint(Places::RoutePoint::Stop, -102.f, 22.f, name);
   }
   ASSERT_EQ(w.GridStops->rowCount(), 4);
   EXPECT_EQ(w.GridStops->item(1, 1)->text(), QStringLiteral("  Zacatecas"));
-  for (int column : {0, 1, 2, 4}) Click(w.GridStops, 3, column);  // the add row
-  Click(w.GridStops, 0, 1);
-  EXPECT_EQ(searches, (std::vector<int>{2, 2, 2, 2, 2}));
+  // Every cell of the add row, and the name of a stop, ask for the address of a new stop.
+  for (const auto& [row, column] : {std::pair{3, 0}, {3, 1}, {3, 2}, {3, 4}, {0, 1}}) {
+    bool opened = false;
+    m.WhenModal<FormAddress>(
+        [](FormAddress& f) { EXPECT_EQ(f.LblTitle->text(), QStringLiteral("Agregar Parada")); }, &opened);
+    Click(w.GridStops, row, column);
+    EXPECT_TRUE(opened) << row << "," << column;
+  }
 
   Click(w.GridStops, 1, 4);  // no question while confirmations are off
   EXPECT_TRUE(m.boxes->questions.empty());
@@ -225,4 +230,46 @@ TEST(FmainPlaces, TheFilterKeyIsTheUpperCaseTextAndResetListsEveryPlace) {
   EXPECT_TRUE(w.TextBox[0]->text().isEmpty());
   EXPECT_TRUE(w.TextBox[1]->text().isEmpty());
   EXPECT_EQ(w.GridLocations->rowCount(), 3);
+}
+
+TEST(FmainPlaces, ANameShowsTheBalloonAndEditOpensThePlaceEditor) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  MyLocations::PlacesList& places = m.t->places.locations;
+  MyLocations::AddLocation(places, m.t->map->grid, m.t->core.counters, -102.3f, 21.9f, "Bodega Norte", "", "255", 1);
+  Click(w.GridLocations, 0, 1);
+  EXPECT_EQ(w.InfoBalloon.Shown, -1);
+  EXPECT_EQ(w.InfoBalloon.Title, "Punto del usuario");
+  EXPECT_EQ(w.InfoBalloon.Text, "Bodega Norte");
+  EXPECT_TRUE(w.Label[21]->isVisible());
+  // The balloon's box, pale yellow, lies above and right of the place.
+  const QPoint at(w.Map->width() / 2, w.Map->height() / 2);
+  EXPECT_EQ(w.Map->Picture().PixelAt(at.x() + 5, at.y() - 45), platform::gdi::RGB(250, 235, 140));
+  QTest::mouseClick(w.Label[21], Qt::LeftButton);
+  EXPECT_EQ(w.InfoBalloon.Shown, 0);
+  EXPECT_FALSE(w.Label[21]->isVisible());
+
+  bool opened = false;
+  m.WhenModal<FormLocation>([](FormLocation& f) { EXPECT_EQ(f.TxtName->text(), QStringLiteral("Bodega Norte")); },
+                            &opened);
+  Click(w.GridLocations, 0, 3);
+  EXPECT_TRUE(opened);
+}
+
+TEST(FmainPlaces, SearchOnTheMapFromTheMenuItsKeyAndTheToolbar) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  for (int way = 0; way < 3; ++way) {
+    bool opened = false;
+    m.WhenModal<FormAddress>([](FormAddress& f) { EXPECT_EQ(f.LblTitle->text(), QStringLiteral("Buscar en el Mapa")); },
+                             &opened);
+    if (way == 0) m.Menu("MenuBuscarDom")->trigger();
+    if (way == 1) {
+      w.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+      QTest::keyClick(w.Map, Qt::Key_B, Qt::ControlModifier);
+    }
+    if (way == 2) QTest::mouseClick(w.Tool.at(2), Qt::LeftButton);
+    EXPECT_TRUE(opened) << way;
+  }
 }

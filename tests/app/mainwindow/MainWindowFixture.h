@@ -47,6 +47,7 @@ struct MainWindow {
   // Builds the window (its load runs now) and shows it at the given size.
   Fmain& Open(int width = 1400, int height = 900) {
     w = std::make_unique<Fmain>(*t);
+    w->setWindowState(Qt::WindowNoState);
     w->resize(width, height);
     w->show();
     w->activateWindow();
