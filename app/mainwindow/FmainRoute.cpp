@@ -16,6 +16,7 @@
 #include "app/mainwindow/MapPicture.h"
 #include "app/route/RouteCalculation.h"
 #include "app/route/RouteReset.h"
+#include "app/route/ui/FormStops.h"
 
 using FmainWidgets::Arial;
 using FmainWidgets::PictureButton;
@@ -293,17 +294,7 @@ void Fmain::EndDelete(TripEnd end) {
       !app_.boxes->AskYesNo(QStringLiteral("\u00bfEst\u00e1 seguro que desea eliminar el %1 de la ruta?").arg(which),
                             QStringLiteral("Confirmar")))
     return;
-  if (origin) {
-    t.OriginLon = t.OriginLat = 0;
-    t.OriginStayMinutes = t.OriginLoad = t.OriginUnload = 0;
-    t.OriginComment.clear();
-    t.OriginName.clear();
-  } else {
-    t.DestinationLon = t.DestinationLat = 0;
-    t.DestinationStayMinutes = t.DestinationLoad = t.DestinationUnload = 0;
-    t.DestinationComment.clear();
-    t.DestinationName.clear();
-  }
+  ClearTripEnd(t, end);
   ShowEndName(end, origin ? QStringLiteral("  Buscar origen") : QStringLiteral("  Buscar destino"), false);
   RouteContext r = Route();
   RouteCalculation::UpdateRouteButtons(r);

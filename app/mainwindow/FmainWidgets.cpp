@@ -8,13 +8,6 @@
 
 namespace FmainWidgets {
 
-QFont Arial(double points, bool bold) {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
-
 QColor BackColour(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
 void SetBackColour(QWidget* w, const QColor& c) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <initializer_list>
 
+#include "app/places/ui/PlaceWidgets.h"
 #include "platform/ui/SplashWindow.h"
 
 class QTableWidget;
@@ -17,7 +18,7 @@ using platform::ui::ClickableLabel;
 
 constexpr int Px(int twips) { return twips / 15; }
 
-QFont Arial(double points, bool bold = false);
+using PlaceWidgets::Arial;
 
 // The background colour a widget shows.
 QColor BackColour(const QWidget* w);

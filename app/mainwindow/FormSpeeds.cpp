@@ -11,7 +11,7 @@
 using FmainWidgets::Px;
 
 FormSpeeds::FormSpeeds(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, PlaceWidgets::kDialogFlags) {
   setWindowTitle(QStringLiteral("Velocidades de Conducci\u00f3n"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);

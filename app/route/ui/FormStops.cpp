@@ -1,30 +1,23 @@
 #include "app/route/ui/FormStops.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "app/context/App.h"
+#include "app/places/ui/PlaceWidgets.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/ItemReader.h"
 #include "app/vehicles/LoadUnits.h"
 #include "app/vehicles/ui/TypingLimit.h"
 
+using PlaceWidgets::Arial;
+using PlaceWidgets::Px;
+
 namespace {
-
-int Px(int twips) { return twips / 15; }
-
-QFont Arial(double points, bool bold = false) {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
 
 QLabel* Grey(QLabel* l) {
   QPalette p = l->palette();
@@ -63,8 +56,22 @@ QString CommentText(const std::string& stored) {
 
 }  // namespace
 
+void ClearTripEnd(TripRequest& t, TripEnd end) {
+  if (end == TripEnd::Origin) {
+    t.OriginLon = t.OriginLat = 0;
+    t.OriginStayMinutes = t.OriginLoad = t.OriginUnload = 0;
+    t.OriginComment.clear();
+    t.OriginName.clear();
+  } else {
+    t.DestinationLon = t.DestinationLat = 0;
+    t.DestinationStayMinutes = t.DestinationLoad = t.DestinationUnload = 0;
+    t.DestinationComment.clear();
+    t.DestinationName.clear();
+  }
+}
+
 FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, PlaceWidgets::kDialogFlags),
       app_(app), hooks_(std::move(hooks)) {
   setFont(Arial(9));
   auto* v = new QVBoxLayout(this);
@@ -151,9 +158,7 @@ FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
   for (QWidget* w : std::initializer_list<QWidget*>{TxtName, TxtTime, TxtLoad, TxtUnload, TxtComments})
     w->installEventFilter(this);
 
-  adjustSize();
-  setFixedSize(sizeHint().expandedTo(QSize(Px(6975), Px(6045))));
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  PlaceWidgets::FixAndCentre(this, QSize(Px(6975), Px(6045)));
 }
 
 void FormStops::PopulateInfo(int16_t kind, int32_t index) {
@@ -266,17 +271,7 @@ void FormStops::BtnDelete_Click() {
   auto step = [this](const char* n, auto&& f) { StepRunner::RunStep(app_.skipped, n, f); };
   if (kind_ == 1 || kind_ == 3) {
     const bool origin = kind_ == 1;
-    if (origin) {
-      t.OriginLon = t.OriginLat = 0;
-      t.OriginStayMinutes = t.OriginLoad = t.OriginUnload = 0;
-      t.OriginComment.clear();
-      t.OriginName.clear();
-    } else {
-      t.DestinationLon = t.DestinationLat = 0;
-      t.DestinationStayMinutes = t.DestinationLoad = t.DestinationUnload = 0;
-      t.DestinationComment.clear();
-      t.DestinationName.clear();
-    }
+    ClearTripEnd(t, origin ? TripEnd::Origin : TripEnd::Destination);
     if (hooks_.showEndName)
       step("EndName", [&] {
         hooks_.showEndName(origin ? TripEnd::Origin : TripEnd::Destination,

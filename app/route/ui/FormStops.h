@@ -15,6 +15,9 @@
 
 struct App;
 
+// Empties a route end: no position, stay, loads, comment or name.
+void ClearTripEnd(TripRequest& t, TripEnd end);
+
 class FormStops : public QDialog {
   Q_OBJECT
  public:

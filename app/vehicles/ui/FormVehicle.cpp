@@ -3,16 +3,15 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "app/context/App.h"
+#include "app/places/ui/PlaceWidgets.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/ItemReader.h"
 #include "app/vehicles/MyVehicles.h"
@@ -21,16 +20,10 @@
 
 using platform::ui::ClickableLabel;
 
+using PlaceWidgets::Arial;
+using PlaceWidgets::Px;
+
 namespace {
-
-int Px(int twips) { return twips / 15; }
-
-QFont Arial(double points, bool bold = false) {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
 
 void Colour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
   QPalette p = w->palette();
@@ -113,7 +106,7 @@ void DeriveClass(VehicleProfile& v) {
 }  // namespace
 
 FormVehicle::FormVehicle(App& app, VehicleWindowHooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, PlaceWidgets::kDialogFlags),
       app_(app), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("Perfil de Veh\u00edculo"));
   setFont(Arial(9));
@@ -136,9 +129,7 @@ FormVehicle::FormVehicle(App& app, VehicleWindowHooks hooks, QWidget* parent)
 
   FillVehicleClassLabels();
   ApplyVehicleClass();
-  adjustSize();
-  setFixedSize(sizeHint().expandedTo(QSize(Px(12270), Px(9240))));
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  PlaceWidgets::FixAndCentre(this, QSize(Px(12270), Px(9240)));
 }
 
 QWidget* FormVehicle::BuildClassList() {

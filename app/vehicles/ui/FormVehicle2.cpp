@@ -2,28 +2,21 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "app/context/App.h"
+#include "app/places/ui/PlaceWidgets.h"
 #include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/ui/VehicleClasses.h"
 
+using PlaceWidgets::Arial;
+using PlaceWidgets::Px;
+
 namespace {
-
-int Px(int twips) { return twips / 15; }
-
-QFont Arial(double points, bool bold = false) {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  return f;
-}
 
 QString SingleText(float v) {
   QLocale l = QLocale::system();
@@ -43,7 +36,7 @@ QString UnitName(const QString& code) {
 }  // namespace
 
 FormVehicle2::FormVehicle2(App& app, const VehicleProfile& routeVehicle, VehicleWindowHooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, PlaceWidgets::kDialogFlags),
       app_(app), vehicle_(routeVehicle), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("Veh\u00edculo Utilizado en la Ruta"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -211,9 +204,7 @@ FormVehicle2::FormVehicle2(App& app, const VehicleProfile& routeVehicle, Vehicle
   connect(BtnClose, &QPushButton::clicked, this, &FormVehicle2::BtnClose_Click);
 
   Fill();
-  adjustSize();
-  setFixedSize(sizeHint().expandedTo(QSize(Px(10740), Px(6900))));
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  PlaceWidgets::FixAndCentre(this, QSize(Px(10740), Px(6900)));
 }
 
 void FormVehicle2::Fill() {
