@@ -1,0 +1,141 @@
+// The NOM-012 alerts list: grouping by section, the group's kilometres, short sections and
+// unclassified rows dropped, numbering, the empty list, and the score of the alternative search.
+#include "app/views/AlertList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An alert row: name and class make the key; empty alert text for a quiet entry.
+RouteAlert Entry(const std::string& name, const std::string& cls, float km, const std::string& alert,
+                 const std::string& kind = "2", int32_t category = 0) {
+  RouteAlert a;
+  a.Name = name;
+  a.NomClass = cls;
+  a.Km = km;
+  a.AlertText = alert;
+  a.KindCodeText = kind;
+  a.RoadCategory = category;
+  a.RouteNumber = "15";
+  a.GroupKey = name + " - " + cls;
+  a.Lon = -110;
+  a.Lat = 29;
+  return a;
+}
+
+std::vector<RouteAlert> Alerts(std::initializer_list<RouteAlert> entries) {
+  std::vector<RouteAlert> v{RouteAlert{}};
+  v.insert(v.end(), entries);
+  return v;
+}
+
+PlaceNames InSonora() {
+  PlaceNames p;
+  p.state = [](float lon, float) { return std::string(lon < -105 ? "Sonora" : ""); };
+  return p;
+}
+
+struct Expected {
+  int32_t entry;
+  float km;
+};
+
+void ExpectRows(const AlertList::GridSCT& g, const std::vector<Expected>& want, const char* what) {
+  ASSERT_EQ(g.rows.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(g.rows[i].entry, want[i].entry) << what << " row " << i + 1;
+    EXPECT_FLOAT_EQ(g.rows[i].km, want[i].km) << what << " row " << i + 1;
+  }
+}
+
+}  // namespace
+
+TEST(AlertList, PopulateGroupsSumsAndDropsShortSections) {
+  struct Case {
+    const char* what;
+    std::vector<RouteAlert> alerts;
+    std::vector<Expected> rows;
+  };
+  const Case cases[] = {
+      {"quiet entries count in their group's sum",
+       Alerts({Entry("Mex 15", "B", 1.5F, "Peso bruto excedido"), Entry("Mex 15", "B", 8.5F, "")}),
+       {{1, 10}}},
+      {"a section met twice is one row with both passages",
+       Alerts({Entry("Mex 15", "B", 3, ""), Entry("Mex 45", "C", 4, "Largo excedido"),
+               Entry("Mex 15", "B", 2, "Peso bruto excedido"), Entry("Mex 15", "B", 1, "Altura vehicular excedida")}),
+       {{2, 4}, {3, 6}}},
+      {"1.99 km of a toll booth is dropped", Alerts({Entry("Caseta", "N.C.", 1.99F, "x", "8")}), {}},
+      {"0.5 km of a ferry stays", Alerts({Entry("Ferry", "N.C.", 0.5F, "x", "9")}), {{1, 0.5F}}},
+      {"exactly 2 km stays", Alerts({Entry("Mex 2", "D", 2, "x")}), {{1, 2}}},
+      {"short rows between long ones go, whatever their number",
+       Alerts({Entry("a", "D", 1, "x"), Entry("b", "D", 5, "x"), Entry("c", "D", 1, "x"), Entry("d", "D", 1, "x"),
+               Entry("e", "D", 7, "x")}),
+       {{2, 5}, {5, 7}}},
+      {"entries without alerts make no row", Alerts({Entry("a", "D", 50, ""), Entry("b", "D", 50, "")}), {}},
+      {"no entries beyond entry 0", Alerts({}), {}},
+  };
+  for (const Case& c : cases) {
+    AlertList::GridSCT g;
+    g.rows.push_back({});  // a previous fill leaves nothing behind
+    AlertList::PopulateSCTList(g, c.alerts, InSonora());
+    ExpectRows(g, c.rows, c.what);
+  }
+}
+
+TEST(AlertList, MoreShortRowsThanAnyPassLimitAreAllDropped) {
+  std::vector<RouteAlert> alerts{RouteAlert{}};
+  for (int i = 0; i < 1500; ++i) alerts.push_back(Entry("s" + std::to_string(i), "D", 0.5F, "x"));
+  alerts.push_back(Entry("long", "D", 20, "x"));
+  AlertList::GridSCT g;
+  AlertList::PopulateSCTList(g, alerts, InSonora());
+  ExpectRows(g, {{1501, 20}}, "1500 short rows");
+}
+
+TEST(AlertList, RemovingUnclassifiedRowsNumbersTheRest) {
+  auto alerts = Alerts({Entry("a", "N.C.", 5, "x"), Entry("b", "B", 5, "x"), Entry("c", "N.C.", 5, "x"),
+                        Entry("d", "ET", 5, "x|y|z")});
+  AlertList::GridSCT g;
+  AlertList::PopulateSCTList(g, alerts, InSonora());
+  EXPECT_EQ(g.Rows(), 5);
+  AlertList::SCTRemoveNC(g);
+  ASSERT_EQ(g.Rows(), 3);
+  EXPECT_EQ(AlertList::NameCell(g.rows[0]), "  1.  b");
+  EXPECT_EQ(AlertList::NameCell(g.rows[1]), "  2.  d");
+  EXPECT_EQ(g.rows[1].entry, 4);
+  EXPECT_EQ(AlertList::AlertsCell(g.rows[1]), " - x\r\n - y\r\n - z");
+  EXPECT_EQ(AlertList::RowHeightTwips(g.rows[1].alertText), 700);
+  EXPECT_EQ(AlertList::RouteCell(g.rows[0]), "  Mex-15\r\n  Sonora");
+
+  // A list whose only rows go keeps no data row.
+  const AlertList::GridSCT empty = AlertList::BuildAlertList(Alerts({Entry("a", "N.C.", 5, "x")}), InSonora());
+  EXPECT_EQ(empty.Rows(), 1);
+  EXPECT_TRUE(empty.Empty());
+}
+
+TEST(AlertList, RowHeightAndStateByTheTable) {
+  const std::pair<const char*, int32_t> heights[] = {{"", 600}, {"a", 600}, {"a|b", 600}, {"a|b|c", 700},
+                                                     {"a|b|c|d", 850}, {"a|b|c|d|e", 1000}, {"a|b|c|d|e|f|g", 1000}};
+  for (const auto& [text, h] : heights) EXPECT_EQ(AlertList::RowHeightTwips(text), h) << text;
+  AlertList::AlertRow outside;
+  outside.routeNumber = "57";
+  EXPECT_EQ(AlertList::RouteCell(outside), "  Mex-57\r\n  ");
+}
+
+TEST(AlertList, ScoreWeighsEachRowByItsKind) {
+  // kind, category, class, km -> weight x km; plus 0.15 of the route's length.
+  auto alerts = Alerts({Entry("a", "N.C.", 10, "x", "1"), Entry("b", "N.C.", 10, "x", "3"),
+                        Entry("c", "B", 10, "x", "5"), Entry("d", "N.C.", 10, "x", "4", 2),
+                        Entry("e", "N.C.", 10, "x", "5", 5), Entry("f", "N.C.", 10, "x", "5", 6),
+                        Entry("g", "N.C.", 10, "x", "7")});
+  AlertList::GridSCT g;
+  AlertList::PopulateSCTList(g, alerts, {});
+  ASSERT_EQ(g.rows.size(), 7u);
+  // 0 + 0 + 10 + 20 + 30 + 10 + 10 = 80, and 400 km of route add 60.
+  EXPECT_FLOAT_EQ(AlertList::AlertScore(g, alerts, 400), 140);
+  EXPECT_FLOAT_EQ(AlertList::AlertScore({}, alerts, 400), 60);
+}
+
+TEST(AlertList, KindCodeReadsTheLeadingNumber) {
+  const std::pair<const char*, int32_t> cases[] = {{"9", 9}, {" 8", 8}, {"", 0}, {"x", 0}, {"12abc", 12}, {"+5", 5}};
+  for (const auto& [text, v] : cases) EXPECT_EQ(AlertList::KindCode(text), v) << text;
+}
