@@ -143,12 +143,7 @@ void CalculateRoute(RouteContext& c, uint8_t zoom) {
     if (core.prefs[CoreSettings::SwitchTabs] == 1) c.Step("SelectTab", [&] { c.ui.SelectTab(1); });
     UpdateRouteButtons(c);
     if (zoom == 1 && route.trip.NomOptimisation == 0) {
-      c.Step("ZoomToRoute", [&] {
-        std::vector<MapView::RoutePolyline> lines;
-        for (const RoutePiece& p : r.RoutePieces) lines.push_back({p.Lons, p.Lats});
-        MapView::ZoomToRoute(c.map.view, c.map.map, lines, r.OriginPoint.Lon, r.OriginPoint.Lat,
-                             r.DestinationPoint.Lon, r.DestinationPoint.Lat);
-      });
+      c.Step("ZoomToRoute", [&] { ZoomToRoute(c); });
     }
     c.Step("PaintMap", [&] { c.ui.PaintMap(); });
     c.Step("HideProgress", [&] { c.ui.HideProgress(); });
@@ -181,6 +176,14 @@ void RecalculateRouteQuietly(RouteContext& c) {
   if (EngineNeedsSetup(c.route)) PrepareEngine(c, true);
   RouteListRun::RunRouteList(c, 1);
   if (c.route.result.RouteCalculated == -1) ComputeRouteSummary(c);
+}
+
+void ZoomToRoute(RouteContext& c) {
+  const RouteResult& r = c.route.result;
+  std::vector<MapView::RoutePolyline> lines;
+  for (const RoutePiece& p : r.RoutePieces) lines.push_back({p.Lons, p.Lats});
+  MapView::ZoomToRoute(c.map.view, c.map.map, lines, r.OriginPoint.Lon, r.OriginPoint.Lat, r.DestinationPoint.Lon,
+                       r.DestinationPoint.Lat);
 }
 
 void UpdateRouteButtons(RouteContext& c) {

@@ -16,6 +16,9 @@ void CalculateRoute(RouteContext& c, uint8_t zoom);
 // held in the result, without progress, message, lock or repaint.
 void RecalculateRouteQuietly(RouteContext& c);
 
+// Fits the map's view to the result's route line and ends.
+void ZoomToRoute(RouteContext& c);
+
 // Shows or hides the route points' links, enables calculating once both ends are set (and moves
 // the tutorial on), and enables the reports while a route is held.
 void UpdateRouteButtons(RouteContext& c);
