@@ -1,12 +1,12 @@
 #include "app/core/NomTable.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "app/core/ItemReader.h"
+#include "app/core/NumberFormat.h"
 #include "app/core/RecordIO.h"
 #include "app/core/TextHelpers.h"
 #include "platform/text/Cp1252.h"
@@ -75,23 +75,8 @@ bool ReadVehicleClassFile(const std::filesystem::path& path, VehicleClassTable& 
   return true;
 }
 
-std::string FormatSingle(float v) {
-  if (v == 0) return "0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
-  std::string s(buf, res.ptr);
-  // general format may still choose an exponent for very large or small values; write those
-  // in fixed form so every reader takes them.
-  if (s.find('e') != std::string::npos) {
-    res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 7);
-    s.assign(buf, res.ptr);
-    if (s.find('.') != std::string::npos) {
-      while (s.back() == '0') s.pop_back();
-      if (s.back() == '.') s.pop_back();
-    }
-  }
-  return s;
-}
+// The general form without an exponent, so every reader takes it.
+std::string FormatSingle(float v) { return NumberFormat::General(v, NumberFormat::FileLocale()); }
 
 std::string FormatVehicleClassFile(const VehicleClassTable& table) {
   std::string out = std::string(kClassTableHeader) + "\r\n";

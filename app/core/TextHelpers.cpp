@@ -1,5 +1,6 @@
 #include "app/core/TextHelpers.h"
 
+#include "app/core/NumberFormat.h"
 #include "platform/text/Cp1252.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ std::string ProperCase(std::string_view text) {
 std::string FormatDuration(double minutes) {
   if (!std::isfinite(minutes) || std::fabs(minutes) > 1e15) return {};
   // Whole minutes first (halves to even), so the minutes never read 60.
-  auto total = static_cast<int64_t>(std::nearbyint(minutes));
+  auto total = static_cast<int64_t>(NumberFormat::RoundHalfEven(minutes, 0));
   int64_t hours = total >= 0 ? total / 60 : -((-total + 59) / 60);
   int64_t rest = total - hours * 60;
   return TwoDigits(hours) + "h:" + TwoDigits(rest) + "m";

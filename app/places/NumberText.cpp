@@ -1,5 +1,7 @@
 #include "app/places/NumberText.h"
 
+#include "app/core/NumberFormat.h"
+
 #include <QLocale>
 #include <QString>
 #include <charconv>
@@ -50,15 +52,7 @@ double TypedNumber(std::string_view text) {
 }
 
 std::string LocaleNumber(float value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
-  const QString point = QLocale().decimalPoint();
-  if (point != QStringLiteral(".")) {
-    size_t dot = s.find('.');
-    if (dot != std::string::npos) s.replace(dot, 1, point.toStdString());
-  }
-  return s;
+  return NumberFormat::Shortest(value, {QLocale().decimalPoint().toStdString(), "", "-"});
 }
 
 }  // namespace PlaceText

@@ -1,34 +1,29 @@
 #include "app/route/ResultTexts.h"
 
+#include "app/core/NumberFormat.h"
+#include "app/core/NumberLocaleQt.h"
+
 #include <QLocale>
 #include <QString>
-#include <cmath>
 
 namespace ResultTexts {
 namespace {
 
-std::string Grouped(double value, int decimals) {
-  static const QLocale locale = [] {
-    QLocale l = QLocale::system();
-    l.setNumberOptions(QLocale::DefaultNumberOptions);  // the C locale omits grouping otherwise
-    return l;
-  }();
-  return locale.toString(value + 0.0, 'f', decimals).toStdString();  // never "-0"
+const NumberFormat::Locale& UserLocale() {
+  static const NumberFormat::Locale locale = NumberLocaleOf(QLocale::system());
+  return locale;
 }
 
 }  // namespace
 
-double RoundTo(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::nearbyint(value * scale) / scale;
-}
+double RoundTo(double value, int decimals) { return NumberFormat::RoundHalfEven(value, decimals); }
 
 std::string DistanceText(double km) {
-  if (km > 999) return Grouped(RoundTo(km, 0), 0) + " Kms";
-  return Grouped(RoundTo(km, 2), 2) + " Kms";
+  if (km > 999) return NumberFormat::Whole(km, UserLocale()) + " Kms";
+  return NumberFormat::TwoDecimals(km, UserLocale()) + " Kms";
 }
 
-std::string MoneyText(double amount) { return "$ " + Grouped(RoundTo(amount, 2), 2); }
+std::string MoneyText(double amount) { return NumberFormat::Money(amount, UserLocale()); }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
