@@ -201,6 +201,34 @@ int PdfDoc::AddedFaceCount() const {
   return static_cast<int>(distinct.size());
 }
 
+QFont PdfDoc::Font(int font, int size) const {
+  QFont f = font >= 15 && font - 15 < static_cast<int>(addedFamilies_.size()) ? QFont(addedFamilies_[font - 15])
+                                                                              : StandardFont(font);
+  f.setPointSizeF(size);
+  return f;
+}
+
+namespace {
+// Metrics at the writer's resolution.
+const QImage& MetricsDevice() {
+  static const QImage device = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(static_cast<int>(kResolution / 0.0254));
+    i.setDotsPerMeterY(static_cast<int>(kResolution / 0.0254));
+    return i;
+  }();
+  return device;
+}
+}  // namespace
+
+double PdfDoc::TextWidth(int font, int size, const QString& line) const {
+  return QFontMetricsF(Font(font, size), &MetricsDevice()).horizontalAdvance(line) * 25.4 / kResolution;
+}
+
+double PdfDoc::LineHeight(int font, int size) const {
+  return QFontMetricsF(Font(font, size), &MetricsDevice()).lineSpacing() * 25.4 / kResolution;
+}
+
 int PdfDoc::CreateGraphic() {
   resources_.emplace_back(GraphicResource{});
   currentGraphic_ = ResourceCount();
@@ -325,8 +353,7 @@ QString PdfDoc::SaveToFile(const QString& fileName) const {
           const double w = im->widthMm * o.scale / 100, h = im->heightMm * o.scale / 100;
           p.drawImage(QRectF(devX(o.x), devY(o.y), MmToDevice(w), MmToDevice(h)), im->image);
         } else if (const auto* t = std::get_if<TextResource>(&r)) {
-          QFont font = t->font >= 15 ? QFont(addedFamilies_[t->font - 15]) : StandardFont(t->font);
-          font.setPointSizeF(t->size);
+          const QFont font = Font(t->font, t->size);
           p.setFont(font);
           p.setPen(Colour(t->colour));
           const QFontMetricsF fm(font, &writer);

@@ -6,6 +6,7 @@
 // An invalid page, object, resource or font number makes an operation do nothing and a getter
 // return 0; reading a picture and saving raise PdfError.
 #pragma once
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -112,6 +113,11 @@ class PdfDoc {
   double ImageWidth(int resource) const;
   double ImageHeight(int resource) const;
 
+  // The width of one line of text and the distance between lines, in millimetres, as the
+  // document will write them; lets a caller keep a text inside a box.
+  double TextWidth(int font, int size, const QString& line) const;
+  double LineHeight(int font, int size) const;
+
   // Puts the resource on the page as a new object; its number on that page (from 1), or 0.
   int ApplyResource(int page, int resource);
   // A picture object at percent of its natural size; 0 or less is ignored.
@@ -135,6 +141,7 @@ class PdfDoc {
   TextResource* CurrentText();
   GraphicResource* CurrentGraphicResource();
   PageObject* Object(int page, int object);
+  QFont Font(int font, int size) const;
 
   std::vector<std::vector<PageObject>> pages_;
   std::vector<Resource> resources_;  // resource k at index k - 1
