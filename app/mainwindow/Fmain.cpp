@@ -17,9 +17,9 @@
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/FmainPictures.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/map/MapHitCascades.h"
 #include "app/map/MapPaint.h"
 #include "app/map/MapTiles.h"
-#include "app/map/ReverseGeocoding.h"
 #include "app/places/RouteFiles.h"
 #include "app/places/ui/PlacesDocument.h"
 #include "app/route/RouteCalculation.h"
@@ -55,6 +55,7 @@ Fmain::Fmain(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
   setWindowTitle(QStringLiteral("Tramanta"));
   BuildWindow();
   CreateMenus();
+  BuildMapInteraction();
   resize(Px(kDesignWidth), Px(kDesignHeight));
   if (QScreen* s = QGuiApplication::primaryScreen()) {
     const QSize avail = s->availableGeometry().size();
@@ -424,19 +425,8 @@ void Fmain::MarkPoint(int32_t x, int32_t y) {
 }
 
 DescribedPoint Fmain::DescribePoint(int32_t x, int32_t y) {
-  // A saved place under the point names it with its own position; otherwise the places the map
-  // knows there.
-  const MyLocations::PlacesList& places = app_.places.locations;
-  const int32_t hit = MyLocations::HitTestLocation(places, app_.map->view, Check.at(8)->isChecked(), x, y);
-  if (hit >= 1 && hit <= places.Count()) {
-    const MyLocations::SavedLocation& p = places.SavedLocations[static_cast<size_t>(hit)];
-    return {p.Name, p.Lon, p.Lat};
-  }
-  const float lon = static_cast<float>(MapView::MapXToLon(app_.map->view, x));
-  const float lat = static_cast<float>(MapView::MapYToLat(app_.map->view, y));
-  std::string name = ReverseGeocoding::DescribePlace(*app_.map, lon, lat);
-  if (name.empty()) return {};
-  return {name, lon, lat};
+  MapHitCascades::World world{*app_.map, app_.route.trip, app_.places.locations, Check.at(8)->isChecked(), {}};
+  return MapHitCascades::DescribePoint(world, x, y);
 }
 
 void Fmain::DrawInfoBalloon() {

@@ -33,6 +33,14 @@ class QTableWidget;
 class MapPicture;
 class FormSpeeds;
 class FormVehicle2;
+class MapInteraction;
+namespace MapGestures {
+class Machine;
+}
+namespace MapOverlays {
+class HoverMarker;
+class MapMenuBox;
+}
 
 // Deletes the temporary files the program leaves in the data folder (route output, report and
 // itinerary pictures, the geocoding reply, the profile and vehicle pictures); their names are
@@ -173,6 +181,17 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   } InfoBalloon;
   DescribedPoint DescribePoint(int32_t x, int32_t y) override;
 
+  // The map's interaction (FmainMap.cpp): the wheel of the window, the map's keys, its context
+  // menu, the point information, the satellite view and the gestures' state.
+  void MouseWheel(int32_t mouseKeys, int32_t rotation, int32_t xpos, int32_t ypos);
+  void Map_KeyDown(int keyCode);
+  void MenuRight_Click(int index);
+  void ShowPointInfo(int32_t x, int32_t y);
+  void OpenSatelliteView();
+  MapGestures::Machine& Gestures();
+  MapOverlays::HoverMarker* ShpSel = nullptr;
+  MapOverlays::MapMenuBox* PictureBox3 = nullptr;  // the map context menu
+
   // Regions.
   QTabWidget* Tabs = nullptr;
   MapPicture* Map = nullptr;
@@ -247,6 +266,9 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   QWidget* BuildPlacesTab();
   void BuildMapChildren();
   void BuildWizard();
+  void BuildMapInteraction();
+  // Opens a web page of a map point; an empty address tells the user it is not configured.
+  void OpenMapPage(const QString& address, const QString& base);
   void CreateMenus();
   void BuildToolbar();
   void Load();
@@ -263,6 +285,7 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   void ResetHoverColours();
 
   App& app_;
+  MapInteraction* mapInteraction_ = nullptr;  // a child object of the window
   RouteDrawing::MarkerPictures markers_ = RouteDrawing::MakeMarkerPictures();
   bool closing_ = false;
   bool syncingVehicles_ = false;

@@ -101,7 +101,8 @@ void Fmain::CreateMenus() {
   QAction* sct = add(MenuView, {"MenuSCT", "&Ver Red NOM-012", {}});
   sct->setCheckable(true);
   connect(sct, &QAction::triggered, this, &Fmain::MenuSCT_Click);
-  add(MenuView, {"MenuSatelite", "&Ver Imagen Satelital", QKeySequence(Qt::Key_F7)}, false);
+  connect(add(MenuView, {"MenuSatelite", "&Ver Imagen Satelital", QKeySequence(Qt::Key_F7)}), &QAction::triggered, this,
+          &Fmain::OpenSatelliteView);
   MenuView->addSeparator();
   connect(add(MenuView, {"MenuPrint", "&Imprimir Mapa", {}}), &QAction::triggered, this, [this] {
     platform::printer::Printer printer;
@@ -187,11 +188,11 @@ void Fmain::BuildToolbar() {
     const char* tip;
     bool enabled;
   };
-  // Left to right; 3 and 0 are the separators. The satellite view is not part of the program yet.
+  // Left to right; 3 and 0 are the separators.
   const Button buttons[] = {{4, " Nuevo ", true},  {11, " Abrir ", true},       {10, " Guardar ", true},
                             {2, " Buscar Lugares ", true}, {3, nullptr, false}, {1, " Vista Total ", true},
                             {5, " Acercar ", true}, {6, " Alejar ", true},        {0, nullptr, false},
-                            {7, " Imagen Satelital ", false}};
+                            {7, " Imagen Satelital ", true}};
   for (const Button& b : buttons) {
     auto* t = new QToolButton(ToolStrip);
     t->setAutoRaise(true);
@@ -259,6 +260,9 @@ void Fmain::Tool_Click(int index) {
       case 6:
         MapView::ZoomOutSteps(m.view, 6, m.map);
         PaintMap();
+        break;
+      case 7:
+        OpenSatelliteView();
         break;
       default:
         break;

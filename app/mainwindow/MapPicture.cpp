@@ -1,6 +1,9 @@
 #include "app/mainwindow/MapPicture.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QResizeEvent>
 
 #include "app/map/MapState.h"
@@ -26,6 +29,7 @@ MapPicture::MapPicture(MapView::MapState& state, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(200, 150);
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
 }
 
 MapPicture::~MapPicture() = default;
@@ -54,4 +58,81 @@ void MapPicture::Refresh() { update(); }
 void MapPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, visible_->Image());
+}
+
+namespace {
+
+int Button(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
+
+}  // namespace
+
+void MapPicture::mouseMoveEvent(QMouseEvent* e) {
+  const QPointF p = e->position();
+  if (mouseMove) mouseMove(p.x() * state_.TwipsPerPixelX, p.y() * state_.TwipsPerPixelY);
+}
+
+void MapPicture::mousePressEvent(QMouseEvent* e) {
+  setFocus();
+  const QPointF p = e->position();
+  if (mouseDown) mouseDown(Button(e->button()), p.x() * state_.TwipsPerPixelX, p.y() * state_.TwipsPerPixelY);
+}
+
+void MapPicture::mouseReleaseEvent(QMouseEvent* e) {
+  const QPointF p = e->position();
+  if (mouseUp)
+    mouseUp(Button(e->button()), p.x() * state_.TwipsPerPixelX, p.y() * state_.TwipsPerPixelY,
+            rect().contains(p.toPoint()));
+}
+
+void MapPicture::wheelEvent(QWheelEvent* e) {
+  if (!wheel) {
+    QWidget::wheelEvent(e);
+    return;
+  }
+  int32_t keys = 0;
+  if (e->buttons() & Qt::LeftButton) keys |= 1;
+  if (e->buttons() & Qt::RightButton) keys |= 2;
+  if (e->modifiers() & Qt::ShiftModifier) keys |= 4;
+  if (e->modifiers() & Qt::ControlModifier) keys |= 8;
+  const QPoint g = e->globalPosition().toPoint();
+  wheel(keys, e->angleDelta().y(), g.x(), g.y());
+  e->accept();
+}
+
+int MapPicture::KeyCode(int qtKey, bool keypad) {
+  switch (qtKey) {
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_PageUp:
+      return 33;
+    case Qt::Key_PageDown:
+      return 34;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Down:
+      return 40;
+    case Qt::Key_Plus:
+      return keypad ? 107 : 0;
+    case Qt::Key_Minus:
+      return keypad ? 109 : 0;
+    default:
+      break;
+  }
+  // The digits of the main keyboard only.
+  if (!keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 48 + (qtKey - Qt::Key_0);
+  return 0;
+}
+
+void MapPicture::keyPressEvent(QKeyEvent* e) {
+  const int code = KeyCode(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
+  if (code != 0 && keyDown) {
+    keyDown(code);
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

@@ -37,7 +37,7 @@ TEST(FmainMenus, EveryEntryWithItsCaptionKeyAndStateAtOpening) {
       {"MenuZoomTrip", "Vista &Ruta", QKeySequence(Qt::Key_F5), false},
       {"MenuZoomFull", "Vista &Total", QKeySequence(Qt::Key_F6), true},
       {"MenuSCT", "&Ver Red NOM-012", {}, true},
-      {"MenuSatelite", "&Ver Imagen Satelital", QKeySequence(Qt::Key_F7), false},
+      {"MenuSatelite", "&Ver Imagen Satelital", QKeySequence(Qt::Key_F7), true},
       {"MenuPrint", "&Imprimir Mapa", {}, true},
       {"MenuExport", "&Exportar Mapa", {}, true},
       {"MenuBorrarRuta", "&Borrar Ruta", QKeySequence(Qt::Key_F11), true},

@@ -1,0 +1,223 @@
+// The main window's map handlers, offscreen: the wheel, a pan by dragging, the hover, the context
+// menu and its keys, the point information, Esc in close-road mode and the web pages of the map.
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "app/map/MapGestures.h"
+#include "app/map/MapPaint.h"
+#include "app/map/MapTiles.h"
+#include "app/map/ui/MapOverlays.h"
+#include "app/mainwindow/MapPicture.h"
+#include "platform/ui/SplashWindow.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+using mainwindowtest::MainWindow;
+
+namespace {
+
+void Wheel(QWidget* target, QPoint local, int rotation) {
+  const QPointF g = target->mapToGlobal(QPointF(local));
+  QWheelEvent e(QPointF(local), g, QPoint(), QPoint(0, rotation), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &e);
+}
+
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::keyClick(target, key, mods);
+}
+
+// The pointer moved to a pixel of the map (far enough to count as a move).
+void MoveTo(Fmain& w, QPoint p) { QTest::mouseMove(w.Map, p); }
+
+}  // namespace
+
+TEST(FmainMap, WheelZoomsEightStepsAboutTheRememberedPoint) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MapView::ViewTransform& v = f.t->map->view;
+  MoveTo(w, QPoint(100, 80));
+  const int32_t x = w.Gestures().LastMouseX, y = w.Gestures().LastMouseY;
+  const double lon = MapView::MapXToLon(v, x), lat = MapView::MapYToLat(v, y);
+  const double scale = v.Scale;
+  Wheel(w.Map, QPoint(300, 300), 120);
+  EXPECT_NEAR(v.Scale / scale, std::pow(1.1, 8), 1e-6);
+  // The remembered point keeps its place, not the wheel's position.
+  EXPECT_NEAR(MapView::MapXToLon(v, x), lon, 1e-4);
+  EXPECT_NEAR(MapView::MapYToLat(v, y), lat, 1e-4);
+  Wheel(w.Map, QPoint(300, 300), -120);
+  EXPECT_NEAR(v.Scale, scale, scale * 1e-9);
+}
+
+TEST(FmainMap, WheelOverAGridScrollsItOneRow) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  QTableWidget* grid = w.GridVehicles;
+  grid->setRowCount(60);
+  QApplication::processEvents();
+  QScrollBar* rows = grid->verticalScrollBar();
+  ASSERT_GT(rows->maximum(), 10);
+  rows->setValue(5);
+  const double scale = f.t->map->view.Scale;
+  Wheel(grid->viewport(), QPoint(20, 20), -120);
+  EXPECT_EQ(rows->value(), 6);
+  Wheel(grid->viewport(), QPoint(20, 20), 120);
+  Wheel(grid->viewport(), QPoint(20, 20), 120);
+  EXPECT_EQ(rows->value(), 4);
+  EXPECT_EQ(f.t->map->view.Scale, scale);  // the map is not under the pointer
+}
+
+TEST(FmainMap, DraggingPansByThePointersTravelFromThePress) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MapView::ViewTransform& v = f.t->map->view;
+  MoveTo(w, QPoint(200, 200));
+  const double ox = v.OffsetX, oy = v.OffsetY;
+  QTest::mousePress(w.Map, Qt::LeftButton, {}, QPoint(210, 205));
+  QTest::mouseMove(w.Map, QPoint(260, 205));
+  EXPECT_EQ(w.Gestures().DragPreviewShown, 1);
+  QTest::mouseRelease(w.Map, Qt::LeftButton, {}, QPoint(310, 205));
+  EXPECT_EQ(v.OffsetX, ox + 100 * 15);
+  EXPECT_EQ(v.OffsetY, oy);
+  EXPECT_EQ(w.Gestures().DragPreviewShown, 0);
+}
+
+TEST(FmainMap, HoverOverASavedPlaceShowsItsMarkerAndName) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  const MapView::ViewTransform& v = f.t->map->view;
+  MyLocations::SavedLocation p;
+  p.Lon = static_cast<float>(MapView::MapXToLon(v, 300 * 15));
+  p.Lat = static_cast<float>(MapView::MapYToLat(v, 200 * 15));
+  p.Name = "Bodega Norte";
+  p.Key = "BODEGA NORTE";
+  p.Color = "255";
+  f.t->places.locations.SavedLocations.push_back(p);
+  w.Check.at(8)->setChecked(true);
+  MoveTo(w, QPoint(302, 201));
+  EXPECT_EQ(w.Map->toolTip(), QStringLiteral(" Bodega Norte "));
+  EXPECT_TRUE(w.ShpSel->isVisible());
+  EXPECT_EQ(w.Gestures().dragMode, MapGestures::DragMode::Manual);
+  MoveTo(w, QPoint(100, 100));
+  EXPECT_TRUE(w.Map->toolTip().isEmpty());
+  EXPECT_FALSE(w.ShpSel->isVisible());
+}
+
+TEST(FmainMap, RightReleaseOpensTheMenuAndItsKeysSetRoutePoints) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MoveTo(w, QPoint(300, 250));
+  QTest::mouseClick(w.Map, Qt::RightButton, {}, QPoint(300, 250));
+  ASSERT_TRUE(w.PictureBox3->isVisible());
+  EXPECT_EQ(w.PictureBox3->pos(), QPoint((300 * 15 - 200) / 15, (250 * 15 - 200) / 15));
+  EXPECT_EQ(w.PictureBox3->MenuRight[4]->text(), QStringLiteral("5   Informaci\u00f3n"));
+  Key(w.Map, Qt::Key_1);
+  EXPECT_FALSE(w.PictureBox3->isVisible());
+  const TripRequest& t = f.t->route.trip;
+  EXPECT_NE(t.OriginLon, 0);
+  EXPECT_EQ(t.OriginName, "Sin informaci\u00f3n");
+  // "3" with the menu hidden does nothing.
+  Key(w.Map, Qt::Key_3);
+  EXPECT_EQ(t.DestinationLon, 0);
+
+  // On the origin the menu offers to edit it.
+  MoveTo(w, QPoint(100, 100));
+  MoveTo(w, QPoint(302, 251));
+  QTest::mouseClick(w.Map, Qt::RightButton, {}, QPoint(302, 251));
+  EXPECT_EQ(w.PictureBox3->MenuRight[4]->text(), QStringLiteral("5   Editar parada"));
+  // A move of the pointer over the map hides the menu again.
+  MoveTo(w, QPoint(200, 100));
+  EXPECT_FALSE(w.PictureBox3->isVisible());
+}
+
+TEST(FmainMap, PointInformationOnOpenSeaShowsABalloon) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MoveTo(w, QPoint(320, 260));
+  w.MenuRight_Click(4);
+  EXPECT_EQ(w.InfoBalloon.Shown, -1);
+  EXPECT_EQ(w.InfoBalloon.Title, "Sin informaci\u00f3n");
+  EXPECT_EQ(w.InfoBalloon.Text, "");
+  EXPECT_TRUE(w.Label.at(21)->isVisible());
+}
+
+TEST(FmainMap, EscEndsCloseRoadModeAndRightReleaseToo) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  w.Check.at(1)->click();
+  ASSERT_FALSE(w.Check.at(1)->isEnabled());
+  Key(w.Map, Qt::Key_Escape);
+  EXPECT_TRUE(w.Check.at(1)->isEnabled());
+  EXPECT_FALSE(w.Check.at(1)->isChecked());
+
+  w.Check.at(1)->click();
+  QTest::mouseClick(w.Map, Qt::RightButton, {}, QPoint(200, 200));
+  EXPECT_TRUE(w.Check.at(1)->isEnabled());
+  EXPECT_FALSE(w.PictureBox3->isVisible());  // no context menu on leaving the mode
+}
+
+TEST(FmainMap, ArrowAndZoomKeys) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MapView::ViewTransform& v = f.t->map->view;
+  const double ox = v.OffsetX, scale = v.Scale;
+  Key(w.Map, Qt::Key_Left);
+  EXPECT_EQ(v.OffsetX, ox + 5000);
+  Key(w.Map, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_NEAR(v.Scale, scale * 1.1, 1e-6);
+  Key(w.Map, Qt::Key_PageUp);
+  EXPECT_NEAR(v.Scale, scale, 1e-6);
+}
+
+TEST(FmainMap, WebPagesOfTheMapOnlyFromConfiguredWebAddresses) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  f.t->core.product.ServerBaseUrl.clear();
+  f.Menu("MenuSatelite")->trigger();
+  ASSERT_EQ(f.boxes->messages.size(), 1u);
+  EXPECT_TRUE(f.boxes->messages[0].text.contains(QStringLiteral("no est\u00e1 configurada")));
+  EXPECT_TRUE(f.t.opened(0).empty());
+
+  f.t->core.product.ServerBaseUrl = QStringLiteral("https://servidor.example/PC/V2/");
+  w.Tool.at(7)->click();
+  const auto opened = f.t.opened(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://servidor.example/PC/V2/licenses/GoogleMap.php?Zoom=", 0), 0u) << opened[0];
+
+  f.t->core.product.WebSiteUrl = QStringLiteral("file:///etc/");
+  w.MenuRight_Click(5);
+  EXPECT_EQ(f.boxes->messages.size(), 2u);
+  EXPECT_EQ(f.t.opened(0).size(), 1u);
+}
+
+// Pictures of the map at work on the bundled data, for a person to look at: the balloon, the
+// context menu and a pan preview. Skipped without the bundled data folder.
+TEST(FmainMap, PicturesOnTheBundledData) {
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31302.stp")) GTEST_SKIP() << "no bundled data";
+  const std::filesystem::path folder(env);
+  MainWindow f;
+  MapView::LoadTileGrid(folder, f.t->map->grid);
+  MapPaint::LoadMapLayers(folder, folder, *f.t->map);
+  Fmain& w = f.Open(1400, 900);
+  MapView::MapState& m = *f.t->map;
+  MapView::CenterMapAt(m.view, -103.35f, 20.67f, 150000, m.map);
+  w.PaintMap();
+  const QPoint middle(w.Map->width() / 2, w.Map->height() / 2);
+  MoveTo(w, middle);
+  w.MenuRight_Click(4);
+  QTest::mouseClick(w.Map, Qt::RightButton, {}, middle + QPoint(-250, 120));
+  f.SaveShot(w, "fmainmap-balloon-menu.png");
+  const QRect mark = w.Label.at(21)->geometry();
+  EXPECT_TRUE(w.Map->rect().contains(mark)) << "close mark outside the map";
+  const QRect menu = w.PictureBox3->geometry();
+  for (auto* item : w.PictureBox3->MenuRight) {
+    EXPECT_LE(item->x() + item->sizeHint().width(), menu.width()) << item->text().toStdString();
+    EXPECT_LE(item->y() + item->height(), menu.height()) << item->text().toStdString();
+  }
+  MoveTo(w, middle + QPoint(-400, -200));
+  QTest::mousePress(w.Map, Qt::LeftButton, {}, middle);
+  QTest::mouseMove(w.Map, middle + QPoint(180, 90));
+  f.SaveShot(w, "fmainmap-pan-preview.png");
+  QTest::mouseRelease(w.Map, Qt::LeftButton, {}, middle + QPoint(180, 90));
+  f.SaveShot(w, "fmainmap-pan-done.png");
+}
