@@ -340,6 +340,11 @@ void DrawClass8Icons(MapState& s, PictureBox& target) {
   });
 }
 
+// Both ends of a segment lie on the same side of v, farther than reach.
+static bool Beyond(float a, float b, double v, double reach) {
+  return (a < v - reach && b < v - reach) || (a > v + reach && b > v + reach);
+}
+
 RoadHit FindNearestRoad(MapState& s, float lon, float lat, float& footLon, float& footLat) {
   RoadHit hit;
   s.Step("FindNearestRoad", [&] {
@@ -347,6 +352,7 @@ RoadHit FindNearestRoad(MapState& s, float lon, float lat, float& footLon, float
     int32_t t = TileOfPoint(s.grid, lon, lat);
     float px = float(LonToMapX(s.view, lon)), py = float(LatToMapY(s.view, lat));
     double sc = s.view.Scale;
+    const double reach = sc > 0 ? 102 / sc : 1e9;
     const std::pair<int, bool> order[] = {{1, true},      {2, true},       {3, true},       {4, sc > 655}, {5, sc > 2055},
                                           {6, sc > 655}, {7, sc > 3645}, {8, true}, {9, true}};
     for (auto [c, on] : order) {
@@ -357,6 +363,9 @@ RoadHit FindNearestRoad(MapState& s, float lon, float lat, float& footLon, float
         const RoadRecord& r = recs[i];
         if (!HasVertices(r)) return false;
         for (size_t k = 0; k + 1 < r.Lon.size(); ++k) {
+          // A segment lying beyond the hit radius in longitude or latitude cannot be hit (the
+          // margin covers the rounding of map positions to whole twips).
+          if (Beyond(r.Lon[k], r.Lon[k + 1], lon, reach) || Beyond(r.Lat[k], r.Lat[k + 1], lat, reach)) continue;
           float ax = float(LonToMapX(s.view, r.Lon[k])), ay = float(LatToMapY(s.view, r.Lat[k]));
           float bx = float(LonToMapX(s.view, r.Lon[k + 1])), by = float(LatToMapY(s.view, r.Lat[k + 1]));
           float fx, fy;

@@ -204,3 +204,19 @@ TEST(RoadLabels, Class8IconsReserveTheirBox) {
   EXPECT_TRUE(ReserveLabelBox(*s, mx, my, mx + 100, my + 100));
   EXPECT_EQ(s->Map2->Point(mx, my + 90), RGB(0, 150, 0));
 }
+
+TEST(RoadHitTest, ReachIsStrictAndLongSegmentsPassingNearAreHit) {
+  auto s = MakeState(30000);
+  // One long segment whose ends lie far on either side of the point.
+  SetRoads(*s, 1, {Road({-103, -97}, {20.0033f, 20.0033f}, "", "Larga")});
+  float fl = 0, fa = 0;
+  EXPECT_EQ(FindNearestRoad(*s, -100, 20, fl, fa).Name, "Larga");  // 99 twips away
+  s->roads.records[1][0].Lat = {20.0034f, 20.0034f};               // 102 twips away
+  fl = 0;
+  EXPECT_EQ(FindNearestRoad(*s, -100, 20, fl, fa).RoadClass, 0);
+  // A diagonal segment whose box holds the point but which passes too far from it.
+  s->roads.records[1][0].Lon = {-100.01f, -99.99f};
+  s->roads.records[1][0].Lat = {19.99f, 20.01f};
+  EXPECT_EQ(FindNearestRoad(*s, -100.005f, 20.005f, fl, fa).RoadClass, 0);
+  EXPECT_EQ(FindNearestRoad(*s, -99.995f, 20.005f, fl, fa).Name, "Larga");
+}
