@@ -51,21 +51,28 @@ void WritePlacesWorkbook(const std::filesystem::path& templateFile, const SavedL
   book.SaveAs(target);
 }
 
-void ExportLocationsExcel(CoreContext& app, const PlacesList& places) {
+void ExportExcelReport(CoreContext& app, const char* templateName,
+                       const std::function<void(const std::filesystem::path& templateFile,
+                                                const std::filesystem::path& target)>& write) {
   ++app.core.counters.Reports;
   QString target;
   if (!StepRunner::RunStep(app.skipped, "AskTarget", [&] { target = AskTarget(app); })) return;
   if (target.isEmpty()) return;
   const std::filesystem::path templateFile =
-      std::filesystem::path(app.core.InstallDataFolder.toStdString()) / kPlacesTemplate;
-  const bool written = StepRunner::RunStep(app.skipped, "WritePlacesWorkbook", [&] {
-    WritePlacesWorkbook(templateFile, places.SavedLocations, target.toStdString());
-  });
+      std::filesystem::path(app.core.InstallDataFolder.toStdString()) / templateName;
+  const bool written =
+      StepRunner::RunStep(app.skipped, "WriteWorkbook", [&] { write(templateFile, target.toStdString()); });
   if (!written) {
     StepRunner::RunStep(app.skipped, "Message", [&] { app.boxes->Message(kReportErrorMessage); });
     return;
   }
   StepRunner::RunStep(app.skipped, "OpenWorkbook", [&] { app.shell.Open(target); });
+}
+
+void ExportLocationsExcel(CoreContext& app, const PlacesList& places) {
+  ExportExcelReport(app, kPlacesTemplate, [&](const std::filesystem::path& templateFile, const std::filesystem::path& target) {
+    WritePlacesWorkbook(templateFile, places.SavedLocations, target);
+  });
 }
 
 }  // namespace MyLocations

@@ -5,6 +5,7 @@
 #pragma once
 #include <QString>
 #include <filesystem>
+#include <functional>
 
 #include "app/core/CoreContext.h"
 #include "app/places/MyLocations.h"
@@ -18,6 +19,13 @@ inline const QString kReportErrorMessage = QStringLiteral(
 // The template filled with the places and saved as target; throws platform::excel::ExcelError.
 void WritePlacesWorkbook(const std::filesystem::path& templateFile, const SavedLocationList& places,
                          const std::filesystem::path& target);
+
+// The flow every Excel export shares: counts a report, asks for the file (a cancelled dialog, or
+// No or Cancel to the replace question, ends quietly), has `write` fill the installed template
+// and save it as the file, and opens it; a failure is told with kReportErrorMessage.
+void ExportExcelReport(CoreContext& app, const char* templateName,
+                       const std::function<void(const std::filesystem::path& templateFile,
+                                                const std::filesystem::path& target)>& write);
 
 // Counts a report, asks for the file (a cancelled dialog, or No or Cancel to the replace
 // question, ends quietly), writes it and opens it; a failure is told with kReportErrorMessage.

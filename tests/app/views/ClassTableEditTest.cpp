@@ -1,0 +1,78 @@
+// The table of maximum weights and lengths: box texts read as the editor stores them, the table
+// saved to 31803A.stp and reset from 31803B.stp byte for byte, the Fed columns kept.
+#include "app/views/ClassTableEdit.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnv.h"
+
+using namespace ClassTableEdit;
+
+namespace {
+
+NomTable::VehicleClassTable Factory() {
+  NomTable::VehicleClassTable t;
+  for (int i = 0; i < NomTable::kClassRows; ++i) {
+    t[i].Tipo = "T" + std::to_string(i);
+    t[i].Ejes = static_cast<int16_t>(2 + i % 7);
+    t[i].Llantas = static_cast<int16_t>(6 + i);
+    for (int c = 0; c < 6; ++c) {
+      t[i].MaxWeight[c] = 17.5F + static_cast<float>(i + c);
+      t[i].MaxLength[c] = 12.5F + 0.25F * static_cast<float>(c);
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST(ClassTableEdit, BoxTextsAreReadAsTheEditorStoresThem) {
+  const std::pair<const char*, float> cases[] = {{"48,5", 48.5F}, {" -12", 12},  {"", 0},     {"abc", 0},
+                                                 {"37", 37},      {"1 2", 12},   {"3.5t", 3.5F}, {"9999", 9999}};
+  for (const auto& [text, v] : cases) EXPECT_FLOAT_EQ(BoxValue(CleanBoxText(text)), v) << text;
+  EXPECT_EQ(CleanBoxText(" 48,5 "), "48.5");
+}
+
+TEST(ClassTableEdit, SaveWritesTheUserFileAndResetReadsTheFactoryOne) {
+  tramanta::test::TempDir dir;
+  const std::filesystem::path folder = dir.path();
+  const NomTable::VehicleClassTable factory = Factory();
+  NomTable::WriteVehicleClassFile(folder / NomTable::kFactoryTableFile, factory);
+
+  // Edit some boxes and save: the file holds the edits, the Fed columns and names as they were.
+  NomTable::VehicleClassTable table = factory;
+  BoxTexts boxes = BoxesOf(table);
+  boxes[0][0] = "48,5";
+  boxes[3][9] = " -12";
+  boxes[28][4] = "";
+  TakeBoxes(boxes, table);
+  EXPECT_EQ(boxes[0][0], "48.5");
+  SaveTable(folder, table);
+  NomTable::VehicleClassTable reread = factory;
+  ASSERT_TRUE(NomTable::ReadVehicleClassFile(folder / NomTable::kWorkingTableFile, reread));
+  EXPECT_FLOAT_EQ(reread[0].MaxWeight[0], 48.5F);
+  EXPECT_FLOAT_EQ(reread[3].MaxLength[4], 12);
+  EXPECT_FLOAT_EQ(reread[28].MaxWeight[4], 0);
+  for (int i = 0; i < NomTable::kClassRows; ++i) {
+    EXPECT_EQ(reread[i].MaxWeight[5], factory[i].MaxWeight[5]) << i;
+    EXPECT_EQ(reread[i].MaxLength[5], factory[i].MaxLength[5]) << i;
+    EXPECT_EQ(reread[i].Tipo, factory[i].Tipo) << i;
+  }
+  // Saving the unedited table twice gives the same bytes.
+  const std::string saved = tramanta::test::ReadFileBytes(folder / NomTable::kWorkingTableFile);
+  SaveTable(folder, reread);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(folder / NomTable::kWorkingTableFile), saved);
+
+  // Reset, then save: 31803A.stp becomes the factory file byte for byte.
+  ASSERT_TRUE(ResetTable(folder, table));
+  SaveTable(folder, table);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(folder / NomTable::kWorkingTableFile),
+            tramanta::test::ReadFileBytes(folder / NomTable::kFactoryTableFile));
+  EXPECT_EQ(BoxesOf(table)[0][0], "17.5");
+
+  // A missing factory file leaves the table as it was.
+  std::filesystem::remove(folder / NomTable::kFactoryTableFile);
+  table[1].MaxWeight[1] = 3;
+  EXPECT_FALSE(ResetTable(folder, table));
+  EXPECT_FLOAT_EQ(table[1].MaxWeight[1], 3);
+}
