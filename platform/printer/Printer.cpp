@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextOption>
 
 namespace platform::printer {
 
@@ -52,9 +53,28 @@ void Printer::PrintLine(const std::string& utf8) {
   p->setPen(Qt::black);
   QFontMetrics fm(f, printer_.get());
   double k = TwipsToDevice();
-  if (!utf8.empty()) p->drawText(QPointF(CurrentX * k, CurrentY * k + fm.ascent()), QString::fromStdString(utf8));
+  const QString text = QString::fromStdString(utf8);
+  if (text.contains(QLatin1Char('\t'))) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(720 * k);
+    const double left = CurrentX * k;
+    p->drawText(QRectF(left, CurrentY * k, p->device()->width() - left, fm.height()), text, option);
+  } else if (!text.isEmpty()) {
+    p->drawText(QPointF(CurrentX * k, CurrentY * k + fm.ascent()), text);
+  }
   CurrentX = 0;
   CurrentY += fm.height() / k;
+}
+
+double Printer::PageHeight() const {
+  return printer_->pageLayout().paintRectPixels(printer_->resolution()).height() / TwipsToDevice();
+}
+
+void Printer::NewPage() {
+  if (Painter()) printer_->newPage();
+  CurrentX = 0;
+  CurrentY = 0;
 }
 
 void Printer::PaintPicture(const QImage& picture, double x, double y, double w, double h) {

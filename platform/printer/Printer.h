@@ -30,8 +30,13 @@ class Printer {
   double CurrentX = 0;
   double CurrentY = 0;
 
-  // Prints a line of text at the current position and moves to the next line.
+  // Prints a line of text at the current position and moves to the next line. Tab characters
+  // move on to the next stop, every half inch from where the line starts.
   void PrintLine(const std::string& utf8);
+  // The height of the printable area in twips.
+  double PageHeight() const;
+  // Ends the page and starts the next one at the top.
+  void NewPage();
   // Draws a picture scaled to w x h twips with its top-left corner at (x, y) twips.
   void PaintPicture(const QImage& picture, double x, double y, double w, double h);
   // Ends the document and sends the page; false when nothing could be printed.

@@ -22,6 +22,9 @@ class MessageBoxes {
   virtual Answer AskYesNoCancel(const QString& text, const QString& title) {
     return AskYesNo(text, title) ? Answer::Yes : Answer::No;
   }
+  // An OK/Cancel box without icon, OK the default; true for OK. Boxes without one answer as
+  // AskYesNo does.
+  virtual bool AskOkCancel(const QString& text, const QString& title) { return AskYesNo(text, title); }
 };
 
 // Processes the window events waiting in the queue, then returns.

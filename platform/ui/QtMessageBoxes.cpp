@@ -29,6 +29,12 @@ bool QtMessageBoxes::AskYesNo(const QString& text, const QString& title) {
   return Run(box) == QMessageBox::Yes;
 }
 
+bool QtMessageBoxes::AskOkCancel(const QString& text, const QString& title) {
+  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent_);
+  box.setDefaultButton(QMessageBox::Ok);
+  return Run(box) == QMessageBox::Ok;
+}
+
 Answer QtMessageBoxes::AskYesNoCancel(const QString& text, const QString& title) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
   box.setDefaultButton(QMessageBox::Yes);

@@ -14,6 +14,7 @@ class QtMessageBoxes : public MessageBoxes {
   void Message(const QString& text, const QString& title = kMessageTitle) override;
   bool AskYesNo(const QString& text, const QString& title) override;
   Answer AskYesNoCancel(const QString& text, const QString& title) override;
+  bool AskOkCancel(const QString& text, const QString& title) override;
 
  private:
   QWidget* parent_;

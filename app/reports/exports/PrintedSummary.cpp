@@ -1,0 +1,156 @@
+#include "app/reports/exports/PrintedSummary.h"
+
+#include <algorithm>
+
+#include "app/core/TextHelpers.h"
+#include "platform/printer/Printer.h"
+
+namespace RouteExports {
+namespace {
+
+const std::string kEquals(71, '=');
+const std::string kHyphens(71, '-');
+
+std::string Tabs(int n) { return std::string(static_cast<size_t>(n), '\t'); }
+
+}  // namespace
+
+std::string PrinterTarget::DeviceName() { return printer_.DeviceName(); }
+void PrinterTarget::SetColorMode(bool colour) { printer_.SetColorMode(colour); }
+double PrinterTarget::PrintTopLines(int count) {
+  for (int i = 0; i < count; ++i) printer_.PrintLine("");
+  return printer_.CurrentY;
+}
+double PrinterTarget::PageHeight() { return printer_.PageHeight(); }
+void PrinterTarget::PrintAt(double x, double y, const std::string& text) {
+  printer_.CurrentX = x;
+  printer_.CurrentY = static_cast<float>(y);
+  printer_.PrintLine(text);
+}
+void PrinterTarget::NewPage() { printer_.NewPage(); }
+bool PrinterTarget::EndDoc() { return printer_.EndDoc(); }
+
+std::vector<std::string> PrintedSummaryLines(const Sources& s, const SummaryHeader& h) {
+  const RouteResult& r = s.r;
+  std::vector<std::string> out;
+  auto line = [&](const std::string& text) { out.push_back(text); };
+  auto value = [&](const std::string& label, int tabs, const std::string& v) { line(label + Tabs(tabs) + v); };
+  auto option = [&](const std::string& label, int tabs, const std::optional<std::string>& v) {
+    if (v) value(label, tabs, *v);
+  };
+  auto banner = [&](const std::string& title) {
+    line(kEquals);
+    line(title);
+    line(kEquals);
+  };
+  line(h.creditLine + "    " + h.webSite + "    Ver " + h.version + "    Fecha " + s.dateText);
+  line("");
+  banner("RUTA");
+  int32_t k = 0;
+  for (int32_t i = 1; i <= UpperBound(r.Itinerary); ++i) {
+    const DirectionItem& d = r.Itinerary[static_cast<size_t>(i)];
+    if (d.ItemType == ItemOrigin || d.ItemType == ItemStop || d.ItemType == ItemDestination)
+      line(std::to_string(++k) + "  " + d.Instruction);
+  }
+  line("");
+  banner("VEH\u00cdCULO UTILIZADO");
+  value("ID Nombre   ", 3, TextHelpers::Trim(r.Vehicle.name));
+  value("Tipo   ", 4, s.vehicleType + " " + NumberFormat::General(r.Vehicle.T[36], s.locale) + " ejes");
+  value("Configuraci\u00f3n ", 3, s.className);
+  line("");
+  banner("CONFIGURACI\u00d3N DE LA RUTA");
+  option("Evitar casetas    ", 3, YesNo(r.Options[OptAvoidTolls]));
+  option("Evitar ferry     ", 3, YesNo(r.Options[OptAvoidFerries]));
+  option("Optimizaci\u00f3n NOM-012 ", 2, YesNo(r.Options[OptNomOptimisation]));
+  option("Velocidad de conducci\u00f3n   ", 1, SpeedText(r.Options[OptSpeedStep]));
+  option("Optimizaci\u00f3n de paradas   ", 1, YesNo(r.Options[OptOptimiseStopOrder]));
+  line("");
+  line(kEquals);
+  value("DISTANCIA TOTAL", 2, r.TotalKmText);
+  line(kEquals);
+  value("Kms cargado    ", 3, r.LoadedKmText);
+  value("Kms vac\u00edo      ", 3, r.EmptyKmText);
+  line("");
+  line(kEquals);
+  value("TIEMPO TOTAL   ", 2, r.TotalTimeText);
+  line(kEquals);
+  value("Conduciendo    ", 3, r.DrivingTimeText);
+  value("Descansando    ", 3, r.RestTimeText);
+  value("En paradas     ", 3, r.StopTimeText);
+  value("En gasolineras ", 3, r.FuelTimeText);
+  line("");
+  line(kEquals);
+  value("PARADAS TOTAL    ", 2, std::to_string(int64_t{r.Stops} + r.FuelStops + r.Rests));
+  line(kEquals);
+  value("Programadas      ", 3, std::to_string(r.Stops));
+  value("En gasolineras   ", 3, std::to_string(r.FuelStops));
+  value("De descanso      ", 3, std::to_string(r.Rests));
+  line("");
+  line(kEquals);
+  value("COSTO TOTAL      ", 2, r.CostTexts[CostTotalText]);
+  line(kEquals);
+  value("Casetas          ", 3, r.CostTexts[CostTollsText]);
+  value("Combustible      ", 3, r.CostTexts[CostFuelText]);
+  value("Chofer           ", 3, r.CostTexts[CostDriverText]);
+  value("Descansos        ", 3, r.CostTexts[CostRestsText]);
+  value("Mantenimiento    ", 3, r.CostTexts[CostMaintenanceText]);
+  value("Desgaste de llantas ", 2, r.CostTexts[CostTyresText]);
+  value("Depreciaci\u00f3n     ", 3, r.CostTexts[CostDepreciationText]);
+  value("Costos fijos     ", 3, r.CostTexts[CostFixedText]);
+  value("Otros costos     ", 3, r.CostTexts[CostOtherText]);
+  line(kHyphens);
+  value("Costo por Km     ", 3, CostPerKmText(r, s.locale));
+  line(kHyphens);
+  return out;
+}
+
+std::vector<PrintedLine> PlaceLines(const std::vector<std::string>& lines, double top, double pageHeight) {
+  std::vector<PrintedLine> out;
+  out.reserve(lines.size());
+  int page = 1;
+  double y = top;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) y += kPrintStep;
+    // A line that would start past the foot goes to the top of a new page (a page too short for
+    // any line still gets one line each).
+    if (i > 0 && y + kPrintStep > pageHeight && y > top) {
+      ++page;
+      y = top;
+    }
+    out.push_back({page, y, lines[i]});
+  }
+  return out;
+}
+
+void PrintRouteReport(ExportContext& c, PrintTarget& printer) {
+  ++c.app.core.counters.Reports;
+  std::string name;
+  c.Step("PrinterName", [&] { name = printer.DeviceName(); });
+  // A printer whose name cannot be read is still asked about, never printed to unasked.
+  const QString where = name.empty() ? QStringLiteral("la impresora predeterminada") : QString::fromStdString(name);
+  bool ok = false;
+  c.Step("AskPrinter", [&] {
+    ok = c.app.boxes->AskOkCancel(QStringLiteral("Se imprimir\u00e1 en ") + where, platform::ui::kMessageTitle);
+  });
+  if (!ok) return;
+  c.Step("LockMainWindow", [&] { c.host.LockMainWindow(); });
+  c.Step("ColorMode", [&] { printer.SetColorMode(true); });
+  c.Step("Print", [&] {
+    const double top = printer.PrintTopLines(2);
+    const Sources s = Gather(c, false);
+    const SummaryHeader header{c.app.core.product.CreditLine.toStdString(), c.app.core.product.WebSiteText.toStdString(),
+                               c.app.core.VersionText.toStdString()};
+    int page = 1;
+    for (const PrintedLine& l : PlaceLines(PrintedSummaryLines(s, header), top, printer.PageHeight())) {
+      if (l.page != page) {
+        printer.NewPage();
+        page = l.page;
+      }
+      printer.PrintAt(kPrintLeft, l.y, l.text);
+    }
+  });
+  c.Step("EndDoc", [&] { printer.EndDoc(); });
+  c.Step("UnlockMainWindow", [&] { c.host.UnlockMainWindow(); });
+}
+
+}  // namespace RouteExports

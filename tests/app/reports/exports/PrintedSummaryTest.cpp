@@ -1,0 +1,120 @@
+// The printed summary: its lines as (y, text) pairs through a recording printer, lines past the
+// page's foot on a new page, the question before printing (also when the printer's name cannot
+// be read), and a print into a PDF file.
+#include "app/reports/exports/PrintedSummary.h"
+
+#include <QFile>
+
+#include "platform/printer/Printer.h"
+#include "tests/app/reports/exports/ExportTestSupport.h"
+
+using namespace RouteExports;
+
+namespace {
+
+struct RecordingPrinter : PrintTarget {
+  std::string name = "Oficina";
+  double pageHeight = 15000;
+  bool colour = false;
+  int pages = 1, ended = 0;
+  std::vector<PrintedLine> lines;
+  std::string DeviceName() override { return name; }
+  void SetColorMode(bool c) override { colour = c; }
+  double PrintTopLines(int count) override { return count * 240.0; }
+  double PageHeight() override { return pageHeight; }
+  void PrintAt(double x, double y, const std::string& text) override {
+    EXPECT_EQ(x, kPrintLeft);
+    lines.push_back({pages, y, text});
+  }
+  void NewPage() override { ++pages; }
+  bool EndDoc() override { return ++ended; }
+};
+
+class Printed : public exporttest::ExportFixture {
+ protected:
+  RecordingPrinter printer;
+};
+
+}  // namespace
+
+TEST_F(Printed, LinesStandTwoHundredTwipsApart) {
+  PrintRouteReport(c, printer);
+  ASSERT_EQ(t.boxes->questions.size(), 1u);
+  EXPECT_EQ(t.boxes->questions[0].text, QStringLiteral("Se imprimir\u00e1 en Oficina"));
+  EXPECT_EQ(t.boxes->questions[0].title, QStringLiteral("Mensaje"));
+  EXPECT_TRUE(printer.colour);
+  EXPECT_EQ(printer.ended, 1);
+  EXPECT_EQ(host.locks, 1);
+  EXPECT_EQ(host.unlocks, 1);
+  const std::vector<std::pair<double, std::string>> head = {
+      {480, "Tramanta y colaboradores    tramanta.example    Ver 1.0.7    Fecha " + ShortDate(46370)},
+      {680, ""},
+      {880, std::string(71, '=')},
+      {1080, "RUTA"},
+      {1280, std::string(71, '=')},
+      {1480, "1  Origen en Guadalajara, Jal."},
+      {1680, "2  Parada en A&B"},
+      {1880, "3  Destino en Monterrey, N.L."},
+  };
+  ASSERT_GE(printer.lines.size(), head.size());
+  for (size_t i = 0; i < head.size(); ++i) {
+    EXPECT_EQ(printer.lines[i].y, head[i].first) << i;
+    EXPECT_EQ(printer.lines[i].text, head[i].second) << i;
+  }
+  auto find = [&](const std::string& prefix) -> std::string {
+    for (const auto& l : printer.lines)
+      if (l.text.rfind(prefix, 0) == 0) return l.text;
+    return "(none)";
+  };
+  EXPECT_EQ(find("Tipo"), "Tipo   \t\t\t\tTractocami\u00f3n Articulado 5 ejes");
+  EXPECT_EQ(find("Evitar ferry"), "Evitar ferry     \t\t\tS\u00ed");
+  EXPECT_EQ(find("Optimizaci\u00f3n NOM-012"), "(none)");  // value 2: no line, no room
+  EXPECT_EQ(find("Velocidad"), "Velocidad de conducci\u00f3n   \tMedia");
+  EXPECT_EQ(find("Costo por Km"), "Costo por Km     \t\t\t$ 2.13");
+  EXPECT_EQ(printer.lines.back().text, std::string(71, '-'));
+  for (size_t i = 1; i < printer.lines.size(); ++i) EXPECT_EQ(printer.lines[i].y - printer.lines[i - 1].y, 200) << i;
+  EXPECT_EQ(printer.pages, 1);
+}
+
+TEST_F(Printed, LinesPastThePageGoOnANewPage) {
+  printer.pageHeight = 5000;  // room for 23 lines below the top
+  PrintRouteReport(c, printer);
+  ASSERT_GT(printer.pages, 1);
+  const size_t total = printer.lines.size();
+  EXPECT_EQ(total, PrintedSummaryLines(Gather(c, false), {"Tramanta y colaboradores", "tramanta.example", "1.0.7"}).size());
+  for (size_t i = 1; i < total; ++i) {
+    const auto& a = printer.lines[i - 1];
+    const auto& b = printer.lines[i];
+    EXPECT_LE(b.y + kPrintStep, 5000) << i;
+    if (b.page == a.page) EXPECT_EQ(b.y - a.y, 200) << i;
+    else EXPECT_EQ(b.y, 480) << i;
+  }
+}
+
+TEST_F(Printed, CancelPrintsNothingAndAnUnreadableNameStillAsks) {
+  t.boxes->answers = {false, false};
+  PrintRouteReport(c, printer);
+  printer.name.clear();
+  PrintRouteReport(c, printer);
+  ASSERT_EQ(t.boxes->questions.size(), 2u);
+  EXPECT_EQ(t.boxes->questions[1].text, QStringLiteral("Se imprimir\u00e1 en la impresora predeterminada"));
+  EXPECT_TRUE(printer.lines.empty());
+  EXPECT_EQ(printer.ended, 0);
+  EXPECT_EQ(host.locks, 0);
+  EXPECT_EQ(app.core.counters.Reports, 2);
+}
+
+TEST_F(Printed, PrintsIntoAPdfFile) {
+  coretest::QtApp();
+  const std::filesystem::path pdf = t.dir.path() / "resumen.pdf";
+  {
+    platform::printer::Printer device(pdf);
+    PrinterTarget target(device);
+    PrintRouteReport(c, target);
+  }
+  QFile f(QString::fromStdString(pdf.string()));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  if (const char* keep = std::getenv("EXPORT_KEEP_PDF")) QFile::copy(f.fileName(), QString::fromUtf8(keep));
+}
