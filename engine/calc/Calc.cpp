@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "engine/calc/TKVcalc.h"
 
 namespace kvnet {
 
-TKVcalc::TKVcalc() {
+TKVcalc::TKVcalc() : FThreads(static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()))) {
   GrowNodeList(3000);
   GrowLocationList(3000);
   GrowPositionList(3000);
@@ -36,8 +37,8 @@ void TKVcalc::BindNet(TKVnetBase* net) {
 
 void TKVcalc::AllocateSearchArrays() {
   if (!FNet) return;
-  FArcStart.clear();
-  FArcs.clear();
+  DropWorkers();
+  FOwnArcs.Clear();
   FNodeUnit.clear();
   const size_t nodes = static_cast<size_t>(FNet->FNodeCount) + 1;
   const size_t links = static_cast<size_t>(FNet->FLinkCount) + 1;
@@ -65,52 +66,15 @@ void TKVcalc::AllocateSearchArrays() {
   FMarkedNodes.Clear();
   FMarkedNodes.Resize(nodes);
   FLocationMarks.clear();
+  // Built now, with the load, so the first search costs what a later one does. Turn-mode
+  // searches read the network's own arrays; workers read their owner's rows.
+  if (!FNet->FTurnmode && FArcRows == &FOwnArcs) FOwnArcs.Build(*FNet, FThreads);
 }
 
 void TKVcalc::EnsureArcs() {
-  const TKVnetBase& net = *FNet;
-  const size_t n = static_cast<size_t>(net.FNodeCount);
-  if (FArcStart.size() != n + 2) {
-    FArcStart.assign(n + 2, 0);
-    size_t total = 0;
-    for (size_t c = 1; c <= n; ++c) {
-      FArcStart[c] = static_cast<uint32_t>(total);
-      for (int32_t s = 1; s <= net.FLevels && net.FValencyCount[static_cast<size_t>(s)] >= static_cast<int32_t>(c); ++s) ++total;
-    }
-    FArcStart[n + 1] = static_cast<uint32_t>(total);
-    FArcs.resize(total);
-    for (size_t c = 1; c <= n; ++c) {
-      TArc* a = FArcs.data() + FArcStart[c];
-      const int32_t v = static_cast<int32_t>(FArcStart[c + 1] - FArcStart[c]);
-      for (int32_t s = 1; s <= v; ++s) {
-        const int32_t entry = net.FAdjacency[static_cast<size_t>(s)][c];
-        const int32_t e = std::abs(entry);
-        TArc& arc = a[s - 1];
-        arc.Link = entry;
-        arc.Other = e == 0 ? 0 : net.FFromNode[static_cast<size_t>(e)] + net.FToNode[static_cast<size_t>(e)] - static_cast<int32_t>(c);
-        arc.Cost = arc.Extra = 0;
-      }
-    }
-    FArcCostsValid = false;
-  }
-  if (!FArcCostsValid || FArcK[0] != FK1 || FArcK[1] != FK2 || FArcK[2] != FKX1 || FArcK[3] != FKX2) FillArcCosts();
-}
-
-// The same double expression the relaxation used per arc, rounded to float once here.
-void TKVcalc::FillArcCosts() {
-  const TKVnetBase& net = *FNet;
-  FArcK[0] = FK1;
-  FArcK[1] = FK2;
-  FArcK[2] = FKX1;
-  FArcK[3] = FKX2;
-  for (TArc& arc : FArcs) {
-    const int32_t e = std::abs(arc.Link);
-    if (e == 0) continue;
-    const double dist = net.FLinkDist[static_cast<size_t>(e)], time = net.FLinkTime[static_cast<size_t>(e)];
-    arc.Cost = static_cast<float>(dist * FK1 + time * FK2);
-    arc.Extra = static_cast<float>(dist * FKX1 + time * FKX2);
-  }
-  FArcCostsValid = true;
+  if (FArcRows != &FOwnArcs) return;  // a worker: its owner brought the rows up to date
+  const double k[4] = {FK1, FK2, FKX1, FKX2};
+  FOwnArcs.Ensure(*FNet, k, FThreads);
 }
 
 void TKVcalc::GrowRouteArrays() {

@@ -78,15 +78,17 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
   const float base = FNodeLab[c].Cost;
   const bool extra = FExtraVar;
   const float baseExtra = extra ? FNodeLab[c].Extra : 0.0f;
-  const TArc* arcs = FArcs.data() + FArcStart[static_cast<size_t>(c)];
-  const int32_t val = static_cast<int32_t>(FArcStart[static_cast<size_t>(c) + 1] - FArcStart[static_cast<size_t>(c)]);
+  const uint32_t* start = FArcRows->Start.data();
+  const TArc* rows = FArcRows->Arcs.data();
+  const TArc* arcs = rows + start[c];
+  const int32_t val = static_cast<int32_t>(start[c + 1] - start[c]);
   TNodeLabel* lab = FNodeLab.data();
   // The far ends lie anywhere in memory: start all their loads before the first is needed.
   const bool air = heuristic && FAlpha != 0 && FUnitLatLong;
   for (int32_t s = 0; s < val; ++s) {
     const int32_t o = arcs[s].Other;
     __builtin_prefetch(lab + o);
-    __builtin_prefetch(FArcStart.data() + o);
+    __builtin_prefetch(start + o);
     if (air) __builtin_prefetch(FNodeUnit.data() + 3 * static_cast<size_t>(o));
   }
   for (int32_t s = 0; s < val; ++s) {
@@ -138,7 +140,7 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
   if (queue.Count() > 0) {
     const int32_t t = queue.Top().Node;
     __builtin_prefetch(lab + t);
-    __builtin_prefetch(FArcs.data() + FArcStart[static_cast<size_t>(t)]);
+    __builtin_prefetch(rows + start[t]);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calc/ArcRows.h"
 #include "engine/calc/Lists.h"
 #include "engine/calc/PQ.h"
 #include "engine/network/LargeArrays.h"
@@ -31,17 +32,18 @@ class TKVcalc : public TBoundCalc {
   void BindNet(TKVnetBase* net);
   TKVnetBase* Net() const { return FNet; }
   void AllocateSearchArrays() override;
+  // Link times or units changed: the arc costs are refilled before the next search.
   void DropMaxLinkCost() override {
     FMaxLinkCost = 0;
     FNodeUnit.clear();
-    FArcStart.clear();
-    FArcs.clear();
+    FOwnArcs.CostsChanged();
   }
-  void NetworkDestroyed() override { FNet = nullptr; }
-  void AdjacencyChanged() override {
-    FArcStart.clear();
-    FArcs.clear();
+  void NetworkDestroyed() override {
+    DropWorkers();
+    FNet = nullptr;
   }
+  // Closures changed: only the signs of the arc rows are copied again.
+  void AdjacencyChanged() override { FOwnArcs.SignsChanged(); }
   void GrowRouteArrays();
   void ClearMaxLinkCost() { FMaxLinkCost = 0; }
 
@@ -76,6 +78,10 @@ class TKVcalc : public TBoundCalc {
   void SetSearchDist(double v) { FSearchDist = v; }
   int32_t SharpTurnDrivingDirections() const { return FSharpTurnDrivingDirections; }
   void SetSharpTurnDrivingDirections(int32_t v) { if (v >= 0) FSharpTurnDrivingDirections = v; }
+  // Searches run at once by the stop-order matrix, and threads of the arc-row passes; 1 runs
+  // everything on the calling thread. The machine's hardware threads by default.
+  int32_t Threads() const { return FThreads; }
+  void SetThreads(int32_t v) { if (v >= 1) FThreads = v; }
   bool UTurnAllowed() const { return FUTurnAllowed; }
   void SetUTurnAllowed(bool v) { FUTurnAllowed = v; }
   void SetLimits(uint8_t l1, uint8_t l2, uint8_t l3);
@@ -198,6 +204,19 @@ class TKVcalc : public TBoundCalc {
  private:
   friend struct TRouteListRun;
   friend struct TTspRun;
+  friend class TMatrixRun;
+
+  // ---- calculators that run the stop-order matrix's rows on other threads
+  // Worker k (0-based), bound to this network without being attached to it, reading this
+  // calculator's arc rows; created on first use and kept until the network changes.
+  TKVcalc& Worker(size_t k);
+  // Exchanges what a search leaves (labels, marks, start) with another calculator's.
+  void SwapSearchState(TKVcalc& o);
+  // Gives a worker the settings that shape a search.
+  void CopySearchSettings(TKVcalc& w) const;
+  void DropWorkers();
+  std::vector<std::unique_ptr<TKVcalc>> FWorkers;
+  int32_t FThreads = 1;
 
   bool Loaded() const;
   bool Turnmode() const;
@@ -380,24 +399,11 @@ class TKVcalc : public TBoundCalc {
   int32_t FApproach1 = 0, FApproach2 = 0;
   bool FApproachVia = false;
   double FK1 = 0, FK2 = 0, FKX1 = 0, FKX2 = 0;
-  // The links of every node in adjacency order, one compact record per arc, so a relaxation
-  // reads one row instead of the network's per-level arrays. Link carries the network's
-  // closure sign (negative: not enterable from this node); Cost and Extra are the link's
-  // cost and extra under the cost factors in FArcK. Built on the first search after a load,
-  // dropped whenever the network says its links or closures changed; costs are refilled when
-  // the factors change.
-  struct TArc {
-    int32_t Link;
-    int32_t Other;
-    float Cost;
-    float Extra;
-  };
-  TNetArray<uint32_t> FArcStart;
-  TNetArray<TArc> FArcs;
-  double FArcK[4] = {0, 0, 0, 0};
-  bool FArcCostsValid = false;
+  // The arc rows the relaxation reads: built with the network's load, shared read-only by
+  // the workers (FArcRows points at their owner's).
+  TArcRows FOwnArcs;
+  const TArcRows* FArcRows = &FOwnArcs;
   void EnsureArcs();
-  void FillArcCosts();
   // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
   TNetArray<double> FNodeUnit;
   bool FUnitLatLong = false;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/calc/MatrixRun.h"
 #include "engine/calc/TKVcalc.h"
 #include "engine/tsp/Tsp.h"
 
@@ -124,37 +125,50 @@ struct TTspRun {
     return false;
   }
 
-  void FillNetworkRows(TspMatrix& c, TspMatrix& x, bool ex) {
-    TKVnetBase& net = *C.FNet;
-    for (int32_t i = 1; i <= N; ++i) {
-      const double from = (i - 1) * 30.0 / N, to = i * 30.0 / N;
-      int32_t r;
-      if (!Dyn) {
-        C.FMarkedNodes.ClearAll();
-        for (int32_t j = 1; j <= N; ++j) C.FMarkedNodes.Set(static_cast<size_t>(Stop(j)));
-        r = C.SearchFromNode(Stop(i), -392, 0, from, to, 0);
-      } else {
-        auto& marks = C.FLocationMarks;
-        marks.assign(static_cast<size_t>(net.FLinkCount) + 1, 0);
-        for (int32_t j = 1; j <= N; ++j) {
-          uint8_t& m = marks[static_cast<size_t>(Loc(j).Link)];
-          if (m < 255) ++m;
-        }
-        r = C.SearchFromLocation(Loc(i).Link, -392, Loc(i).Percent, 0, from, to, N);
-      }
-      if (r == -50) throw EUserBreak();
-      if (r < 0) throw std::runtime_error("search failed");
+  // Row i of the matrix by a search from stop i on calc (this calculator or one of its
+  // workers): its costs, and extras when kept, to every stop.
+  int32_t NetworkRow(TKVcalc& calc, int32_t i, float* cost, float* extra) const {
+    const double from = (i - 1) * 30.0 / N, to = i * 30.0 / N;
+    int32_t r;
+    if (!Dyn) {
+      calc.FMarkedNodes.ClearAll();
+      for (int32_t j = 1; j <= N; ++j) calc.FMarkedNodes.Set(static_cast<size_t>(Stop(j)));
+      r = calc.SearchFromNode(Stop(i), -392, 0, from, to, 0);
+    } else {
+      auto& marks = calc.FLocationMarks;
+      marks.assign(static_cast<size_t>(calc.FNet->FLinkCount) + 1, 0);
       for (int32_t j = 1; j <= N; ++j) {
-        float e = 0;
-        if (!Dyn) {
-          c(i, j) = C.NodeCost(Stop(j));
-          if (ex) e = C.NodeExtra(Stop(j));
-        } else {
-          c(i, j) = C.LocationRecordCostExtra(Loc(j), e);
-        }
-        if (ex) x(i, j) = e;
-        if (j != i && c(i, j) == TspForbidden) throw ENotConnected();
+        uint8_t& m = marks[static_cast<size_t>(Loc(j).Link)];
+        if (m < 255) ++m;
       }
+      r = calc.SearchFromLocation(Loc(i).Link, -392, Loc(i).Percent, 0, from, to, N);
+    }
+    if (r == -50) return -50;
+    if (r < 0) return -40;
+    for (int32_t j = 1; j <= N; ++j) {
+      float e = 0;
+      if (!Dyn) {
+        cost[j] = calc.NodeCost(Stop(j));
+        if (extra) e = calc.NodeExtra(Stop(j));
+      } else {
+        cost[j] = calc.LocationRecordCostExtra(Loc(j), e);
+      }
+      if (extra) extra[j] = e;
+      if (j != i && cost[j] == TspForbidden) return -38;
+    }
+    return 0;
+  }
+
+  void FillNetworkRows(TspMatrix& c, TspMatrix& x, bool ex) {
+    TMatrixRun rows(C, N, Dyn, [this](TKVcalc& calc, int32_t i, float* cost, float* extra) {
+      return NetworkRow(calc, i, cost, extra);
+    });
+    switch (rows.Fill(c, ex ? &x : nullptr)) {
+      case 0: return;
+      case -50: throw EUserBreak();
+      case -38: throw ENotConnected();
+      case -41: throw std::bad_alloc();
+      default: throw std::runtime_error("search failed");
     }
   }
 

@@ -1,0 +1,206 @@
+// Running the stop-order matrix's rows on several threads, with the sequential outcome.
+#include "engine/calc/MatrixRun.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/calc/TKVcalc.h"
+
+namespace kvnet {
+
+namespace {
+// A row's search raises each rounded progress value at most once, plus its first and last.
+constexpr size_t kMaxRowEvents = 256;
+}  // namespace
+
+struct TMatrixRun::TRowState {
+  std::vector<TEvent> Events;
+  int32_t Status = 0;
+  size_t Lane = 0;  // the worker that searched it
+  bool Done = false;
+};
+
+int32_t TMatrixRun::Fill(TspMatrix& c, TspMatrix* x) {
+  const int32_t lanes = std::min(C.FThreads, N);
+  if (lanes <= 1) return Sequential(c, x, 1, 0, false);
+  return Parallel(c, x, lanes);
+}
+
+int32_t TMatrixRun::RunMuted(TspMatrix& c, TspMatrix* x, int32_t i, int32_t muted, bool stopAtMuted) {
+  if (muted <= 0 || !C.OnTSPprogress) return Row(C, i, c.Row(i), x ? x->Row(i) : nullptr);
+  TProgressEvent2 real;
+  real.swap(C.OnTSPprogress);
+  int32_t count = 0;
+  C.OnTSPprogress = [&](void* sender, uint8_t p, bool& stop) {
+    if (++count < muted) return;
+    if (count == muted) {
+      if (stopAtMuted) stop = true;
+      return;
+    }
+    real(sender, p, stop);
+  };
+  int32_t status;
+  try {
+    status = Row(C, i, c.Row(i), x ? x->Row(i) : nullptr);
+  } catch (...) {
+    C.OnTSPprogress.swap(real);
+    throw;
+  }
+  C.OnTSPprogress.swap(real);
+  return status;
+}
+
+int32_t TMatrixRun::Sequential(TspMatrix& c, TspMatrix* x, int32_t from, int32_t muted, bool stopAtMuted) {
+  for (int32_t i = from; i <= N; ++i)
+    if (const int32_t status = i == from ? RunMuted(c, x, i, muted, stopAtMuted) : Row(C, i, c.Row(i), x ? x->Row(i) : nullptr);
+        status != 0)
+      return status;
+  return 0;
+}
+
+int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
+  // Everything the workers read is made current here, before any of them starts.
+  C.EnsureCostWeights();
+  if (!C.FNet->FTurnmode) C.PrepareSearch(false, 0, 0);
+  if (Locations && C.FMaxLinkCost == 0) C.MaxLinkCost();
+  // Every lane searches on a worker, this thread's too: the calculator's own labels stay as
+  // they were until the rows are settled.
+  std::vector<TKVcalc*> workers;
+  try {
+    for (int32_t k = 0; k < lanes; ++k) workers.push_back(&C.Worker(static_cast<size_t>(k)));
+  } catch (const std::bad_alloc&) {
+    // Fewer lanes.
+  }
+  if (workers.size() < 2) return Sequential(c, x, 1, 0, false);
+  std::vector<int64_t> settledBefore;
+  for (TKVcalc* w : workers) settledBefore.push_back(w->FSettled);
+
+  std::vector<TRowState> rows(static_cast<size_t>(N) + 1);
+  for (TRowState& r : rows) r.Events.reserve(kMaxRowEvents);
+  const bool events = static_cast<bool>(C.OnTSPprogress);
+  std::atomic<int32_t> next{1};
+  std::atomic<bool> cancel{false};
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<int32_t> current(workers.size(), 0);
+
+  // Lane w's next row, its events recorded instead of raised; false when none is left.
+  auto runNext = [&](size_t w) {
+    if (cancel.load(std::memory_order_relaxed)) return false;
+    const int32_t i = next.fetch_add(1);
+    if (i > N) return false;
+    current[w] = i;
+    TRowState& r = rows[static_cast<size_t>(i)];
+    int32_t status;
+    try {
+      status = Row(*workers[w], i, c.Row(i), x ? x->Row(i) : nullptr);
+    } catch (const std::bad_alloc&) {
+      status = -41;
+    } catch (...) {
+      status = -40;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m);
+      r.Status = status;
+      r.Lane = w;
+      r.Done = true;
+    }
+    cv.notify_all();
+    return true;
+  };
+  for (size_t w = 0; w < workers.size(); ++w) {
+    TProgressEvent2 record;
+    if (events)
+      record = [&k = *workers[w], &at = current[w], &rows, &cancel](void*, uint8_t p, bool& stop) {
+        rows[static_cast<size_t>(at)].Events.push_back(TEvent{p, &stop == &k.FStop});
+        if (cancel.load(std::memory_order_relaxed)) stop = true;
+      };
+    workers[w]->OnTSPprogress = std::move(record);
+  }
+  std::vector<std::thread> pool;
+  for (size_t w = 0; w + 1 < workers.size(); ++w) {
+    try {
+      pool.emplace_back([&runNext, w] {
+        while (runNext(w)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // the rows are shared out among the lanes that started
+    }
+  }
+  bool stopped = false;
+  auto stopWorkers = [&] {
+    if (stopped) return;
+    stopped = true;
+    cancel.store(true);
+    for (std::thread& t : pool) t.join();
+    for (size_t w = 0; w < workers.size(); ++w) {
+      workers[w]->OnTSPprogress = nullptr;
+      C.FSettled += workers[w]->FSettled - settledBefore[w];
+    }
+  };
+
+  // Raises row i's events and checks its outcome. True: the row is settled. Otherwise the
+  // calculator is brought to where the sequential path stood before row i, runs the rows from
+  // i on itself, and its answer is left in out.
+  int32_t replayed = 0;
+  auto settle = [&](int32_t i, int32_t& out) -> bool {
+    const TRowState& r = rows[static_cast<size_t>(i)];
+    int32_t raised = 0;
+    bool stop = false;
+    for (const TEvent& e : r.Events) {
+      bool asked = false;
+      C.OnTSPprogress(&C, e.Value, asked);
+      ++raised;
+      if (asked && e.Consulted) {
+        stop = true;
+        break;
+      }
+    }
+    if (!stop && r.Status == 0) {
+      replayed = i;
+      return true;
+    }
+    stopWorkers();
+    out = i > 1 ? RunMuted(c, x, i - 1, INT32_MAX, false) : 0;
+    if (out == 0) out = Sequential(c, x, i, raised, stop);
+    return false;
+  };
+  auto done = [&](int32_t i) {
+    std::lock_guard<std::mutex> lock(m);
+    return rows[static_cast<size_t>(i)].Done;
+  };
+
+  int32_t out = 0;
+  const size_t here = workers.size() - 1;
+  try {
+    while (runNext(here))
+      while (replayed < N && done(replayed + 1))
+        if (!settle(replayed + 1, out)) return out;
+    while (replayed < N) {
+      {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return rows[static_cast<size_t>(replayed) + 1].Done; });
+      }
+      if (!settle(replayed + 1, out)) return out;
+    }
+  } catch (...) {
+    stopWorkers();
+    throw;
+  }
+  stopWorkers();
+  // The lane that searched the last row took nothing after it: its labels are the ones the
+  // sequential path leaves.
+  C.SwapSearchState(*workers[rows[static_cast<size_t>(N)].Lane]);
+  return 0;
+}
+
+}  // namespace kvnet
