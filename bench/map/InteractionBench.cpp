@@ -14,6 +14,7 @@
 #include "app/map/MapPaint.h"
 #include "app/map/MapTiles.h"
 #include "app/map/ui/MapOverlays.h"
+#include "bench/map/MapBenchMain.h"
 
 using namespace MapView;
 
@@ -25,7 +26,7 @@ std::filesystem::path g_folder;
 constexpr float kCityLon = -103.35f, kCityLat = 20.67f;
 constexpr double kCityScale = 150000;
 
-MapState* State() {
+MapState* Load() {
   static MapState* s = [] () -> MapState* {
     if (g_folder.empty() || !std::filesystem::exists(g_folder / "31302.stp")) return nullptr;
     auto* st = new MapState();
@@ -41,12 +42,16 @@ MapState* State() {
   return s;
 }
 
+// The loaded city view, or none (the benchmark then reports it was skipped).
+MapState* State(benchmark::State& state) {
+  MapState* s = Load();
+  if (!s) state.SkipWithError("no bundled data");
+  return s;
+}
+
 void BM_HoverCascadeCity(benchmark::State& state) {
-  MapState* s = State();
-  if (!s) {
-    state.SkipWithError("no bundled data");
-    return;
-  }
+  MapState* s = State(state);
+  if (!s) return;
   CenterMapAt(s->view, kCityLon, kCityLat, kCityScale, s->map);
   TripRequest trip;
   MyLocations::PlacesList places;
@@ -64,11 +69,8 @@ void BM_HoverCascadeCity(benchmark::State& state) {
 }
 
 void BM_PanPreviewCity(benchmark::State& state) {
-  MapState* s = State();
-  if (!s) {
-    state.SkipWithError("no bundled data");
-    return;
-  }
+  MapState* s = State(state);
+  if (!s) return;
   PictureBox visible(1600, 1000);
   int step = 0;
   for (auto _ : state) {
@@ -79,11 +81,8 @@ void BM_PanPreviewCity(benchmark::State& state) {
 }
 
 void BM_PanDropRepaintCity(benchmark::State& state) {
-  MapState* s = State();
-  if (!s) {
-    state.SkipWithError("no bundled data");
-    return;
-  }
+  MapState* s = State(state);
+  if (!s) return;
   CenterMapAt(s->view, kCityLon, kCityLat, kCityScale, s->map);
   double dir = 1;
   for (auto _ : state) {
@@ -101,14 +100,4 @@ BENCHMARK(BM_PanDropRepaintCity)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  if (const char* env = std::getenv("TRAMANTA_BUNDLED_DATA")) g_folder = env;
-  if (argc > 1 && argv[1][0] != '-') g_folder = argv[1];
-  std::printf("map data: %s\n", g_folder.empty() ? "none" : g_folder.string().c_str());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunMapBenchmarks(argc, argv, g_folder, "none"); }

@@ -11,6 +11,7 @@
 #include "app/map/MapIcons.h"
 #include "app/map/MapPaint.h"
 #include "app/map/MapTiles.h"
+#include "bench/map/MapBenchMain.h"
 
 using namespace MapView;
 
@@ -84,14 +85,4 @@ BENCHMARK(BM_PaintMapCity)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  if (const char* env = std::getenv("TRAMANTA_BUNDLED_DATA")) g_folder = env;
-  if (argc > 1 && argv[1][0] != '-') g_folder = argv[1];
-  std::printf("map data: %s\n", g_folder.empty() ? "generated" : g_folder.string().c_str());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunMapBenchmarks(argc, argv, g_folder, "generated"); }
