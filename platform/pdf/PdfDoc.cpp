@@ -310,6 +310,61 @@ void PdfDoc::Locate(int page, int object, double x, double y) {
   }
 }
 
+void PdfDoc::PaintPage(QPainter& p, int page, int dpi, const QPaintDevice* device) const {
+  const double perMm = dpi / 25.4;
+  const double pageH = kA4HeightMm * perMm;
+  auto size = [perMm](double mm) { return mm * perMm; };
+  auto devX = [perMm](double mm) { return mm * perMm; };
+  auto devY = [pageH, perMm](double mm) { return pageH - mm * perMm; };
+  for (const PageObject& o : pages_[page - 1]) {
+    const Resource& r = resources_[o.resource - 1];
+    if (const auto* g = std::get_if<GraphicResource>(&r)) {
+      QPen pen(Colour(g->lineColour));
+      pen.setWidthF(g->lineWidth == 0 ? 0.0 : g->lineWidth * dpi / 72.0);
+      pen.setCosmetic(g->lineWidth == 0);
+      p.setPen(pen);
+      p.setBrush(Colour(g->fillColour));
+      for (const Rect& rc : g->rects) {
+        if (rc.y1 == rc.y2) {
+          p.drawLine(QPointF(devX(rc.x1), devY(rc.y1)), QPointF(devX(rc.x2), devY(rc.y2)));
+        } else {
+          p.drawRect(QRectF(QPointF(devX(std::min(rc.x1, rc.x2)), devY(std::max(rc.y1, rc.y2))),
+                            QPointF(devX(std::max(rc.x1, rc.x2)), devY(std::min(rc.y1, rc.y2)))));
+        }
+      }
+    } else if (const auto* im = std::get_if<ImageResource>(&r)) {
+      const double w = im->widthMm * o.scale / 100, h = im->heightMm * o.scale / 100;
+      p.drawImage(QRectF(devX(o.x), devY(o.y), size(w), size(h)), im->image);
+    } else if (const auto* t = std::get_if<TextResource>(&r)) {
+      const QFont font = Font(t->font, t->size);
+      p.setFont(font);
+      p.setPen(Colour(t->colour));
+      const QFontMetricsF fm(font, device);
+      double baseline = devY(o.y) + fm.ascent();
+      for (const QString& line : t->text.split(QLatin1Char('\n'))) {
+        double x = devX(o.x);
+        if (t->align == taRight) x -= fm.horizontalAdvance(line);
+        else if (t->align == taCenter) x -= fm.horizontalAdvance(line) / 2;
+        p.drawText(QPointF(x, baseline), line);
+        baseline += fm.lineSpacing();
+      }
+    }
+  }
+}
+
+QImage PdfDoc::PageImage(int page, int dpi) const {
+  if (page < 1 || page > PageCount()) return {};
+  QImage image(static_cast<int>(kA4WidthMm * dpi / 25.4), static_cast<int>(kA4HeightMm * dpi / 25.4),
+               QImage::Format_RGB32);
+  image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+  image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  PaintPage(p, page, dpi, &image);
+  return image;
+}
+
 const std::vector<PageObject>& PdfDoc::Objects(int page) const {
   static const std::vector<PageObject> none;
   return page >= 1 && page <= PageCount() ? pages_[page - 1] : none;
@@ -328,45 +383,9 @@ QString PdfDoc::SaveToFile(const QString& fileName) const {
     writer.setCreator(QStringLiteral("Tramanta"));
     QPainter p;
     if (!p.begin(&writer)) throw PdfError("cannot start the document");
-    const double pageH = MmToDevice(kA4HeightMm);
-    auto devX = [](double mm) { return MmToDevice(mm); };
-    auto devY = [pageH](double mm) { return pageH - MmToDevice(mm); };
-    for (size_t pg = 0; pg < pages_.size(); ++pg) {
-      if (pg > 0) writer.newPage();
-      for (const PageObject& o : pages_[pg]) {
-        const Resource& r = resources_[o.resource - 1];
-        if (const auto* g = std::get_if<GraphicResource>(&r)) {
-          QPen pen(Colour(g->lineColour));
-          pen.setWidthF(g->lineWidth == 0 ? 0.0 : g->lineWidth * kResolution / 72.0);
-          pen.setCosmetic(g->lineWidth == 0);
-          p.setPen(pen);
-          p.setBrush(Colour(g->fillColour));
-          for (const Rect& rc : g->rects) {
-            if (rc.y1 == rc.y2) {
-              p.drawLine(QPointF(devX(rc.x1), devY(rc.y1)), QPointF(devX(rc.x2), devY(rc.y2)));
-            } else {
-              p.drawRect(QRectF(QPointF(devX(std::min(rc.x1, rc.x2)), devY(std::max(rc.y1, rc.y2))),
-                                QPointF(devX(std::max(rc.x1, rc.x2)), devY(std::min(rc.y1, rc.y2)))));
-            }
-          }
-        } else if (const auto* im = std::get_if<ImageResource>(&r)) {
-          const double w = im->widthMm * o.scale / 100, h = im->heightMm * o.scale / 100;
-          p.drawImage(QRectF(devX(o.x), devY(o.y), MmToDevice(w), MmToDevice(h)), im->image);
-        } else if (const auto* t = std::get_if<TextResource>(&r)) {
-          const QFont font = Font(t->font, t->size);
-          p.setFont(font);
-          p.setPen(Colour(t->colour));
-          const QFontMetricsF fm(font, &writer);
-          double baseline = devY(o.y) + fm.ascent();
-          for (const QString& line : t->text.split(QLatin1Char('\n'))) {
-            double x = devX(o.x);
-            if (t->align == taRight) x -= fm.horizontalAdvance(line);
-            else if (t->align == taCenter) x -= fm.horizontalAdvance(line) / 2;
-            p.drawText(QPointF(x, baseline), line);
-            baseline += fm.lineSpacing();
-          }
-        }
-      }
+    for (int pg = 1; pg <= PageCount(); ++pg) {
+      if (pg > 1) writer.newPage();
+      PaintPage(p, pg, kResolution, &writer);
     }
     if (!p.end()) throw PdfError("cannot finish the document");
   }

@@ -15,6 +15,9 @@
 #include <variant>
 #include <vector>
 
+class QPainter;
+class QPaintDevice;
+
 namespace platform::pdf {
 
 struct PdfError : std::runtime_error {
@@ -130,6 +133,9 @@ class PdfDoc {
   // has no page. The file is replaced only once complete. PdfError when it cannot be written.
   QString SaveToFile(const QString& fileName) const;
 
+  // A page drawn as a picture at dpi pixels per inch, as the document writes it (a preview).
+  QImage PageImage(int page, int dpi) const;
+
   // What was drawn, for the tests and the benchmarks.
   const std::vector<PageObject>& Objects(int page) const;
   const Resource* ResourceAt(int resource) const;
@@ -142,6 +148,7 @@ class PdfDoc {
   GraphicResource* CurrentGraphicResource();
   PageObject* Object(int page, int object);
   QFont Font(int font, int size) const;
+  void PaintPage(QPainter& p, int page, int dpi, const QPaintDevice* device) const;
 
   std::vector<std::vector<PageObject>> pages_;
   std::vector<Resource> resources_;  // resource k at index k - 1

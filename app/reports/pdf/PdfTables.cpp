@@ -47,7 +47,9 @@ void ItemRow(PdfContext& c, Icons& icons, int page, double x, double y, int numb
     DrawBox(c, page, x - 1, y + 1.5, x + right, y - 4.5, kCellLine, 1, kWhite);
   icons.Place(page, item.ItemType, x + 10, y);
   Text(c, page, x, y, kLabel, std::to_string(number));
-  Text(c, page, x + 15, y, kLabel, FirstChars(OneLine(item.Instruction), 70));
+  // At most 70 characters, and never over the distance column.
+  const QString instruction = QString::fromStdString(FirstChars(OneLine(item.Instruction), 70));
+  PdfWriteText(c, page, x + 15, y, 7, kHelveticaBold, kLabel, FitText(c, instruction, 7, 97.5, 0));
   Text(c, page, x + 115, y, kLabel, OneLine(item.KmText));
   Text(c, page, x + 142, y, kLabel, OneLine(item.MinutesText));
   Text(c, page, x + 169, y, kLabel, OneLine(item.Info));

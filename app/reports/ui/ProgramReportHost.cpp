@@ -1,5 +1,6 @@
 #include "app/reports/ui/ProgramReportHost.h"
 
+#include <QPainter>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,12 @@ QImage RenderRouteMap(App& app, QSize pixels) {
   const int width = m.Map2->PixelWidth(), height = m.Map2->PixelHeight();
   auto paintInfo = std::move(m.options.paintInfo);
   m.options.paintInfo = nullptr;
+  // The route line as the main window draws it, also where no window set the drawer.
+  auto drawRouteLine = m.options.drawRouteLine;
+  if (!m.options.drawRouteLine)
+    m.options.drawRouteLine = [&app, &m](int level, platform::gdi::PictureBox& target) {
+      RouteDrawing::DrawRouteLine(level, target, app.route.result, m.view);
+    };
   QImage picture;
   StepRunner::RunStep(app.skipped, "DrawReportMap", [&] {
     m.Resize(pixels.width(), pixels.height());
@@ -55,13 +62,19 @@ QImage RenderRouteMap(App& app, QSize pixels) {
     m.view = view;
     MapPaint::PaintMap(m);
   });
+  m.options.drawRouteLine = std::move(drawRouteLine);
   m.options.paintInfo = std::move(paintInfo);
   if (m.options.paintInfo) StepRunner::RunStep(app.skipped, "PaintInfo", [&] { m.options.paintInfo(); });
   return picture;
 }
 
 QImage ProgramReportHost::VehiclePicture() {
-  return VehicleClasses::Picture(ClassRow(app_.route.result), QSize(125, 35)).toImage();
+  // On white, as the results tab shows it: a bitmap keeps no transparency.
+  QImage picture(125, 35, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.drawPixmap(0, 0, VehicleClasses::Picture(ClassRow(app_.route.result), QSize(125, 35)));
+  return picture;
 }
 
 std::optional<std::string> ProgramReportHost::VehicleTypeText(int row) {

@@ -138,12 +138,12 @@ TEST_F(Sections, ARowLoweredExactlyToTheThresholdStartsANewPage) {
   PdfItinerarySection(c, 7, 31, page);  // the first row would be at 25
   EXPECT_EQ(page, 2);
   EXPECT_EQ(Find(2, "1").y, 288);
-  r().Itinerary[1].Instruction = std::string(90, 'x');
+  r().Itinerary[1].Instruction = std::string(90, 'i');
   doc.Clear();
   NewPage(1);
   page = 1;
   PdfItinerarySection(c, 7, 269, page);
-  EXPECT_TRUE(Has(1, std::string(70, 'x')));
+  EXPECT_TRUE(Has(1, std::string(70, 'i')));
 }
 
 TEST_F(Sections, TollsListBoothsOnlyNumberedOnTheirOwnOrANotice) {
