@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/map/MapState.h"
 #include "platform/ui/SplashWindow.h"
@@ -96,7 +97,13 @@ void MapMenuBox::Prepare(const MapHitCascades::MapMenu& m) {
 }
 
 void MapMenuBox::ShowAt(double x, double y, int twipsPerPixel) {
-  move(static_cast<int>(x / twipsPerPixel), static_cast<int>(y / twipsPerPixel));
+  int left = static_cast<int>(x / twipsPerPixel), top = static_cast<int>(y / twipsPerPixel);
+  // Opened near the map's right or bottom edge, the box stays whole inside the map.
+  if (const QWidget* map = parentWidget()) {
+    left = std::max(0, std::min(left, map->width() - width()));
+    top = std::max(0, std::min(top, map->height() - height()));
+  }
+  move(left, top);
   show();
   raise();
 }

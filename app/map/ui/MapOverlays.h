@@ -39,7 +39,8 @@ class MapMenuBox : public QFrame {
   explicit MapMenuBox(QWidget* parent);
   // Captions as the menu opens: item 4's and whether item 3 can be chosen.
   void Prepare(const MapHitCascades::MapMenu& m);
-  // Shown with its top-left corner at this map point (twips).
+  // Shown with its top-left corner at this map point (twips), moved in as far as it must to lie
+  // whole inside the map.
   void ShowAt(double x, double y, int twipsPerPixel);
   // The item under the pointer takes the highlight colour.
   void ItemMouseMove(int index);

@@ -1,0 +1,59 @@
+// The map's overlay widgets: the menu box stays whole inside the map, the marker follows its
+// twips, and the pan preview shifts the back buffer over the land colour.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/map/MapState.h"
+#include "app/map/ui/MapOverlays.h"
+#include "platform/ui/SplashWindow.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+}  // namespace
+
+TEST(MapMenuBox, OpensAtThePointUpAndLeftAndStaysInsideTheMap) {
+  App();
+  QWidget map;
+  map.resize(600, 400);
+  MapOverlays::MapMenuBox box(&map);
+  box.ShowAt(3000 - 200, 1500 - 200, 15);
+  EXPECT_EQ(box.pos(), QPoint(186, 86));
+  box.ShowAt(590 * 15 - 200, 395 * 15 - 200, 15);  // a release at the bottom-right corner
+  EXPECT_EQ(box.geometry().right(), 599);
+  EXPECT_EQ(box.geometry().bottom(), 399);
+  for (auto* item : box.MenuRight) EXPECT_LE(item->geometry().right(), box.width() - 1) << item->text().toStdString();
+}
+
+TEST(MapMenuBox, HighlightFollowsThePointer) {
+  App();
+  QWidget map;
+  MapOverlays::MapMenuBox box(&map);
+  auto colour = [&](int i) { return box.MenuRight[static_cast<size_t>(i)]->palette().color(QPalette::WindowText); };
+  box.ItemMouseMove(2);
+  EXPECT_EQ(colour(2), QColor(1, 36, 118));
+  EXPECT_EQ(colour(5), QColor(192, 0, 0));
+  box.ItemMouseMove(5);
+  EXPECT_EQ(colour(2), QColor(Qt::black));
+  EXPECT_EQ(colour(5), QColor(1, 36, 118));
+  box.BoxMouseMove();
+  EXPECT_EQ(colour(5), QColor(128, 0, 0));
+}
+
+TEST(PanPreview, BackBufferShiftedOverLand) {
+  App();
+  platform::gdi::PictureBox back(40, 30), visible(40, 30);
+  back.Clear(platform::gdi::RGB(0, 0, 255));
+  MapOverlays::DrawPanPreview(visible, back.Image(), 10 * 15, -5 * 15);
+  EXPECT_EQ(visible.PixelAt(5, 5), MapView::kLand);      // uncovered on the left
+  EXPECT_EQ(visible.PixelAt(20, 26), MapView::kLand);    // and at the bottom
+  EXPECT_EQ(visible.PixelAt(20, 10), platform::gdi::RGB(0, 0, 255));
+}
