@@ -46,3 +46,21 @@ TEST(Printer, UnwritableOutputFailsQuietly) {
   p.PrintLine("x");
   EXPECT_FALSE(p.EndDoc());
 }
+
+TEST(Printer, TabbedLinesAndASecondPage) {
+  App();
+  tramanta::test::TempDir dir;
+  Printer p(dir / "pages.pdf");
+  const double height = p.PageHeight();
+  EXPECT_GT(height, 10000);  // an A4 or letter page is some 15,000 twips high
+  p.PrintLine("Kms cargado    \t\t\t900.25 Kms");
+  p.NewPage();
+  EXPECT_EQ(p.CurrentY, 0);
+  p.PrintLine("segunda");
+  EXPECT_TRUE(p.EndDoc());
+  const std::string pdf = tramanta::test::ReadFileBytes(dir / "pages.pdf");
+  size_t pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+  EXPECT_EQ(pages, 2u);
+}
