@@ -23,6 +23,7 @@
 #include "app/route/RoutePlanning.h"
 #include "app/route/ui/RouteDrawing.h"
 #include "app/vehicles/VehicleExchange.h"
+#include "app/views/AlertList.h"
 #include "platform/ui/SplashWindow.h"
 
 struct App;
@@ -33,6 +34,10 @@ class QTableWidget;
 class MapPicture;
 class FormSpeeds;
 class FormVehicle2;
+class FormDirections;
+class FormSCT;
+class FormRPD;
+class FormContour;
 class MapInteraction;
 namespace MapGestures {
 class Machine;
@@ -140,6 +145,20 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   void TabsMouseMove();
   // The route's vehicle window, modeless over the main window.
   void OpenRouteVehicle();
+  // The itinerary in mode 1 to 3, the elevation profile, the official sections and the alerts,
+  // each modeless over the main window.
+  void OpenItinerary(int32_t mode);
+  void OpenContour();
+  void OpenSections();
+  void OpenAlerts();
+  // The weight and size table editor, modal.
+  void OpenVehicleClassTable();
+
+  // The NOM-012 alerts list a calculation in NOM-012 mode fills and the search it starts.
+  void PopulateSCTList() override;
+  void SCTRemoveNC() override;
+  int32_t GridSCTRows() override;
+  void BtnOptimize_Click() override;
 
   // The tutorial: shows the step WizardStep names and moves it on.
   void ShowWizard() override;
@@ -230,6 +249,10 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   QPushButton* BtnPDF = nullptr;
   QPointer<FormSpeeds> formSpeeds;
   QPointer<FormVehicle2> formVehicle2;
+  QPointer<FormDirections> formDirections;
+  QPointer<FormSCT> formSCT;
+  QPointer<FormRPD> formRPD;
+  QPointer<FormContour> formContour;
 
   std::map<int, QCheckBox*> Check;
   std::map<int, platform::ui::ClickableLabel*> Label;
@@ -254,6 +277,8 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  AlertList::GridSCT sctList_;  // the alerts list of a calculation in NOM-012 mode
+
   template <typename F>
   bool Step(const char* name, F&& f) {
     return StepRunner::RunStep(skipped(), name, std::forward<F>(f));

@@ -154,7 +154,8 @@ void Fmain::CreateMenus() {
   connect(add(MenuTools, {"MenuCoordinates", "&Localizar Coordenadas", {}}), &QAction::triggered, this,
           &Fmain::OpenCoordinates);
   MenuTools->addSeparator();
-  add(MenuTools, {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}}, false);
+  connect(add(MenuTools, {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}}), &QAction::triggered, this,
+          &Fmain::OpenVehicleClassTable);
   add(MenuTools, {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}}, false);
   MenuTools->addSeparator();
   MenuPreferences = add(MenuTools, {"MenuPreferences", "&Preferencias", QKeySequence(Qt::CTRL | Qt::Key_P)});

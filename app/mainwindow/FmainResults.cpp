@@ -17,6 +17,12 @@
 #include "app/route/ResultDisplay.h"
 #include "app/vehicles/ui/FormVehicle2.h"
 #include "app/vehicles/ui/VehicleClasses.h"
+#include "app/views/AlternativeSearch.h"
+#include "app/views/ui/FormContour.h"
+#include "app/views/ui/FormDirections.h"
+#include "app/views/ui/FormRPD.h"
+#include "app/views/ui/FormSCT.h"
+#include "app/views/ui/FormSetupSCT.h"
 
 using FmainWidgets::Arial;
 using FmainWidgets::Px;
@@ -36,7 +42,7 @@ const std::pair<int, const char*> kReports[12] = {
     {5, "Reporte PDF"},    {10, "Reporte TXT"},    {12, "Exportar XML"},    {11, "Exportar KML"}};
 
 // The reports whose windows are part of the program; the others stay disabled.
-bool ReportBuilt(int index) { return index == 4; }
+bool ReportBuilt(int index) { return index == 2 || index == 3 || index == 4 || index == 6 || index == 7 || index == 8 || index == 9; }
 
 QString DateText(double serial) {
   int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -244,7 +250,16 @@ void Fmain::LblReport_Click(int index) {
   Step("UnloadResultWindows", [&] { UnloadResultWindows(); });
   SetBackColour(LblReport.at(index), kOpening);
   SetBackColour(BtnReport.at(index), kOpening);
-  if (index == 4) Step("OpenRouteVehicle", [&] { OpenRouteVehicle(); });
+  switch (index) {
+    case 2: Step("OpenItinerary", [&] { OpenItinerary(1); }); break;
+    case 6: Step("OpenItinerary", [&] { OpenItinerary(2); }); break;
+    case 3: Step("OpenItinerary", [&] { OpenItinerary(3); }); break;
+    case 7: Step("OpenContour", [&] { OpenContour(); }); break;
+    case 4: Step("OpenRouteVehicle", [&] { OpenRouteVehicle(); }); break;
+    case 9: Step("OpenSections", [&] { OpenSections(); }); break;
+    case 8: Step("OpenAlerts", [&] { OpenAlerts(); }); break;
+    default: break;
+  }
 }
 
 void Fmain::LblReport_MouseMove(int index) {
@@ -273,6 +288,9 @@ void Fmain::LblTitle_Click(int index) {
     Step("PaintMap", [&] { PaintMap(); });
   } else if (index == 1) {
     Step("OpenRouteVehicle", [&] { OpenRouteVehicle(); });
+  } else if (index == 3) {
+    Step("UnloadResultWindows", [&] { UnloadResultWindows(); });
+    Step("OpenItinerary", [&] { OpenItinerary(3); });
   }
 }
 
@@ -285,7 +303,62 @@ void Fmain::OpenRouteVehicle() {
   form->SetFocusForm();
 }
 
+// A result window: deleted when it closes, shown modeless over the main window.
+template <class W>
+W* ShowResultWindow(W* form, QPointer<W>& slot) {
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  slot = form;
+  form->show();
+  return form;
+}
+
+void Fmain::OpenItinerary(int32_t mode) {
+  ShowResultWindow(new FormDirections(app_, *this, this), formDirections)->ReceiveInstruction(mode);
+}
+
+void Fmain::OpenContour() {
+  // The profile is computed as the window loads, with the window locked and the walk's progress.
+  Step("LockMainWindow", [&] { LockMainWindow(); });
+  const QString caption = QStringLiteral("Calculando altimetr\u00eda...");
+  int32_t maximum = 1;
+  ElevationProfile::Progress progress{[&](int32_t m) { ShowProgress(0, maximum = m, 0, caption); },
+                                      [&](int32_t v) { ShowProgress(0, maximum, v, caption); }};
+  auto* form = new FormContour(app_, *this, progress, this);
+  Step("HideProgress", [&] { HideProgress(); });
+  Step("UnlockMainWindow", [&] { UnlockMainWindow(); });
+  ShowResultWindow(form, formContour)->SetFocusForm();
+}
+
+void Fmain::OpenSections() { ShowResultWindow(new FormRPD(app_, *this, this), formRPD)->PopulateRPDList(); }
+
+void Fmain::OpenAlerts() {
+  auto* form = ShowResultWindow(new FormSCT(app_, *this, [this] { BtnOptimize_Click(); }, this), formSCT);
+  form->PopulateSCTList();
+  form->SCTRemoveNC();
+}
+
+void Fmain::OpenVehicleClassTable() {
+  FormSetupSCT form(app_, [this] { FocusMap(); }, this);
+  form.exec();
+}
+
+void Fmain::PopulateSCTList() { AlertList::PopulateSCTList(sctList_, app_.route.RouteAlerts, MapPlaceNames(*app_.map)); }
+
+void Fmain::SCTRemoveNC() { AlertList::SCTRemoveNC(sctList_); }
+
+int32_t Fmain::GridSCTRows() { return sctList_.Rows(); }
+
+void Fmain::BtnOptimize_Click() {
+  RouteContext c = Route();
+  AlternativeSearch::BtnOptimize_Click(c, MapPlaceNames(*app_.map));
+  Step("FocusMap", [&] { FocusMap(); });
+}
+
 void Fmain::UnloadResultWindows() {
+  if (formDirections) Step("UnloadFormDirections", [&] { formDirections->close(); });
   if (formSpeeds) Step("UnloadFormSpeeds", [&] { formSpeeds->reject(); });
+  if (formSCT) Step("UnloadFormSCT", [&] { formSCT->close(); });
+  if (formRPD) Step("UnloadFormRPD", [&] { formRPD->close(); });
+  if (formContour) Step("UnloadFormContour", [&] { formContour->close(); });
   if (formVehicle2) Step("UnloadFormVehicle2", [&] { formVehicle2->close(); });
 }

@@ -47,7 +47,7 @@ TEST(FmainMenus, EveryEntryWithItsCaptionKeyAndStateAtOpening) {
       {"MenuBuscarDom", "&Buscar (1)", QKeySequence(Qt::CTRL | Qt::Key_B), true},
       {"MenuSearch", "&Buscar (2)", {}, true},
       {"MenuCoordinates", "&Localizar Coordenadas", {}, true},
-      {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}, false},
+      {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}, true},
       {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}, false},
       {"MenuPreferences", "&Preferencias", QKeySequence(Qt::CTRL | Qt::Key_P), true},
       {"MenuUpdates", "&Actualizaciones", {}, true},

@@ -8,6 +8,9 @@
 #include "app/mainwindow/MapPicture.h"
 #include "app/route/ui/FormStops.h"
 #include "app/vehicles/ui/FormVehicle2.h"
+#include "app/views/ui/FormContour.h"
+#include "app/views/ui/FormDirections.h"
+#include "app/views/ui/FormSCT.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 #include "tests/app/route/RouteTestSupport.h"
 
@@ -217,8 +220,8 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_FALSE(w.PictureBox12->pixmap().isNull());
   EXPECT_TRUE(m.Menu("MenuZoomTrip")->isEnabled());
   // Only the windows the program has are offered.
-  EXPECT_TRUE(w.BtnReport[4]->isEnabled());
-  for (int i : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_FALSE(w.BtnReport[i]->isEnabled()) << i;
+  for (int i : {2, 3, 4, 6, 7, 8, 9}) EXPECT_TRUE(w.BtnReport[i]->isEnabled()) << i;
+  for (int i : {1, 5, 10, 11, 12}) EXPECT_FALSE(w.BtnReport[i]->isEnabled()) << i;
   EXPECT_FALSE(m.Menu("MenuExportRoute1")->isEnabled());
 
   // The report list: hover, then the route's vehicle window; Escape in the filter box closes it.
@@ -241,6 +244,20 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_EQ(m.t->map->view.Scale, Places::kFoundScale);
   EXPECT_NEAR(MapView::MapXToLon(m.t->map->view, m.t->map->map.Width / 2), r.Itinerary[1].Lon, 1e-3);
   m.SaveShot(w, "fmain-results-calculated.png");
+
+  // The itinerary, then the alerts and the profile: opening one result window closes the other.
+  QTest::mouseClick(w.LblReport[2], Qt::LeftButton);
+  ASSERT_TRUE(w.formDirections);
+  EXPECT_EQ(w.formDirections->GridDirections->rowCount(), UpperBound(r.Itinerary));
+  QTest::mouseClick(w.LblReport[8], Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w.formDirections);
+  ASSERT_TRUE(w.formSCT);
+  QTest::mouseClick(w.LblReport[7], Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w.formSCT);
+  ASSERT_TRUE(w.formContour);
+  EXPECT_TRUE(w.isEnabled());  // unlocked once the profile is drawn
 
   // The vehicle title opens the same window; a reset closes it and clears the tab.
   QTest::mouseClick(w.LblTitle[1], Qt::LeftButton);
