@@ -29,6 +29,10 @@
 #include "app/startup/Startup.h"
 #include "app/vehicles/ui/FormVehicle.h"
 #include "app/vehicles/ui/FormVehicle2.h"
+#include "app/views/ui/FormContour.h"
+#include "app/views/ui/FormDirections.h"
+#include "app/views/ui/FormRPD.h"
+#include "app/views/ui/FormSCT.h"
 #include "platform/automation/Registry.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/QtMessageBoxes.h"
@@ -185,7 +189,19 @@ int main(int argc, char** argv) {
   Shot(&w, "11-results-without-tutorial");
   w.LblReport_Click(4);
   if (w.formVehicle2) Shot(w.formVehicle2, "12-route-vehicle");
+  // The itinerary and NOM-012 windows of the route.
+  w.LblReport_Click(2);
+  if (w.formDirections) Shot(w.formDirections, "12a-itinerary");
+  w.LblReport_Click(6);
+  if (w.formDirections) Shot(w.formDirections, "12b-toll-booths");
+  w.LblReport_Click(7);
+  if (w.formContour) Shot(w.formContour, "12c-elevation-profile");
+  w.LblReport_Click(9);
+  if (w.formRPD) Shot(w.formRPD, "12d-official-sections");
+  w.LblReport_Click(8);
+  if (w.formSCT) Shot(w.formSCT, "12e-nom012-alerts");
   w.UnloadResultWindows();
+  Modal("12f-weight-and-size-table", [&] { w.OpenVehicleClassTable(); });
   w.SelectTab(0);
   w.Check[4]->setChecked(true);
   Shot(&w, "13-nom012-view");
