@@ -1,6 +1,7 @@
 #include "platform/pdf/PdfDoc.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -103,11 +104,14 @@ QString CleanText(const QString& in) {
   return out;
 }
 
-QImage ReadImage(const QString& path) {
+QByteArray ReadImageFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw PdfError("picture not found");
   if (file.size() > kMaxImageFileBytes) throw PdfError("picture file too large");
-  const QByteArray bytes = file.readAll();
+  return file.readAll();
+}
+
+QImage DecodeImage(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -137,6 +141,7 @@ void PdfDoc::Clear() {
   pages_.clear();
   resources_.clear();
   addedFamilies_.clear();
+  decoded_.clear();
   currentText_ = currentGraphic_ = 0;
 }
 
@@ -262,7 +267,15 @@ void PdfDoc::Rectangle(double x1, double y1, double x2, double y2) {
   if (GraphicResource* g = CurrentGraphicResource()) g->rects.push_back({x1, y1, x2, y2});
 }
 
-int PdfDoc::AddImageFile(const QString& path) { return AddImage(ReadImage(path)); }
+int PdfDoc::AddImageFile(const QString& path) {
+  // The same picture read again (the logo of every header, an icon on every row) shares its
+  // pixels, so the written document holds it once.
+  const QByteArray bytes = ReadImageFile(path);
+  const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+  auto it = decoded_.find(key);
+  if (it == decoded_.end()) it = decoded_.emplace(key, DecodeImage(bytes)).first;
+  return AddImage(it->second);
+}
 
 int PdfDoc::AddImage(const QImage& image) {
   if (image.isNull()) throw PdfError("empty picture");

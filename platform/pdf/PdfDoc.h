@@ -7,9 +7,11 @@
 // return 0; reading a picture and saving raise PdfError.
 #pragma once
 #include <QFont>
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -153,6 +155,7 @@ class PdfDoc {
   std::vector<std::vector<PageObject>> pages_;
   std::vector<Resource> resources_;  // resource k at index k - 1
   std::vector<QString> addedFamilies_;  // font 15 + i
+  std::map<QByteArray, QImage> decoded_;  // pictures read, by their content's digest
   int currentText_ = 0;
   int currentGraphic_ = 0;
 };

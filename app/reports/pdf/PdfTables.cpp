@@ -1,6 +1,8 @@
 #include "app/reports/pdf/PdfTables.h"
 
+#include <QFile>
 #include <array>
+#include <stdexcept>
 #include <map>
 
 #include "app/core/NumberFormat.h"
@@ -21,23 +23,35 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-// The icons of the item types, each drawn by the window once per section.
+// The icons of the item types: each drawn by the window and read into the document once per
+// section, then placed on every row of its type (the document embeds it once).
 class Icons {
  public:
   explicit Icons(PdfContext& c) : c_(c) {}
   void Place(int page, int type, double x, double y) {
-    auto it = icons_.find(type);
-    if (it == icons_.end()) {
+    auto it = resources_.find(type);
+    if (it == resources_.end()) {
       QImage icon;
       c_.Step("DirectionIcon", [&] { icon = c_.host.DirectionIcon(type); });
-      it = icons_.emplace(type, icon).first;
+      const QString file = DataFile(c_, kIconPicture);
+      int r = 0;
+      c_.Step("SaveIcon", [&] {
+        QFile::remove(file);
+        if (icon.isNull() || !icon.save(file, "BMP")) throw std::runtime_error("icon not saved");
+        r = c_.doc.AddImageFile(file);
+      });
+      it = resources_.emplace(type, r).first;
     }
-    PlacePicture(c_, page, it->second, kIconPicture, 30, x, y);
+    if (it->second == 0) return;
+    int o = 0;
+    c_.Step("ApplyResource", [&] { o = c_.doc.ApplyResource(page, it->second); });
+    c_.Step("ScaleObject", [&] { c_.doc.ScaleObject(page, o, 30); });
+    c_.Step("Locate", [&] { c_.doc.Locate(page, o, x, y); });
   }
 
  private:
   PdfContext& c_;
-  std::map<int, QImage> icons_;
+  std::map<int, int> resources_;  // item type: its picture's resource, 0 when none
 };
 
 // A row of the itinerary and toll-booth tables: its boxes, icon and five texts.

@@ -182,8 +182,11 @@ TEST_F(PdfDocTest, AnyCharacterIsWrittenSafely) {
   const auto r = pdftest::Read(doc.SaveToFile(Path("chars.pdf")));
   ASSERT_TRUE(r.ok);
   const pdftest::Word* uno = r.Find(QStringLiteral("uno"));
-  const pdftest::Word* cuatro = r.Find(QStringLiteral("cuatro"));
-  ASSERT_TRUE(uno && cuatro);
+  // The lone surrogate is written as the replacement character.
+  const pdftest::Word* cuatro = r.Find(QStringLiteral("cuatro\ufffd"));
+  QString all;
+  for (const auto& w : r.words) all += w.text + QLatin1Char('|');
+  ASSERT_TRUE(uno && cuatro) << all.toStdString();
   EXPECT_GT(uno->top - cuatro->top, 3 * 3.0);  // four lines
   EXPECT_TRUE(r.Find(QStringLiteral("Se\u00f1or")));
   EXPECT_TRUE(r.Find(QStringLiteral("\u20ac")));
