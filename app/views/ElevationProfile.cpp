@@ -49,10 +49,11 @@ void DrawProfileGrid(const Profile& p, platform::gdi::PictureBox& box) {
   const double range = p.highest - p.lowest;
   for (double off = 0; off <= std::round(h); off += 400) {
     const double e = std::max(0.0, (h85 - off + 150) * range / h85 + p.lowest);
-    if (off > 0) box.Line(0, off, w, off, line);
-    // The top label would sit above the chart: it is kept inside.
+    // The top edge's label would sit above the chart, cut off: lines below it only.
+    if (off == 0) continue;
+    box.Line(0, off, w, off, line);
     box.CurrentX = 50;
-    box.CurrentY = std::max(0.0, off - 200);
+    box.CurrentY = off - 200;
     box.Print(std::to_string(static_cast<int64_t>(e)) + " mtrs");
   }
   for (double off = kLeftMargin; off <= w; off += 1000) {

@@ -22,7 +22,7 @@ FormDirections::FormDirections(App& app, Places::PlacesHost& host, QWidget* pare
   GridDirections = ListGrid(this, Tw(150, 720, 10500, 5340),
                             {QString(), QString(), QStringLiteral("  Distancia"), QStringLiteral("Tiempo"),
                              QStringLiteral("Info"), QString(), QString()},
-                            {500, 5200, 1400, 1300, 1300, 700, 0});
+                            {500, 4900, 1400, 1300, 1300, 700, 0});
   GridDirections->horizontalHeader()->setStretchLastSection(false);
   GridDirections->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignCenter);
   GridDirections->horizontalHeaderItem(4)->setTextAlignment(Qt::AlignCenter);
@@ -61,7 +61,6 @@ void FormDirections::PopulateDirections() {
   const auto left = Qt::AlignLeft | Qt::AlignVCenter;
   for (int n = 0; n < static_cast<int>(rows.size()); ++n) {
     const DirectionItem& it = items[static_cast<size_t>(rows[static_cast<size_t>(n)])];
-    GridDirections->setRowHeight(n, PlaceWidgets::Px(500));
     auto* icon = SetCell(GridDirections, n, 0, QString(), Qt::AlignCenter);
     icon->setIcon(QIcon(QPixmap::fromImage(ItemIcons::ItemTypeIcon(it.ItemType))));
     SetCell(GridDirections, n, 1, QStringLiteral(" %1. ").arg(n + 1) + Text(it.Instruction), left);
@@ -70,6 +69,7 @@ void FormDirections::PopulateDirections() {
     PaintClass(SetCell(GridDirections, n, 4, Text(it.Info), Qt::AlignCenter), ItineraryViews::InfoColour(it));
     SetCell(GridDirections, n, 5, QStringLiteral(" +"), left)->setBackground(kStripe);
     SetCell(GridDirections, n, 6, QString::number(rows[static_cast<size_t>(n)]));
+    FitRow(GridDirections, n, 500);
   }
   GridDirections->setUpdatesEnabled(true);
   ImgNoResults->setVisible(mode_ == ItineraryViews::kTollBooths && rows.empty());

@@ -74,7 +74,6 @@ void FormRPD::PopulateRPDList() {
   for (int r = 0; r < static_cast<int>(listed.size()); ++r) {
     const int32_t j = listed[static_cast<size_t>(r)];
     const NomSection& s = sections[static_cast<size_t>(j)];
-    GridRPD->setRowHeight(r, PlaceWidgets::Px(AlertList::RowHeightTwips(s.Compliance)));
     SetCell(GridRPD, r, 0, QString::number(j));
     SetCell(GridRPD, r, 1, Text(SectionList::NameCell(r + 1, s.Name)), left)->setFont(size8);
     SetCell(GridRPD, r, 2, Text(s.SectionId), Qt::AlignCenter);
@@ -87,6 +86,7 @@ void FormRPD::PopulateRPDList() {
     auto* alerts = SetCell(GridRPD, r, 8, Text(SectionList::AlertsCell(s.Compliance)), left);
     alerts->setFont(size7);
     if (!s.Compliance.empty()) alerts->setForeground(kAlertRed);
+    FitRow(GridRPD, r, AlertList::RowHeightTwips(s.Compliance));
     if ((r + 1) % 2 == 1)
       for (int c = 1; c <= 8; ++c) GridRPD->item(r, c)->setBackground(kStripe);
   }

@@ -75,7 +75,6 @@ void FormSCT::ShowList() {
   small.setPointSizeF(7);
   for (int r = 0; r < static_cast<int>(list_.rows.size()); ++r) {
     const AlertList::AlertRow& row = list_.rows[static_cast<size_t>(r)];
-    GridSCT->setRowHeight(r, PlaceWidgets::Px(AlertList::RowHeightTwips(row.alertText)));
     SetCell(GridSCT, r, 1, Text(AlertList::NameCell(row)), left);
     SetCell(GridSCT, r, 2, Text(AlertList::RouteCell(row)), left);
     PaintClass(SetCell(GridSCT, r, 3, Text(row.nomClass), Qt::AlignCenter),
@@ -86,6 +85,7 @@ void FormSCT::ShowList() {
     alerts->setForeground(kAlertRed);
     SetCell(GridSCT, r, 6, QString::number(row.entry));
     SetCell(GridSCT, r, 7, Text(NumberFormat::General(row.km)));
+    FitRow(GridSCT, r, AlertList::RowHeightTwips(row.alertText));
     // Numbered rows are striped.
     if (row.number % 2 == 1)
       for (int c = 1; c <= 5; ++c) GridSCT->item(r, c)->setBackground(kStripe);

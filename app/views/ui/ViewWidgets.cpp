@@ -1,6 +1,7 @@
 #include "app/views/ui/ViewWidgets.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -83,6 +84,11 @@ QTableWidgetItem* SetCell(QTableWidget* grid, int row, int column, const QString
   item->setTextAlignment(align);
   grid->setItem(row, column, item);
   return item;
+}
+
+void FitRow(QTableWidget* grid, int row, int twips) {
+  grid->resizeRowToContents(row);
+  grid->setRowHeight(row, std::max(Px(twips), grid->rowHeight(row)));
 }
 
 void PaintClass(QTableWidgetItem* cell, const std::optional<ItineraryViews::ClassColour>& colour) {

@@ -36,6 +36,8 @@ QPushButton* ExportButton(QWidget* parent, char kind, int leftTwips, bool enable
 QTableWidget* ListGrid(QWidget* parent, QRect twips, const QStringList& headers, const std::vector<int>& widths);
 QTableWidgetItem* SetCell(QTableWidget* grid, int row, int column, const QString& text,
                           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A row of at least `twips` height, taller when its wrapped texts need it.
+void FitRow(QTableWidget* grid, int row, int twips);
 void PaintClass(QTableWidgetItem* cell, const std::optional<ItineraryViews::ClassColour>& colour);
 // The grey of odd rows and of the detail column.
 inline const QColor kStripe(230, 230, 230);
