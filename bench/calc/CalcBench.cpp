@@ -1,6 +1,8 @@
 // Route searches on a generated country-sized network (about 2 million nodes), against Boost
 // Graph Library's Dijkstra on a compressed-sparse-row copy of the same graph, same queries,
-// same run. Prints medians, settled nodes and the ratios.
+// same run; the 10-stop optimised route list and its stop-order matrix with 1, 2, 4 and 8
+// threads; the first and the tenth route after the same network is loaded from its files.
+// Prints medians, settled nodes and the ratios.
 //
 //   bench_calc [--side=N] [--queries=N]      (defaults 1415 -> 2,002,225 nodes, 200 queries)
 #include <benchmark/benchmark.h>
@@ -19,7 +21,11 @@
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/calc/TKVcalc.h"
+#include "engine/netwriter/NetworkGraph.h"
 #include "engine/network/LargeArrays.h"
 
 namespace {
@@ -190,7 +196,10 @@ struct Series {
   double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-Series gAstar, gDijkstra, gBoost, gList2, gList10, gOrder10, gFloor10;
+Series gAstar, gDijkstra, gBoost, gList2, gFloor10;
+// The 10-stop list and its matrix by thread count.
+constexpr int kThreads[] = {1, 2, 4, 8};
+Series gList10[4], gOrder10[4];
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
@@ -253,9 +262,10 @@ std::vector<int32_t> PickStops(std::mt19937& rng, int stops) {
   return links;
 }
 
-void RunList(Series& s, int stops, int reps, bool list = true) {
+void RunList(Series& s, int stops, int reps, bool list = true, int threads = 1) {
   World& w = *gWorld;
   TKVcalc& c = w.calc;
+  c.SetThreads(threads);
   c.SetFastest();
   c.SetAlpha(c.OptimumAlpha());
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tramanta-bench-calc";
@@ -413,16 +423,112 @@ void BM_RouteList2(benchmark::State& st) {
   Report(st, gList2);
 }
 void BM_RouteList10(benchmark::State& st) {
-  for (auto _ : st) RunList(gList10, 10, 5);
-  Report(st, gList10);
+  const auto k = static_cast<size_t>(st.range(0));
+  for (auto _ : st) RunList(gList10[k], 10, 5, true, kThreads[k]);
+  Report(st, gList10[k]);
+  st.counters["threads"] = kThreads[k];
 }
 void BM_Floor10(benchmark::State& st) {
   for (auto _ : st) RunFloor(gFloor10, 10, 5);
   Report(st, gFloor10);
 }
 void BM_StopOrder10(benchmark::State& st) {
-  for (auto _ : st) RunList(gOrder10, 10, 5, false);
-  Report(st, gOrder10);
+  const auto k = static_cast<size_t>(st.range(0));
+  for (auto _ : st) RunList(gOrder10[k], 10, 5, false, kThreads[k]);
+  Report(st, gOrder10[k]);
+  st.counters["threads"] = kThreads[k];
+}
+
+// The same network written as network files once, for the load series.
+struct Files {
+  std::filesystem::path dir;
+  std::vector<int32_t> number;  // generated node -> node number in the files
+  ~Files() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+};
+
+void WriteFiles(Files& f) {
+  const TKVnetBase& net = gWorld->net;
+  TNetworkGraph g;
+  g.Reserve(static_cast<size_t>(net.FNodeCount), static_cast<size_t>(net.FLinkCount), 0);
+  for (int32_t v = 1; v <= net.FNodeCount; ++v) g.AddNode(net.FNodeX[static_cast<size_t>(v)], net.FNodeY[static_cast<size_t>(v)]);
+  for (int32_t l = 1; l <= net.FLinkCount; ++l) {
+    g.AddLink(net.FFromNode[static_cast<size_t>(l)], net.FToNode[static_cast<size_t>(l)], net.FLinkDist[static_cast<size_t>(l)], 0);
+    if (const int32_t closed = net.LinkClosedFlags(l)) g.SetStoredClosure(l, static_cast<int16_t>(closed));
+  }
+  f.dir = std::filesystem::temp_directory_path() / ("tramanta-bench-calc-net-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(f.dir);
+  TNetWriteOptions o;
+  o.WriteSpatialIndex = false;
+  o.WriteAttributes = false;
+  o.WriteRoadNames = false;
+  if (WriteNetwork(g, f.dir.string() + "/", o) != 0) std::abort();
+  f.number = NetworkNodeNumbers(g);
+}
+
+double PlainReadMs(const std::filesystem::path& dir) {
+  std::vector<char> buf;
+  const auto t0 = Clock::now();
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const int fd = ::open(e.path().c_str(), O_RDONLY);
+    buf.resize(std::filesystem::file_size(e.path()));
+    size_t got = 0;
+    while (got < buf.size()) {
+      const ssize_t r = ::read(fd, buf.data() + got, buf.size() - got);
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  return Ms(t0, Clock::now());
+}
+
+// Per load: the load alone, the load with a calculator bound, plain read() of the same files,
+// then the same route ten times on the freshly loaded network: the first pays whatever is
+// left to prepare after the load.
+Series gLoadBare, gLoadBound, gRead, gRoute1, gRoute10, gRouteLater;
+
+void RunLoads(int loads) {
+  Files f;
+  WriteFiles(f);
+  const std::string dir = f.dir.string() + "/";
+  for (Series* s : {&gLoadBare, &gLoadBound, &gRead, &gRoute1, &gRoute10, &gRouteLater}) *s = {};
+  for (int r = 0; r < loads; ++r) {
+    {
+      TKVnetBase bare;
+      bare.SetDirectory(dir);
+      const auto t0 = Clock::now();
+      if (bare.NWLoad() != 0) std::abort();
+      gLoadBare.ms.push_back(Ms(t0, Clock::now()));
+    }
+    gRead.ms.push_back(PlainReadMs(f.dir));
+    TKVnetBase net;
+    TKVcalc calc;
+    net.SetDirectory(dir);
+    calc.BindNet(&net);
+    const auto t0 = Clock::now();
+    if (net.NWLoad() != 0) std::abort();
+    gLoadBound.ms.push_back(Ms(t0, Clock::now()));
+    calc.SetFastest();
+    calc.SetAlpha(calc.OptimumAlpha());
+    for (int q = 0; q < 10; ++q) {
+      const auto [a, b] = gWorld->queries[static_cast<size_t>(r) % gWorld->queries.size()];
+      const auto t1 = Clock::now();
+      benchmark::DoNotOptimize(calc.Route(f.number[static_cast<size_t>(a)], f.number[static_cast<size_t>(b)]));
+      const double ms = Ms(t1, Clock::now());
+      (q == 0 ? gRoute1 : gRouteLater).ms.push_back(ms);
+      if (q == 9) gRoute10.ms.push_back(ms);
+    }
+  }
+}
+
+void BM_LoadAndRoutes(benchmark::State& st) {
+  for (auto _ : st) RunLoads(3);
+  st.counters["route1_ms"] = gRoute1.Median();
+  st.counters["route10_ms"] = gRoute10.Median();
 }
 
 double MaxRelDiff(const Series& a, const Series& b) {
@@ -457,8 +563,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Route/Alpha0", BM_RouteDijkstra)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Boost/dijkstra_shortest_paths", BM_BoostDijkstra)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RouteList/2stops", BM_RouteList2)->Iterations(1)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("RouteList/10stops", BM_RouteList10)->Iterations(1)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("StopOrder/10stops", BM_StopOrder10)->Iterations(1)->Unit(benchmark::kMillisecond);
+  for (size_t k = 0; k < 4; ++k)
+    benchmark::RegisterBenchmark(("RouteList/10stops/threads:" + std::to_string(kThreads[k])).c_str(), BM_RouteList10)
+        ->Arg(static_cast<int64_t>(k))->Iterations(1)->Unit(benchmark::kMillisecond);
+  for (size_t k = 0; k < 4; ++k)
+    benchmark::RegisterBenchmark(("StopOrder/10stops/threads:" + std::to_string(kThreads[k])).c_str(), BM_StopOrder10)
+        ->Arg(static_cast<int64_t>(k))->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Load/FirstAndTenthRoute", BM_LoadAndRoutes)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Floor/10stops", BM_Floor10)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&rc, rest.data());
   benchmark::RunSpecifiedBenchmarks();
@@ -472,9 +583,32 @@ int main(int argc, char** argv) {
   row("Route, Alpha = 0", gDijkstra);
   row("Boost dijkstra_shortest_paths", gBoost);
   row("RouteList, 2 stops, optimised", gList2);
-  row("RouteList, 10 stops, optimised", gList10);
-  row("  of which stop order (matrix)", gOrder10);
-  row("reference floor of that matrix", gFloor10);
+  row("reference floor of 10-stop matrix", gFloor10);
+  bool same = true;
+  for (size_t k = 0; k < 4; ++k) {
+    if (gList10[k].ms.empty() && gOrder10[k].ms.empty()) continue;
+    std::printf("\n%d thread%s\n", kThreads[k], kThreads[k] == 1 ? "" : "s");
+    row("RouteList, 10 stops, optimised", gList10[k]);
+    row("  stop order alone (matrix)", gOrder10[k]);
+    for (size_t j = 0; j < k; ++j) {
+      if (!gList10[j].ms.empty() && !gList10[k].ms.empty())
+        same = same && gList10[j].cost == gList10[k].cost && gList10[j].settled == gList10[k].settled;
+      if (!gOrder10[j].ms.empty() && !gOrder10[k].ms.empty())
+        same = same && gOrder10[j].cost == gOrder10[k].cost && gOrder10[j].settled == gOrder10[k].settled;
+    }
+  }
+  std::printf("\n10-stop results (times, costs, settled nodes) equal for every thread count: %s\n", same ? "yes" : "NO");
+  if (!gRoute1.ms.empty()) {
+    std::printf("\nafter a load (%zu loads of the same network from its files):\n", gRoute1.ms.size());
+    row("NWLoad, no calculator bound", gLoadBare);
+    row("NWLoad, calculator bound", gLoadBound);
+    row("plain read() of the same files", gRead);
+    row("first route after the load", gRoute1);
+    row("tenth route after the load", gRoute10);
+    row("routes 2-10 after the load", gRouteLater);
+    std::printf("NWLoad with a calculator bound reads at %.2f x plain read() speed (target >= 0.5)\n",
+                gRead.Median() / gLoadBound.Median());
+  }
   if (!gBoost.ms.empty()) {
     if (!gAstar.ms.empty())
       std::printf("\nBoost / A* median: %.2f x (target >= 2)\n", gBoost.Median() / gAstar.Median());
@@ -484,6 +618,8 @@ int main(int argc, char** argv) {
     if (!gAstar.ms.empty()) std::printf("largest cost difference A* vs Boost: %.2e\n", MaxRelDiff(gAstar, gBoost));
   }
   if (!gFloor10.ms.empty()) std::printf("memory latency: %.0f ns per dependent load\n", MemoryLatencyNs());
-  if (!gList10.ms.empty()) std::printf("10-stop RouteList worst: %.0f ms (target < 2000)\n", gList10.Max());
+  if (!gList10[2].ms.empty())
+    std::printf("10-stop RouteList with 4 threads: median %.0f ms, worst %.0f ms (target < 1500)\n", gList10[2].Median(),
+                gList10[2].Max());
   return 0;
 }

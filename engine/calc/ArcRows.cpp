@@ -103,9 +103,15 @@ void TArcRows::FillCosts(const TKVnetBase& net, const double k[4], int32_t threa
   FCostsValid = true;
 }
 
+void TArcRows::Prepare(const TKVnetBase& net, int32_t threads) {
+  if (!Built(net))
+    Build(net, threads);
+  else if (FSignsStale)
+    RefreshSigns(net, threads);
+}
+
 void TArcRows::Ensure(const TKVnetBase& net, const double k[4], int32_t threads) {
-  if (!Built(net)) Build(net, threads);
-  if (FSignsStale) RefreshSigns(net, threads);
+  Prepare(net, threads);
   if (!FCostsValid || !std::equal(k, k + 4, FK)) FillCosts(net, k, threads);
 }
 

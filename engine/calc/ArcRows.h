@@ -4,9 +4,9 @@
 // sign (negative: not enterable from this node); Cost and Extra are the link's cost and extra
 // under the cost factors in K.
 //
-// The rows are built when a network is loaded (in parallel, the topology only changes then);
-// a closure or an attribute load only marks the signs stale, a change of cost factors or link
-// times the costs, and each is refreshed by one pass before the next search.
+// The rows are built once per network (in parallel, when its load finishes, or by the first
+// search); a closure or an attribute load only marks the signs stale, a change of cost factors
+// or link times the costs, and each is refreshed by one pass before the next search.
 #include <cstdint>
 
 #include "engine/network/LargeArrays.h"
@@ -35,6 +35,8 @@ class TArcRows {
   // Brings signs and costs up to date for the factors k (distance and time for the cost,
   // then for the extra); builds the rows first when they are missing.
   void Ensure(const TKVnetBase& net, const double k[4], int32_t threads);
+  // The same without the costs.
+  void Prepare(const TKVnetBase& net, int32_t threads);
 
  private:
   void RefreshSigns(const TKVnetBase& net, int32_t threads);

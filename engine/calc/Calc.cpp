@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "engine/calc/TKVcalc.h"
@@ -16,6 +17,7 @@ TKVcalc::TKVcalc() : FThreads(static_cast<int32_t>(std::max(1u, std::thread::har
 }
 
 TKVcalc::~TKVcalc() {
+  WaitPrepared();
   if (FNet) FNet->DetachCalc(this);
   FNet = nullptr;
 }
@@ -25,6 +27,7 @@ bool TKVcalc::Turnmode() const { return FNet->FTurnmode; }
 
 void TKVcalc::BindNet(TKVnetBase* net) {
   if (net == FNet) return;
+  WaitPrepared();
   if (net == nullptr) {
     FNet = nullptr;
     return;
@@ -37,6 +40,7 @@ void TKVcalc::BindNet(TKVnetBase* net) {
 
 void TKVcalc::AllocateSearchArrays() {
   if (!FNet) return;
+  WaitPrepared();
   DropWorkers();
   FOwnArcs.Clear();
   FNodeUnit.clear();
@@ -66,9 +70,39 @@ void TKVcalc::AllocateSearchArrays() {
   FMarkedNodes.Clear();
   FMarkedNodes.Resize(nodes);
   FLocationMarks.clear();
-  // Built now, with the load, so the first search costs what a later one does. Turn-mode
-  // searches read the network's own arrays; workers read their owner's rows.
-  if (!FNet->FTurnmode && FArcRows == &FOwnArcs) FOwnArcs.Build(*FNet, FThreads);
+}
+
+// Arc rows, their signs and costs and the nodes' unit vectors made ready with the load, so the
+// first search costs what a later one does. Turn-mode searches read the network's own arrays.
+void TKVcalc::LoadFinished() {
+  WaitPrepared();
+  if (!FNet || !FNet->NWLoaded() || FNet->FTurnmode || FArcRows != &FOwnArcs) return;
+  // Everything the thread needs to know is decided here.
+  const TKVnetBase* net = FNet;
+  const int32_t threads = FThreads;
+  const bool units = net->FCoord == LatLong;
+  // Costs only for factors already chosen: choosing defaults is the first search's business.
+  const bool factors = (FCostTime != 0 || FCostDist != 0) && (FExtraTime != 0 || FExtraDist != 0);
+  const double k[4] = {static_cast<double>(FCostDist) / net->FOutputUnitKm, FCostTime,
+                       static_cast<double>(FExtraDist) / net->FOutputUnitKm, FExtraTime};
+  auto prepare = [this, net, threads, units, factors, k] {
+    try {
+      if (units) ComputeUnitVectors(threads);
+      if (factors)
+        FOwnArcs.Ensure(*net, k, threads);
+      else
+        FOwnArcs.Prepare(*net, threads);
+    } catch (...) {
+      // Out of memory: the first search builds what it needs, or reports it.
+      FOwnArcs.Clear();
+      FNodeUnit.clear();
+    }
+  };
+  try {
+    FPrepare = std::thread(prepare);
+  } catch (const std::system_error&) {
+    // No thread: the first search prepares.
+  }
 }
 
 void TKVcalc::EnsureArcs() {
@@ -129,6 +163,7 @@ int32_t TKVcalc::BestNode() {
 
 void TKVcalc::ResolveBestNode() {
   if (!FBestPending) return;
+  WaitPrepared();
   FBestPending = false;
   double rank;
   for (int32_t v : FTouched) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/calc/ParallelRanges.h"
 #include "engine/calc/TKVcalc.h"
 
 namespace kvnet {
@@ -13,22 +14,30 @@ constexpr double kEarthRadius = 6378.13;
 }  // namespace
 
 void TKVcalc::EnsureUnitVectors() {
+  WaitPrepared();
+  FUnitLatLong = FNet->FCoord == LatLong;
+  if (FUnitLatLong) ComputeUnitVectors(FThreads);
+}
+
+// Node coordinates change only with a load, which drops the vectors.
+void TKVcalc::ComputeUnitVectors(int32_t threads) {
   const TKVnetBase& net = *FNet;
-  FUnitLatLong = net.FCoord == LatLong;
-  if (!FUnitLatLong) return;
   const size_t n = static_cast<size_t>(net.FNodeCount) + 1;
   if (FNodeUnit.size() == 3 * n) return;
   FNodeUnit.assign(3 * n, 0);
   constexpr double d2r = 3.14159265358979323846 / 180;
-  for (size_t v = 1; v < n; ++v) {
-    const double lon = net.FNodeX[v] * d2r, lat = net.FNodeY[v] * d2r;
-    FNodeUnit[3 * v] = std::cos(lat) * std::cos(lon);
-    FNodeUnit[3 * v + 1] = std::cos(lat) * std::sin(lon);
-    FNodeUnit[3 * v + 2] = std::sin(lat);
-  }
+  ParallelRanges(n - 1, threads, [&](size_t lo, size_t hi) {
+    for (size_t v = lo + 1; v <= hi; ++v) {
+      const double lon = net.FNodeX[v] * d2r, lat = net.FNodeY[v] * d2r;
+      FNodeUnit[3 * v] = std::cos(lat) * std::cos(lon);
+      FNodeUnit[3 * v + 1] = std::cos(lat) * std::sin(lon);
+      FNodeUnit[3 * v + 2] = std::sin(lat);
+    }
+  });
 }
 
 void TKVcalc::PrepareSearch(bool heuristic, double tx, double ty) {
+  WaitPrepared();
   const TKVnetBase& net = *FNet;
   FK1 = static_cast<double>(FCostDist) / net.FOutputUnitKm;
   FK2 = FCostTime;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/calc/ArcRows.h"
@@ -34,16 +35,24 @@ class TKVcalc : public TBoundCalc {
   void AllocateSearchArrays() override;
   // Link times or units changed: the arc costs are refilled before the next search.
   void DropMaxLinkCost() override {
+    WaitPrepared();
     FMaxLinkCost = 0;
-    FNodeUnit.clear();
     FOwnArcs.CostsChanged();
   }
   void NetworkDestroyed() override {
+    WaitPrepared();
     DropWorkers();
     FNet = nullptr;
   }
   // Closures changed: only the signs of the arc rows are copied again.
-  void AdjacencyChanged() override { FOwnArcs.SignsChanged(); }
+  void AdjacencyChanged() override {
+    WaitPrepared();
+    FOwnArcs.SignsChanged();
+  }
+  // Prepares arc rows and unit vectors on a thread of their own; the next search, or any
+  // change of the network, waits for it.
+  void LoadFinished() override;
+  void NetworkChanging() override { WaitPrepared(); }
   void GrowRouteArrays();
   void ClearMaxLinkCost() { FMaxLinkCost = 0; }
 
@@ -210,8 +219,8 @@ class TKVcalc : public TBoundCalc {
   // Worker k (0-based), bound to this network without being attached to it, reading this
   // calculator's arc rows; created on first use and kept until the network changes.
   TKVcalc& Worker(size_t k);
-  // Exchanges what a search leaves (labels, marks, start) with another calculator's.
-  void SwapSearchState(TKVcalc& o);
+  // Takes what another calculator's search left (labels, marks, start).
+  void CopySearchState(const TKVcalc& o);
   // Gives a worker the settings that shape a search.
   void CopySearchSettings(TKVcalc& w) const;
   void DropWorkers();
@@ -404,6 +413,12 @@ class TKVcalc : public TBoundCalc {
   TArcRows FOwnArcs;
   const TArcRows* FArcRows = &FOwnArcs;
   void EnsureArcs();
+  // The preparation started when a load finished; it writes only FOwnArcs and FNodeUnit.
+  std::thread FPrepare;
+  void WaitPrepared() {
+    if (FPrepare.joinable()) FPrepare.join();
+  }
+  void ComputeUnitVectors(int32_t threads);
   // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
   TNetArray<double> FNodeUnit;
   bool FUnitLatLong = false;

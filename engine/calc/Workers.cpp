@@ -1,7 +1,6 @@
 // The calculators that run searches for this one on other threads.
 #include <algorithm>
 #include <new>
-#include <utility>
 
 #include "engine/calc/TKVcalc.h"
 
@@ -48,27 +47,28 @@ void TKVcalc::CopySearchSettings(TKVcalc& w) const {
     w.ExtraVarDrop();
 }
 
-void TKVcalc::SwapSearchState(TKVcalc& o) {
-  using std::swap;
-  swap(FNodeLab, o.FNodeLab);
-  swap(FTouched, o.FTouched);
-  swap(FNodeLabelsClean, o.FNodeLabelsClean);
-  swap(FLinkCostAlong, o.FLinkCostAlong);
-  swap(FLinkCostAgainst, o.FLinkCostAgainst);
-  swap(FLinkExtraAlong, o.FLinkExtraAlong);
-  swap(FLinkExtraAgainst, o.FLinkExtraAgainst);
-  swap(FLinkPredAlong, o.FLinkPredAlong);
-  swap(FLinkPredAgainst, o.FLinkPredAgainst);
-  swap(FLinkBestAlong, o.FLinkBestAlong);
-  swap(FLinkBestAgainst, o.FLinkBestAgainst);
-  swap(FTouchedLinks, o.FTouchedLinks);
-  swap(FTurnLabelsClean, o.FTurnLabelsClean);
-  swap(FMarkedNodes, o.FMarkedNodes);
-  swap(FLocationMarks, o.FLocationMarks);
-  swap(FStartLink, o.FStartLink);
-  swap(FStartPercent, o.FStartPercent);
-  swap(FStartNode, o.FStartNode);
-  swap(FStop, o.FStop);
+// Copied into this calculator's own arrays (same sizes, so nothing is allocated): they keep
+// the pages they were given, and the worker keeps its own.
+void TKVcalc::CopySearchState(const TKVcalc& o) {
+  FNodeLab = o.FNodeLab;
+  FTouched = o.FTouched;
+  FNodeLabelsClean = o.FNodeLabelsClean;
+  FLinkCostAlong = o.FLinkCostAlong;
+  FLinkCostAgainst = o.FLinkCostAgainst;
+  FLinkExtraAlong = o.FLinkExtraAlong;
+  FLinkExtraAgainst = o.FLinkExtraAgainst;
+  FLinkPredAlong = o.FLinkPredAlong;
+  FLinkPredAgainst = o.FLinkPredAgainst;
+  FLinkBestAlong = o.FLinkBestAlong;
+  FLinkBestAgainst = o.FLinkBestAgainst;
+  FTouchedLinks = o.FTouchedLinks;
+  FTurnLabelsClean = o.FTurnLabelsClean;
+  FMarkedNodes = o.FMarkedNodes;
+  FLocationMarks = o.FLocationMarks;
+  FStartLink = o.FStartLink;
+  FStartPercent = o.FStartPercent;
+  FStartNode = o.FStartNode;
+  FStop = o.FStop;
 }
 
 void TKVcalc::DropWorkers() {

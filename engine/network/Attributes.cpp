@@ -77,6 +77,7 @@ int32_t TKVnetBase::AttributeLoadFile(bool oneway, const std::string& path) {
     file.ReadBulk(words.data() + 1, 2 * static_cast<int64_t>(L));
     T32EnCoder coder(FEncryptionKey);
     coder.DecodeWords16(words.data() + 1, static_cast<size_t>(L));
+    AttachedCalcsNetworkChanging();
 
     for (int32_t s = 1; s <= FLevels; ++s)
       for (int32_t& e : FAdjacency[s])
@@ -119,6 +120,7 @@ int32_t TKVnetBase::AttributeLoadFile(bool oneway, const std::string& path) {
     AttachedCalcsReset();
     AttachedCalcsAdjacencyChanged();
     FMaxAirSpeed = 0;
+    AttachedCalcsLoadFinished();
     return 0;
   } catch (const TNetFileError&) {
     return -31;
@@ -132,6 +134,7 @@ int32_t TKVnetBase::AttributeLoadFile(bool oneway, const std::string& path) {
 int32_t TKVnetBase::CloseLink(int32_t link, int16_t code) {
   if (!FLoaded) return -10;
   if (!CheckLink(link) || !IsCode(code)) return -30;
+  AttachedCalcsNetworkChanging();
   SetEntrySign(*this, FToNode[link], link, (code & 512) != 0);
   SetEntrySign(*this, FFromNode[link], link, (code & 1024) != 0);
   AttachedCalcsAdjacencyChanged();

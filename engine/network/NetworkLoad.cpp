@@ -40,6 +40,7 @@ void TKVnetBase::RaiseLoadProgress(int& last, int value) {
 }
 
 int32_t TKVnetBase::NWLoad() {
+  AttachedCalcsNetworkChanging();
   if (FLoaded) NWUnLoad();
   for (const char* name : {kNodeFile, kLinkFile, kDistFile, kCoordFile})
     if (!FileExists(FDirectory + name)) return -31;
@@ -249,6 +250,7 @@ int32_t TKVnetBase::NWLoad() {
     AttachedCalcsReset();
     AttachedCalcsAdjacencyChanged();
     CoordinateWindowUpdate();
+    AttachedCalcsLoadFinished();
     RaiseLoadProgress(lastProgress, 0);
     return 0;
   } catch (const TNetFileError&) {
@@ -334,6 +336,7 @@ int32_t TKVnetBase::LoadSpatialIndex(const std::string& path,
 }
 
 void TKVnetBase::NWUnLoad() {
+  AttachedCalcsNetworkChanging();
   FLinkCount = 0;
   FNodeCount = 0;
   FLoaded = false;

@@ -199,6 +199,16 @@ void TKVnetBase::AttachedCalcsAdjacencyChanged() {
     if (c) c->AdjacencyChanged();
 }
 
+void TKVnetBase::AttachedCalcsNetworkChanging() {
+  for (TBoundCalc* c : FCalcs)
+    if (c) c->NetworkChanging();
+}
+
+void TKVnetBase::AttachedCalcsLoadFinished() {
+  for (TBoundCalc* c : FCalcs)
+    if (c) c->LoadFinished();
+}
+
 std::string TKVnetBase::ErrorMsg(int32_t code) {
   switch (code) {
     case 0: return "No error";

@@ -38,6 +38,11 @@ class TBoundCalc {
   // Signs in FAdjacency changed (a link closed or reopened, attributes loaded), for a
   // calculator that keeps its own copy of them.
   virtual void AdjacencyChanged() {}
+  // A load of the network or of its attributes finished: the time to prepare what the next
+  // search would otherwise prepare first.
+  virtual void LoadFinished() {}
+  // The network's arrays are about to change: stop reading them.
+  virtual void NetworkChanging() {}
 };
 
 // Output format codes of the network's own GIS output (values of the GIS writer's format).
@@ -204,6 +209,8 @@ class TKVnetBase {
   void AttachedCalcsResize();
   void AttachedCalcsReset();
   void AttachedCalcsAdjacencyChanged();
+  void AttachedCalcsLoadFinished();
+  void AttachedCalcsNetworkChanging();
 
   // ---- Shape points ----
   int32_t LinkPolyline(int32_t link, TSegments& segments);
