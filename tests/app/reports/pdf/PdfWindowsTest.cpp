@@ -1,0 +1,83 @@
+// The report, quote and company windows over the builders.
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/reports/ui/ReportForms.h"
+#include "tests/app/reports/pdf/PdfTestSupport.h"
+
+using namespace pdftest;
+
+namespace {
+
+class Windows : public PdfFixture {
+ protected:
+  void SetUp() override {
+    PdfFixture::SetUp();
+    app.route.result.Itinerary = {DirectionItem{}, Item(ItemOrigin, "Origen en A"), Item(ItemDestination, "Destino en B")};
+    app.route.result.CostTexts[CostTotalText] = "$ 9,547.61";
+  }
+  RouteUi ui;
+  int focused = 0;
+};
+
+}  // namespace
+
+TEST_F(Windows, ReportWindowPassesItsTickedSectionsAndCloses) {
+  FormReport1 w(app, ui);
+  w.focusMap = [this] { ++focused; };
+  EXPECT_TRUE(w.Check[0]->isChecked());
+  for (int i = 1; i <= 7; ++i) EXPECT_FALSE(w.Check[i]->isChecked()) << i;
+  w.Check[5]->setChecked(true);
+  dialogs->names = {t.path("reporte")};
+  w.show();
+  w.BtnReport_Click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(focused, 1);
+  ASSERT_TRUE(QFileInfo::exists(t.path("reporte.pdf")));
+  EXPECT_EQ(t.opened(), std::vector<std::string>{t.path("reporte.pdf").toStdString()});
+}
+
+TEST_F(Windows, QuoteWindowRefusesABlankClientOrProfit) {
+  FormQuote w(app, ui);
+  EXPECT_TRUE(w.Label2->text().contains(QStringLiteral("$ 9,547.61")));
+  EXPECT_TRUE(w.ChkCost->isChecked());
+  w.TxtName->setText(QStringLiteral("   "));
+  w.BtnReport_Click();
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text, QStringLiteral("Introduzca el nombre de su cliente."));
+  w.TxtName->setText(QStringLiteral(" Cliente "));
+  w.BtnReport_Click();
+  ASSERT_EQ(t.boxes->messages.size(), 2u);
+  EXPECT_EQ(t.boxes->messages[1].text, QStringLiteral("Introduzca el % de utilidad del servicio."));
+  EXPECT_TRUE(dialogs->shown.empty());
+  w.TxtProfit->setText(QStringLiteral("0,15"));
+  dialogs->names = {t.path("cotizacion.pdf")};
+  w.BtnReport_Click();
+  EXPECT_TRUE(QFileInfo::exists(t.path("cotizacion.pdf")));
+}
+
+TEST_F(Windows, CompanyWindowShowsSavesAndRemovesTheLogo) {
+  const QString logo = t.path("logo.png");
+  ScriptedHost::Plain(40, 20, Qt::blue).save(logo, "PNG");
+  {
+    FormCompany w(app);
+    EXPECT_EQ(w.TxtName->text(), QString());
+    EXPECT_EQ(w.TxtPath->text(), QStringLiteral(" "));
+    EXPECT_EQ(w.TxtName->maxLength(), 100);
+    dialogs->names = {logo};
+    w.BtnLocate_Click();
+    EXPECT_EQ(w.TxtPath->text(), QStringLiteral(" ") + logo);
+    w.TxtName->setText(QStringLiteral("Fletes del Norte"));
+    w.BtnSave_Click();
+  }
+  EXPECT_TRUE(QFileInfo::exists(t.dataFolder() + QStringLiteral("/31806.stp")));
+  {
+    FormCompany w(app);
+    EXPECT_EQ(w.TxtName->text(), QStringLiteral("Fletes del Norte"));
+    EXPECT_EQ(w.TxtPath->text(), QStringLiteral(" ") + logo);
+    w.BtnRemove_Click();
+    w.BtnSave_Click();
+  }
+  EXPECT_FALSE(QFileInfo::exists(t.dataFolder() + QStringLiteral("/31806.stp")));
+  EXPECT_TRUE(t.boxes->messages.empty());
+}
