@@ -20,6 +20,7 @@
 #include "app/mainwindow/FmainWidgets.h"
 #include "app/places/DocumentHost.h"
 #include "app/places/PlacesHost.h"
+#include "app/reports/exports/TextReport.h"
 #include "app/route/RoutePlanning.h"
 #include "app/route/ui/RouteDrawing.h"
 #include "app/vehicles/VehicleExchange.h"
@@ -151,6 +152,9 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   void OpenContour();
   void OpenSections();
   void OpenAlerts();
+  void OpenTextReport();
+  // A result window's text button runs the text report with these blocks.
+  void ConnectTextButton(QPushButton* button, const RouteExports::TextBlocks& blocks);
   // The weight and size table editor, modal.
   void OpenVehicleClassTable();
 
@@ -247,6 +251,7 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   QPushButton* BtnTxt = nullptr;
   QPushButton* BtnExcel = nullptr;
   QPushButton* BtnPDF = nullptr;
+  QPushButton* BtnPrint = nullptr;
   QPointer<FormSpeeds> formSpeeds;
   QPointer<FormVehicle2> formVehicle2;
   QPointer<FormDirections> formDirections;

@@ -11,6 +11,7 @@
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/MapOptions.h"
 #include "app/map/MapPrint.h"
+#include "app/reports/ui/ExportWindows.h"
 #include "app/places/ExcelExport.h"
 #include "app/places/RouteFiles.h"
 #include "app/places/ui/FormAddress.h"
@@ -144,8 +145,10 @@ void Fmain::CreateMenus() {
   connect(add(MenuRuta, {"MenuCalcularRuta", "&Calcular Ruta", QKeySequence(Qt::Key_F12)}, false), &QAction::triggered,
           this, [this] { BtnCalculate_Click(); });
   MenuRuta->addSeparator();
-  add(MenuRuta, {"MenuExportRoute1", "&Exportar Ruta KML", {}}, false);
-  add(MenuRuta, {"MenuExportRoute2", "&Exportar Ruta XML", {}}, false);
+  connect(add(MenuRuta, {"MenuExportRoute1", "&Exportar Ruta KML", {}}), &QAction::triggered, this,
+          [this] { ProgramExports::RouteKml(app_, *this); });
+  connect(add(MenuRuta, {"MenuExportRoute2", "&Exportar Ruta XML", {}}), &QAction::triggered, this,
+          [this] { ProgramExports::RouteXml(app_, *this); });
 
   MenuTools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
   connect(add(MenuTools, {"MenuBuscarDom", "&Buscar (1)", QKeySequence(Qt::CTRL | Qt::Key_B)}), &QAction::triggered,

@@ -14,6 +14,7 @@
 #include "app/mainwindow/FmainPictures.h"
 #include "app/mainwindow/FormSpeeds.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/reports/ui/ExportWindows.h"
 #include "app/route/ResultDisplay.h"
 #include "app/vehicles/ui/FormVehicle2.h"
 #include "app/vehicles/ui/VehicleClasses.h"
@@ -42,7 +43,7 @@ const std::pair<int, const char*> kReports[12] = {
     {5, "Reporte PDF"},    {10, "Reporte TXT"},    {12, "Exportar XML"},    {11, "Exportar KML"}};
 
 // The reports whose windows are part of the program; the others stay disabled.
-bool ReportBuilt(int index) { return index == 2 || index == 3 || index == 4 || index == 6 || index == 7 || index == 8 || index == 9; }
+bool ReportBuilt(int index) { return (index >= 2 && index <= 4) || (index >= 6 && index <= 12); }
 
 QString DateText(double serial) {
   int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -75,10 +76,20 @@ QWidget* Fmain::BuildResultsTab() {
     b->setFlat(true);
     b->setToolTip(QString::fromLatin1(tip));
     b->setCursor(Qt::PointingHandCursor);
-    b->setEnabled(false);  // the route reports are not part of the program yet
+    b->setEnabled(false);  // until a route is held
     head->addWidget(b);
     (kind == 't' ? BtnTxt : kind == 'x' ? BtnExcel : BtnPDF) = b;
   }
+  BtnPrint = new QPushButton(QStringLiteral("IMP"), page);
+  BtnPrint->setFixedSize(Px(450), Px(450));
+  BtnPrint->setFlat(true);
+  BtnPrint->setToolTip(QStringLiteral(" Imprimir Resultados "));
+  BtnPrint->setCursor(Qt::PointingHandCursor);
+  BtnPrint->setEnabled(false);
+  head->addWidget(BtnPrint);
+  connect(BtnTxt, &QPushButton::clicked, this, [this] { ProgramExports::TextReport(app_, *this, {1, 0, 0, 0, 0, 0, 0}); });
+  connect(BtnExcel, &QPushButton::clicked, this, [this] { ProgramExports::RouteExcel(app_, *this); });
+  connect(BtnPrint, &QPushButton::clicked, this, [this] { ProgramExports::PrintSummary(app_, *this); });
   summary->addLayout(head);
   PictureBox12 = new QLabel(page);
   PictureBox12->setFixedSize(kVehiclePicture);
@@ -244,6 +255,7 @@ void Fmain::ShowRouteResults() {
 
 void Fmain::ShowReportsEnabled(bool held) {
   for (const auto& [index, frame] : BtnReport) frame->setEnabled(held && ReportBuilt(index));
+  for (QPushButton* b : {BtnTxt, BtnExcel, BtnPrint}) b->setEnabled(held);
 }
 
 void Fmain::LblReport_Click(int index) {
@@ -258,6 +270,9 @@ void Fmain::LblReport_Click(int index) {
     case 4: Step("OpenRouteVehicle", [&] { OpenRouteVehicle(); }); break;
     case 9: Step("OpenSections", [&] { OpenSections(); }); break;
     case 8: Step("OpenAlerts", [&] { OpenAlerts(); }); break;
+    case 10: Step("OpenTextReport", [&] { OpenTextReport(); }); break;
+    case 11: Step("ExportRouteKml", [&] { ProgramExports::RouteKml(app_, *this); }); break;
+    case 12: Step("ExportRouteXml", [&] { ProgramExports::RouteXml(app_, *this); }); break;
     default: break;
   }
 }
@@ -299,6 +314,9 @@ void Fmain::OpenRouteVehicle() {
   hooks.focusMap = [this] { FocusMap(); };
   auto* form = new FormVehicle2(app_, app_.route.result.Vehicle, hooks, this);
   formVehicle2 = form;
+  ConnectTextButton(form->BtnTxt, {0, 0, 0, 0, 0, 1, 0});
+  form->BtnExcel->setEnabled(true);
+  connect(form->BtnExcel, &QPushButton::clicked, this, [this] { ProgramExports::VehicleExcel(app_, *this); });
   form->show();
   form->SetFocusForm();
 }
@@ -312,8 +330,24 @@ W* ShowResultWindow(W* form, QPointer<W>& slot) {
   return form;
 }
 
+void Fmain::ConnectTextButton(QPushButton* button, const RouteExports::TextBlocks& blocks) {
+  button->setEnabled(true);
+  connect(button, &QPushButton::clicked, this, [this, blocks] { ProgramExports::TextReport(app_, *this, blocks); });
+}
+
 void Fmain::OpenItinerary(int32_t mode) {
-  ShowResultWindow(new FormDirections(app_, *this, this), formDirections)->ReceiveInstruction(mode);
+  auto* form = ShowResultWindow(new FormDirections(app_, *this, this), formDirections);
+  form->ReceiveInstruction(mode);
+  // Mode 1 the itinerary, 2 the toll booths, 3 the stops.
+  ConnectTextButton(form->BtnTxt, {0, int16_t(mode == 1), int16_t(mode == 3), int16_t(mode == 2), 0, 0, 0});
+}
+
+void Fmain::OpenTextReport() {
+  auto* form = new FormReport2(app_, *this, this);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->focusMap = [this] { FocusMap(); };
+  form->show();
+  form->SetFocusForm();
 }
 
 void Fmain::OpenContour() {
@@ -329,12 +363,17 @@ void Fmain::OpenContour() {
   ShowResultWindow(form, formContour)->SetFocusForm();
 }
 
-void Fmain::OpenSections() { ShowResultWindow(new FormRPD(app_, *this, this), formRPD)->PopulateRPDList(); }
+void Fmain::OpenSections() {
+  auto* form = ShowResultWindow(new FormRPD(app_, *this, this), formRPD);
+  form->PopulateRPDList();
+  ConnectTextButton(form->BtnTxt, {0, 0, 0, 0, 0, 0, 1});
+}
 
 void Fmain::OpenAlerts() {
   auto* form = ShowResultWindow(new FormSCT(app_, *this, [this] { BtnOptimize_Click(); }, this), formSCT);
   form->PopulateSCTList();
   form->SCTRemoveNC();
+  ConnectTextButton(form->BtnTxt, {0, 0, 0, 0, 1, 0, 0});
 }
 
 void Fmain::OpenVehicleClassTable() {

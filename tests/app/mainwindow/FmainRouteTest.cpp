@@ -220,9 +220,10 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_FALSE(w.PictureBox12->pixmap().isNull());
   EXPECT_TRUE(m.Menu("MenuZoomTrip")->isEnabled());
   // Only the windows the program has are offered.
-  for (int i : {2, 3, 4, 6, 7, 8, 9}) EXPECT_TRUE(w.BtnReport[i]->isEnabled()) << i;
-  for (int i : {1, 5, 10, 11, 12}) EXPECT_FALSE(w.BtnReport[i]->isEnabled()) << i;
-  EXPECT_FALSE(m.Menu("MenuExportRoute1")->isEnabled());
+  for (int i : {2, 3, 4, 6, 7, 8, 9, 10, 11, 12}) EXPECT_TRUE(w.BtnReport[i]->isEnabled()) << i;
+  for (int i : {1, 5}) EXPECT_FALSE(w.BtnReport[i]->isEnabled()) << i;
+  for (QPushButton* b : {w.BtnTxt, w.BtnExcel, w.BtnPrint}) EXPECT_TRUE(b->isEnabled());
+  EXPECT_TRUE(m.Menu("MenuExportRoute1")->isEnabled());
 
   // The report list: hover, then the route's vehicle window; Escape in the filter box closes it.
   Move(w.LblReport[4]);
