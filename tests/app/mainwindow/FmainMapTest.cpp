@@ -220,4 +220,14 @@ TEST(FmainMap, PicturesOnTheBundledData) {
   f.SaveShot(w, "fmainmap-pan-preview.png");
   QTest::mouseRelease(w.Map, Qt::LeftButton, {}, middle + QPoint(180, 90));
   f.SaveShot(w, "fmainmap-pan-done.png");
+  // The hover marker on a town in view.
+  for (const auto& c : m.cities.c31051) {
+    const QPoint at(MapView::LonToMapX(m.view, c.Lon) / 15, MapView::LatToMapY(m.view, c.Lat) / 15);
+    if (!w.Map->rect().adjusted(20, 60, -20, -20).contains(at)) continue;
+    MoveTo(w, at + QPoint(3, 2));
+    EXPECT_TRUE(w.ShpSel->isVisible());
+    EXPECT_FALSE(w.Map->toolTip().isEmpty());
+    f.SaveShot(w, "fmainmap-hover-town.png");
+    break;
+  }
 }
