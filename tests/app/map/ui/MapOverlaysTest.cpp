@@ -2,26 +2,13 @@
 // twips, and the pan preview shifts the back buffer over the land colour.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "app/map/MapState.h"
 #include "app/map/ui/MapOverlays.h"
 #include "platform/ui/SplashWindow.h"
-
-namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-}  // namespace
+#include "tests/app/core/CoreTestSupport.h"
 
 TEST(MapMenuBox, OpensAtThePointUpAndLeftAndStaysInsideTheMap) {
-  App();
+  coretest::QtApp();
   QWidget map;
   map.resize(600, 400);
   MapOverlays::MapMenuBox box(&map);
@@ -34,7 +21,7 @@ TEST(MapMenuBox, OpensAtThePointUpAndLeftAndStaysInsideTheMap) {
 }
 
 TEST(MapMenuBox, HighlightFollowsThePointer) {
-  App();
+  coretest::QtApp();
   QWidget map;
   MapOverlays::MapMenuBox box(&map);
   auto colour = [&](int i) { return box.MenuRight[static_cast<size_t>(i)]->palette().color(QPalette::WindowText); };
@@ -49,11 +36,24 @@ TEST(MapMenuBox, HighlightFollowsThePointer) {
 }
 
 TEST(PanPreview, BackBufferShiftedOverLand) {
-  App();
+  coretest::QtApp();
   platform::gdi::PictureBox back(40, 30), visible(40, 30);
   back.Clear(platform::gdi::RGB(0, 0, 255));
   MapOverlays::DrawPanPreview(visible, back.Image(), 10 * 15, -5 * 15);
   EXPECT_EQ(visible.PixelAt(5, 5), MapView::kLand);      // uncovered on the left
   EXPECT_EQ(visible.PixelAt(20, 26), MapView::kLand);    // and at the bottom
   EXPECT_EQ(visible.PixelAt(20, 10), platform::gdi::RGB(0, 0, 255));
+}
+
+TEST(HoverMarker, PlacedAndSizedFromItsTwipsAndHiddenWithoutObject) {
+  coretest::QtApp();
+  QWidget map;
+  map.resize(600, 400);
+  map.show();
+  MapOverlays::HoverMarker marker(&map);
+  marker.Apply({true, platform::gdi::RGB(255, 0, 0), 195, 1500, 3000}, 15);
+  EXPECT_EQ(marker.geometry(), QRect(100, 200, 13, 13));
+  EXPECT_TRUE(marker.isVisible());
+  marker.Apply({}, 15);
+  EXPECT_FALSE(marker.isVisible());
 }
