@@ -285,7 +285,11 @@ void Fmain::ShowProgress(int32_t min, int32_t max, int32_t value, const QString&
 
 void Fmain::HideProgress() { ProgressPanel->hide(); }
 
+// The lock counts: a window that unlocks after its own lock (the profile window opened while a
+// report is built, say) leaves the main window locked for the caller that locked it first. An
+// unlock without a lock changes nothing.
 void Fmain::LockMainWindow() {
+  ++lockDepth_;
   Step("DisableWindow", [&] {
     Tabs->setEnabled(false);
     Map->setEnabled(false);
@@ -296,6 +300,8 @@ void Fmain::LockMainWindow() {
 
 void Fmain::UnlockMainWindow() {
   if (closing_) return;
+  lockDepth_ = std::max(lockDepth_ - 1, 0);
+  if (lockDepth_ > 0) return;
   Step("EnableWindow", [&] {
     Tabs->setEnabled(true);
     Map->setEnabled(true);

@@ -39,6 +39,8 @@ class FormDirections;
 class FormSCT;
 class FormRPD;
 class FormContour;
+class FormReport1;
+class FormQuote;
 class MapInteraction;
 namespace MapGestures {
 class Machine;
@@ -155,6 +157,13 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   void OpenTextReport();
   // A result window's text button runs the text report with these blocks.
   void ConnectTextButton(QPushButton* button, const RouteExports::TextBlocks& blocks);
+  // The PDF report of one section (0 summary, 1 altimetry, 2 itinerary, 3 stops, 4 alerts,
+  // 5 vehicle, 6 toll booths, 7 official sections), and the button that asks for it.
+  void CreatePdfReport(int section);
+  void ConnectPdfButton(QPushButton* button, int section);
+  // The report list's quote (1) and PDF report (5) windows; the company header window.
+  void OpenPdfWindow(int index);
+  void MenuCompanyInfo_Click();
   // The weight and size table editor, modal.
   void OpenVehicleClassTable();
 
@@ -258,6 +267,8 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   QPointer<FormSCT> formSCT;
   QPointer<FormRPD> formRPD;
   QPointer<FormContour> formContour;
+  QPointer<FormReport1> formReport1;
+  QPointer<FormQuote> formQuote;
 
   std::map<int, QCheckBox*> Check;
   std::map<int, platform::ui::ClickableLabel*> Label;
@@ -318,5 +329,6 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   MapInteraction* mapInteraction_ = nullptr;  // a child object of the window
   RouteDrawing::MarkerPictures markers_ = RouteDrawing::MakeMarkerPictures();
   bool closing_ = false;
+  int lockDepth_ = 0;  // LockMainWindow calls not yet given back
   bool syncingVehicles_ = false;
 };

@@ -159,7 +159,8 @@ void Fmain::CreateMenus() {
   MenuTools->addSeparator();
   connect(add(MenuTools, {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}}), &QAction::triggered, this,
           &Fmain::OpenVehicleClassTable);
-  add(MenuTools, {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}}, false);
+  connect(add(MenuTools, {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}}), &QAction::triggered, this,
+          &Fmain::MenuCompanyInfo_Click);
   MenuTools->addSeparator();
   MenuPreferences = add(MenuTools, {"MenuPreferences", "&Preferencias", QKeySequence(Qt::CTRL | Qt::Key_P)});
   connect(MenuPreferences, &QAction::triggered, this, &Fmain::MenuPreferences_Click);

@@ -14,7 +14,10 @@
 #include "app/mainwindow/FmainPictures.h"
 #include "app/mainwindow/FormSpeeds.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/reports/pdf/PdfReport.h"
 #include "app/reports/ui/ExportWindows.h"
+#include "app/reports/ui/ProgramReportHost.h"
+#include "app/reports/ui/ReportForms.h"
 #include "app/route/ResultDisplay.h"
 #include "app/vehicles/ui/FormVehicle2.h"
 #include "app/vehicles/ui/VehicleClasses.h"
@@ -42,8 +45,8 @@ const std::pair<int, const char*> kReports[12] = {
     {4, "Veh\u00edculo"},  {9, "Tramos NOM-012"},  {8, "Alertas NOM-012"},  {1, "Generar Cotizaci\u00f3n"},
     {5, "Reporte PDF"},    {10, "Reporte TXT"},    {12, "Exportar XML"},    {11, "Exportar KML"}};
 
-// The reports whose windows are part of the program; the others stay disabled.
-bool ReportBuilt(int index) { return (index >= 2 && index <= 4) || (index >= 6 && index <= 12); }
+// The reports of the list; an index outside it offers nothing.
+bool ReportBuilt(int index) { return index >= 1 && index <= 12; }
 
 QString DateText(double serial) {
   int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -90,6 +93,7 @@ QWidget* Fmain::BuildResultsTab() {
   connect(BtnTxt, &QPushButton::clicked, this, [this] { ProgramExports::TextReport(app_, *this, {1, 0, 0, 0, 0, 0, 0}); });
   connect(BtnExcel, &QPushButton::clicked, this, [this] { ProgramExports::RouteExcel(app_, *this); });
   connect(BtnPrint, &QPushButton::clicked, this, [this] { ProgramExports::PrintSummary(app_, *this); });
+  connect(BtnPDF, &QPushButton::clicked, this, [this] { CreatePdfReport(0); });
   summary->addLayout(head);
   PictureBox12 = new QLabel(page);
   PictureBox12->setFixedSize(kVehiclePicture);
@@ -255,7 +259,7 @@ void Fmain::ShowRouteResults() {
 
 void Fmain::ShowReportsEnabled(bool held) {
   for (const auto& [index, frame] : BtnReport) frame->setEnabled(held && ReportBuilt(index));
-  for (QPushButton* b : {BtnTxt, BtnExcel, BtnPrint}) b->setEnabled(held);
+  for (QPushButton* b : {BtnTxt, BtnExcel, BtnPrint, BtnPDF}) b->setEnabled(held);
 }
 
 void Fmain::LblReport_Click(int index) {
@@ -273,6 +277,8 @@ void Fmain::LblReport_Click(int index) {
     case 10: Step("OpenTextReport", [&] { OpenTextReport(); }); break;
     case 11: Step("ExportRouteKml", [&] { ProgramExports::RouteKml(app_, *this); }); break;
     case 12: Step("ExportRouteXml", [&] { ProgramExports::RouteXml(app_, *this); }); break;
+    case 1:
+    case 5: Step("OpenPdfWindow", [&] { OpenPdfWindow(index); }); break;
     default: break;
   }
 }
@@ -315,6 +321,7 @@ void Fmain::OpenRouteVehicle() {
   auto* form = new FormVehicle2(app_, app_.route.result.Vehicle, hooks, this);
   formVehicle2 = form;
   ConnectTextButton(form->BtnTxt, {0, 0, 0, 0, 0, 1, 0});
+  ConnectPdfButton(form->BtnPDF, 5);
   form->BtnExcel->setEnabled(true);
   connect(form->BtnExcel, &QPushButton::clicked, this, [this] { ProgramExports::VehicleExcel(app_, *this); });
   form->show();
@@ -340,6 +347,38 @@ void Fmain::OpenItinerary(int32_t mode) {
   form->ReceiveInstruction(mode);
   // Mode 1 the itinerary, 2 the toll booths, 3 the stops.
   ConnectTextButton(form->BtnTxt, {0, int16_t(mode == 1), int16_t(mode == 3), int16_t(mode == 2), 0, 0, 0});
+  ConnectPdfButton(form->BtnPDF, mode == 1 ? 2 : mode == 2 ? 6 : 3);
+}
+
+void Fmain::CreatePdfReport(int section) {
+  PdfReports::ReportSections s;
+  int16_t* flags[] = {&s.summary, &s.altimetry, &s.itinerary, &s.stops, &s.alerts, &s.vehicle, &s.tolls, &s.segments};
+  if (section >= 0 && section < 8) *flags[section] = 1;
+  ProgramPdf pdf(app_, *this);
+  PdfReports::CreatePdfReport(pdf.context, s);
+}
+
+void Fmain::ConnectPdfButton(QPushButton* button, int section) {
+  button->setEnabled(true);
+  connect(button, &QPushButton::clicked, this, [this, section] { CreatePdfReport(section); });
+}
+
+void Fmain::OpenPdfWindow(int index) {
+  if (index == 1) {
+    auto* form = new FormQuote(app_, *this, this);
+    form->focusMap = [this] { FocusMap(); };
+    ShowResultWindow(form, formQuote)->SetFocusForm();
+  } else {
+    auto* form = new FormReport1(app_, *this, this);
+    form->focusMap = [this] { FocusMap(); };
+    ShowResultWindow(form, formReport1)->SetFocusForm();
+  }
+}
+
+void Fmain::MenuCompanyInfo_Click() {
+  FormCompany form(app_, this);
+  form.focusMap = [this] { FocusMap(); };
+  form.exec();
 }
 
 void Fmain::OpenTextReport() {
@@ -361,12 +400,14 @@ void Fmain::OpenContour() {
   Step("HideProgress", [&] { HideProgress(); });
   Step("UnlockMainWindow", [&] { UnlockMainWindow(); });
   ShowResultWindow(form, formContour)->SetFocusForm();
+  ConnectPdfButton(form->BtnPDF, 1);
 }
 
 void Fmain::OpenSections() {
   auto* form = ShowResultWindow(new FormRPD(app_, *this, this), formRPD);
   form->PopulateRPDList();
   ConnectTextButton(form->BtnTxt, {0, 0, 0, 0, 0, 0, 1});
+  ConnectPdfButton(form->BtnPDF, 7);
 }
 
 void Fmain::OpenAlerts() {
@@ -374,6 +415,7 @@ void Fmain::OpenAlerts() {
   form->PopulateSCTList();
   form->SCTRemoveNC();
   ConnectTextButton(form->BtnTxt, {0, 0, 0, 0, 1, 0, 0});
+  ConnectPdfButton(form->BtnPDF, 4);
 }
 
 void Fmain::OpenVehicleClassTable() {
@@ -400,4 +442,6 @@ void Fmain::UnloadResultWindows() {
   if (formRPD) Step("UnloadFormRPD", [&] { formRPD->close(); });
   if (formContour) Step("UnloadFormContour", [&] { formContour->close(); });
   if (formVehicle2) Step("UnloadFormVehicle2", [&] { formVehicle2->close(); });
+  if (formReport1) Step("UnloadFormReport1", [&] { formReport1->close(); });
+  if (formQuote) Step("UnloadFormQuote", [&] { formQuote->close(); });
 }

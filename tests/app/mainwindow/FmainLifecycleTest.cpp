@@ -187,7 +187,9 @@ TEST(FmainServices, TheProgressPanelStaysInsideASmallMapAndKeepsItsCaption) {
   EXPECT_EQ(w.ProMsg->value(), 37);
 }
 
-TEST(FmainServices, OneUnlockUndoesAnyNumberOfLocks) {
+// The lock counts: a window that locks and unlocks while a report holds the lock (the profile
+// window's load, say) does not enable the main window in the middle of the report.
+TEST(FmainServices, LockCountsSoAnUnlockGivesBackOnlyItsOwnLock) {
   MainWindow m;
   Fmain& w = m.Open();
   w.LockMainWindow();
@@ -197,10 +199,17 @@ TEST(FmainServices, OneUnlockUndoesAnyNumberOfLocks) {
   for (QMenu* menu : {w.MenuFile, w.MenuView, w.MenuTools, w.MenuHelp1, w.MenuRuta})
     EXPECT_FALSE(menu->menuAction()->isEnabled());
   w.UnlockMainWindow();
+  EXPECT_FALSE(w.Tabs->isEnabled());
+  EXPECT_FALSE(w.MenuFile->menuAction()->isEnabled());
+  w.UnlockMainWindow();
   EXPECT_TRUE(w.Tabs->isEnabled());
   for (QMenu* menu : {w.MenuFile, w.MenuView, w.MenuTools, w.MenuHelp1, w.MenuRuta})
     EXPECT_TRUE(menu->menuAction()->isEnabled());
-  w.UnlockMainWindow();  // harmless
+  w.UnlockMainWindow();  // an unlock without a lock: harmless, and the next lock still locks
+  EXPECT_TRUE(w.Map->isEnabled());
+  w.LockMainWindow();
+  EXPECT_FALSE(w.Map->isEnabled());
+  w.UnlockMainWindow();
   EXPECT_TRUE(w.Map->isEnabled());
 }
 

@@ -48,7 +48,7 @@ TEST(FmainMenus, EveryEntryWithItsCaptionKeyAndStateAtOpening) {
       {"MenuSearch", "&Buscar (2)", {}, true},
       {"MenuCoordinates", "&Localizar Coordenadas", {}, true},
       {"MenuPreferencesSCT", "&Tabla de Pesos y Dimensiones", {}, true},
-      {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}, false},
+      {"MenuCompanyInfo", "&Informaci\u00f3n de su Empresa", {}, true},
       {"MenuPreferences", "&Preferencias", QKeySequence(Qt::CTRL | Qt::Key_P), true},
       {"MenuUpdates", "&Actualizaciones", {}, true},
       {"MenuSupport", "&Soporte T\u00e9cnico", {}, true},

@@ -6,6 +6,7 @@
 
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/reports/ui/ReportForms.h"
 #include "app/route/ui/FormStops.h"
 #include "app/vehicles/ui/FormVehicle2.h"
 #include "app/views/ui/FormContour.h"
@@ -219,10 +220,18 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_FALSE(w.LblDistance->text().isEmpty());
   EXPECT_FALSE(w.PictureBox12->pixmap().isNull());
   EXPECT_TRUE(m.Menu("MenuZoomTrip")->isEnabled());
-  // Only the windows the program has are offered.
-  for (int i : {2, 3, 4, 6, 7, 8, 9, 10, 11, 12}) EXPECT_TRUE(w.BtnReport[i]->isEnabled()) << i;
-  for (int i : {1, 5}) EXPECT_FALSE(w.BtnReport[i]->isEnabled()) << i;
-  for (QPushButton* b : {w.BtnTxt, w.BtnExcel, w.BtnPrint}) EXPECT_TRUE(b->isEnabled());
+  // Every report of the list is offered, and every export button.
+  for (int i = 1; i <= 12; ++i) EXPECT_TRUE(w.BtnReport[i]->isEnabled()) << i;
+  for (QPushButton* b : {w.BtnTxt, w.BtnExcel, w.BtnPrint, w.BtnPDF}) EXPECT_TRUE(b->isEnabled());
+  // The PDF report's and the quote's windows, one at a time.
+  w.LblReport_Click(5);
+  ASSERT_TRUE(w.formReport1);
+  EXPECT_TRUE(w.formReport1->isVisible());
+  w.LblReport_Click(1);
+  ASSERT_TRUE(w.formQuote);
+  EXPECT_TRUE(w.formQuote->isVisible());
+  EXPECT_TRUE(!w.formReport1 || !w.formReport1->isVisible());
+  w.UnloadResultWindows();
   EXPECT_TRUE(m.Menu("MenuExportRoute1")->isEnabled());
 
   // The report list: hover, then the route's vehicle window; Escape in the filter box closes it.
