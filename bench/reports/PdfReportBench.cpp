@@ -25,8 +25,9 @@ QGuiApplication& Gui() {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
+  // Never destroyed: its teardown after exit handlers meets the font cache already gone.
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return *app;
 }
 
 QImage Busy(int w, int h, unsigned seed) {

@@ -20,8 +20,9 @@ QGuiApplication& App() {
   static int argc = 1;
   static char name[] = "test";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
+  // Never destroyed: its teardown after exit handlers meets the font cache already gone.
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return *app;
 }
 
 class PdfDocTest : public ::testing::Test {
