@@ -139,8 +139,7 @@ TEST_F(Sections, ARowLoweredExactlyToTheThresholdStartsANewPage) {
   EXPECT_EQ(page, 2);
   EXPECT_EQ(Find(2, "1").y, 288);
   r().Itinerary[1].Instruction = std::string(90, 'i');
-  doc.Clear();
-  NewPage(1);
+  Restart();
   page = 1;
   PdfItinerarySection(c, 7, 269, page);
   EXPECT_TRUE(Has(1, std::string(70, 'i')));
@@ -161,8 +160,7 @@ TEST_F(Sections, TollsListBoothsOnlyNumberedOnTheirOwnOrANotice) {
   r().Itinerary[3].ItemType = ItemRoad;        // not listed
   r().Itinerary[5].ItemType = ItemTollBoothPlain;  // listed like the others
   r().Itinerary[5].Info = "";
-  doc.Clear();
-  NewPage(1);
+  Restart();
   page = 1;
   PdfTollsSection(c, 7, 269, page);
   EXPECT_EQ(page, 2);
@@ -186,8 +184,7 @@ TEST_F(Sections, StopsDrawABlockPerTripPointSevenToAPage) {
   EXPECT_EQ(Find(1, "Destino").y, 234);
 
   Stops(6);
-  doc.Clear();
-  NewPage(1);
+  Restart();
   page = 1;
   PdfStopsSection(c, 7, 269, page);
   EXPECT_EQ(page, 2);
@@ -228,8 +225,7 @@ TEST_F(Sections, SummaryLeavesYBelowItsBlocksAndListsAtMostNineStops) {
   const std::pair<int, double> cases[] = {{0, 158}, {9, 122}, {12, 118}};
   for (const auto& [stops, left] : cases) {
     Stops(stops);
-    doc.Clear();
-    NewPage(1);
+    Restart();
     double y = 269;
     PdfSummarySection(c, 7, y, 1);
     EXPECT_EQ(y, left) << stops;
@@ -296,8 +292,7 @@ TEST_F(Sections, QuoteAmountsAndItsSummaryLayout) {
   EXPECT_EQ(Find(1, "$ 33.00").y, 238 - 46);
   EXPECT_EQ(Find(1, "Paradas Total").y, 181);
   // Without the detail the cost per km stands under the total.
-  doc.Clear();
-  NewPage(1);
+  Restart();
   y = 259;
   PdfQuoteSummarySection(c, 7, y, 1, 0, 0);
   EXPECT_EQ(Find(1, "Costo por Km").y, 238 - 5);
@@ -306,8 +301,7 @@ TEST_F(Sections, QuoteAmountsAndItsSummaryLayout) {
   // Seven stops are listed; from eight on the list ends in "      ...".
   for (int stops : {7, 8, 9}) {
     Stops(stops);
-    doc.Clear();
-    NewPage(1);
+    Restart();
     y = 259;
     PdfQuoteSummarySection(c, 7, y, 1, 0, 1);
     EXPECT_EQ(y, stops == 7 ? 122 : 118) << stops;
@@ -336,13 +330,11 @@ TEST_F(Sections, VehiclePageHasTheSameLayoutForEveryVehicle) {
   r().Vehicle.T[12] = 10;
   r().Vehicle.T[0] = 4.1f;
   r().Vehicle.T[42] = 7;
-  doc.Clear();
-  NewPage(1);
+  Restart();
   PdfVehicleSection(c, 7, 269, 1);
   for (const char* v : {"14,500 Kg", "10 %", "4.1 metros", "Toneladas"}) EXPECT_TRUE(Has(1, v)) << v;
   r().Vehicle.T[42] = 11;
-  doc.Clear();
-  NewPage(1);
+  Restart();
   PdfVehicleSection(c, 7, 269, 1);
   EXPECT_TRUE(Has(1, "Unidades"));
 }
@@ -371,8 +363,7 @@ TEST_F(Sections, OfficialSectionsShowLongClassifiedSectionsSixteenToTheFirstPage
 
   add("J-2", 2.01, "N/D", "Peso bruto excedido|Largo vehicular excedido");
   for (int i = 3; i <= 18; ++i) add("J-" + std::to_string(i), 1234.5);
-  doc.Clear();
-  NewPage(1);
+  Restart();
   page = 1;
   PdfNomSegmentsSection(c, 7, 269, page);
   EXPECT_EQ(page, 2);
@@ -420,8 +411,7 @@ TEST_F(Sections, AlertsListTheAlertsWindowsRowsOrANotice) {
     e.Km = 10;
     a.push_back(e);
   }
-  doc.Clear();
-  NewPage(1);
+  Restart();
   page = 1;
   PdfNomAlertsSection(c, 7, 269, page);
   EXPECT_EQ(page, 2);
@@ -452,8 +442,7 @@ TEST_F(Sections, PicturesAreFramedAndAFailedSaveNeverPlacesAnOldPicture) {
   EXPECT_TRUE(QFile::exists(t.dataFolder() + QStringLiteral("/31502.bmp")));
   // Next report: the windows draw nothing; the old files must not reappear.
   host.pictures = false;
-  doc.Clear();
-  NewPage(1);
+  Restart();
   PdfMapSection(c, 7, 158, 1);
   PdfAltimetrySection(c, 7, 269, 1);
   EXPECT_EQ(Images(1).size(), before);

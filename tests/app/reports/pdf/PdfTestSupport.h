@@ -110,6 +110,11 @@ class PdfFixture : public ::testing::Test {
       if (p.text == text) return true;
     return false;
   }
+  // A fresh document whose first page is framed, for the next section under test.
+  void Restart() {
+    doc.Clear();
+    NewPage(1);
+  }
   // Pages added as a section would start: the page, framed, for the builders to draw on.
   void NewPage(int page) {
     doc.AddPage(page);
