@@ -1,5 +1,7 @@
 #include "app/vehicles/LoadUnits.h"
 
+#include <cmath>
+
 #include "app/core/NomTable.h"
 
 namespace LoadUnits {
@@ -7,6 +9,8 @@ namespace LoadUnits {
 std::string LoadUnitName(const VehicleProfile* vehicle) {
   static const char* const kNames[10] = {"Toneladas", "Cajas",    "Litros",   "Botellas", "Bolsas",
                                          "Kilos",     "Unidades", "Toneladas", "Personas", "Tarimas"};
+  // A code that is no number (NaN, infinity in a damaged record) names no unit.
+  if (vehicle && !std::isfinite(vehicle->T[42])) return "Unidades";
   const std::string code = vehicle ? NomTable::FormatSingle(vehicle->T[42]) : "6";
   if (code.size() == 1 && code[0] >= '0' && code[0] <= '9') return kNames[code[0] - '0'];
   return "Unidades";
