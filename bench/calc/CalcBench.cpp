@@ -21,9 +21,9 @@
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/support/PlainRead.h"
 #include "engine/calc/TKVcalc.h"
 #include "engine/netwriter/NetworkGraph.h"
 #include "engine/network/LargeArrays.h"
@@ -472,15 +472,7 @@ double PlainReadMs(const std::filesystem::path& dir) {
   std::vector<char> buf;
   const auto t0 = Clock::now();
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    const int fd = ::open(e.path().c_str(), O_RDONLY);
-    buf.resize(std::filesystem::file_size(e.path()));
-    size_t got = 0;
-    while (got < buf.size()) {
-      const ssize_t r = ::read(fd, buf.data() + got, buf.size() - got);
-      if (r <= 0) break;
-      got += static_cast<size_t>(r);
-    }
-    ::close(fd);
+    benchsupport::PlainRead(e.path(), buf);
     benchmark::DoNotOptimize(buf.data());
   }
   return Ms(t0, Clock::now());

@@ -3,7 +3,6 @@
 // with Coordinate2Location. The network (about 2.1 million nodes, 4.2 million links over
 // Mexico) is written once per run into a temporary folder.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PlainRead.h"
 #include "engine/netwriter/NetworkGraph.h"
 #include "engine/network/TKVnetBase.h"
 
@@ -106,15 +106,7 @@ void BM_PlainRead(benchmark::State& state) {
   for (auto _ : state) {
     for (const char* f : kFiles) {
       const std::string path = dir + "/" + f;
-      const int fd = ::open(path.c_str(), O_RDONLY);
-      buf.resize(fs::file_size(path));
-      size_t got = 0;
-      while (got < buf.size()) {
-        const ssize_t r = ::read(fd, buf.data() + got, buf.size() - got);
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-      }
-      ::close(fd);
+      benchsupport::PlainRead(path, buf);
       benchmark::DoNotOptimize(buf.data());
     }
   }

@@ -31,7 +31,7 @@
 #include "app/route/EngineSetup.h"
 #include "app/route/RouteCalculation.h"
 #include "bench/netgen/NetGen.h"
-#include "platform/automation/Registry.h"
+#include "bench/support/ProgramBench.h"
 
 extern char** environ;
 
@@ -245,21 +245,6 @@ int main(int argc, char** argv) {
   CPU_SET(sched_getcpu(), &one);
   sched_setaffinity(0, sizeof one, &one);
 
-  const char* tmp = std::getenv("TMPDIR");
-  g_work = fs::path(tmp && *tmp ? tmp : "/tmp") / "tramanta-bench-route";
-  fs::create_directories(g_work);
-  // The engine library entered in a registration record of the bench's own.
-  ::setenv("XDG_CONFIG_HOME", (g_work / "registry").c_str(), 1);
-  if (platform::automation::RegisterServer(KVNET_LIBRARY) != platform::automation::S_OK) {
-    std::fprintf(stderr, "cannot register the engine library %s\n", KVNET_LIBRARY);
-    return 1;
-  }
-  if (const char* env = std::getenv("TRAMANTA_BUNDLED_DATA")) g_bundled = env;
-  if (argc > 1 && argv[1][0] != '-') g_bundled = argv[1];
-  if (g_bundled.empty()) g_bundled = fs::canonical("/proc/self/exe").parent_path() / "DataMex2";
-  std::printf("bundled data: %s\n", g_bundled.string().c_str());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  if (!benchsupport::PrepareProgramBench(argc, argv, "tramanta-bench-route", KVNET_LIBRARY, g_work, g_bundled)) return 1;
+  return benchsupport::RunBenchmarks(argc, argv);
 }

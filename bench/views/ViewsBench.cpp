@@ -23,7 +23,7 @@
 #include "app/views/AlertList.h"
 #include "app/views/AlternativeSearch.h"
 #include "app/views/ElevationProfile.h"
-#include "platform/automation/Registry.h"
+#include "bench/support/ProgramBench.h"
 #include "platform/gdi/PictureBox.h"
 
 namespace fs = std::filesystem;
@@ -204,20 +204,6 @@ BENCHMARK(BM_AlertList5000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication qt(argc, argv);
-  const char* tmp = std::getenv("TMPDIR");
-  g_work = fs::path(tmp && *tmp ? tmp : "/tmp") / "tramanta-bench-views";
-  fs::create_directories(g_work);
-  ::setenv("XDG_CONFIG_HOME", (g_work / "registry").c_str(), 1);
-  if (platform::automation::RegisterServer(KVNET_LIBRARY) != platform::automation::S_OK) {
-    std::fprintf(stderr, "cannot register the engine library %s\n", KVNET_LIBRARY);
-    return 1;
-  }
-  if (const char* env = std::getenv("TRAMANTA_BUNDLED_DATA")) g_bundled = env;
-  if (argc > 1 && argv[1][0] != '-') g_bundled = argv[1];
-  if (g_bundled.empty()) g_bundled = fs::canonical("/proc/self/exe").parent_path() / "DataMex2";
-  std::printf("bundled data: %s\n", g_bundled.string().c_str());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  if (!benchsupport::PrepareProgramBench(argc, argv, "tramanta-bench-views", KVNET_LIBRARY, g_work, g_bundled)) return 1;
+  return benchsupport::RunBenchmarks(argc, argv);
 }
