@@ -73,21 +73,7 @@ FormLocation::FormLocation(App& app, Places::PlacesHost& host, QWidget* parent)
   form->setColumnStretch(3, 1);
   layout->addLayout(form, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(12, 0, 12, 0);
-  BtnOK = new QPushButton(QStringLiteral("&Guardar"), this);
-  BtnOK->setFont(Arial(9, true));
-  BtnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-  BtnDelete = new QPushButton(QStringLiteral("&Eliminar"), this);
-  for (QPushButton* b : {BtnOK, BtnCancel, BtnDelete}) {
-    b->setAutoDefault(false);
-    b->setMinimumWidth(Px(1300));
-  }
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  buttons->addStretch(1);
-  buttons->addWidget(BtnDelete);
-  layout->addLayout(buttons);
+  layout->addLayout(PlaceWidgets::EditButtonRow(this, 12, BtnOK, BtnCancel, BtnDelete));
 
   connect(BtnOK, &QPushButton::clicked, this, &FormLocation::BtnOK_Click);
   connect(TxtName, &QLineEdit::returnPressed, this, &FormLocation::BtnOK_Click);

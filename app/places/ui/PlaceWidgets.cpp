@@ -43,6 +43,24 @@ void FixAndCentre(QDialog* dialog, QSize minimum) {
     dialog->move(s->availableGeometry().center() - dialog->rect().center());
 }
 
+QHBoxLayout* EditButtonRow(QWidget* parent, int margin, QPushButton*& ok, QPushButton*& cancel, QPushButton*& del) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(margin, 0, margin, 0);
+  ok = new QPushButton(QStringLiteral("&Guardar"), parent);
+  ok->setFont(Arial(9, true));
+  cancel = new QPushButton(QStringLiteral("&Cancelar"), parent);
+  del = new QPushButton(QStringLiteral("&Eliminar"), parent);
+  for (QPushButton* b : {ok, cancel, del}) {
+    b->setAutoDefault(false);
+    b->setMinimumWidth(Px(1300));
+  }
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  row->addStretch(1);
+  row->addWidget(del);
+  return row;
+}
+
 QIcon SearchIcon() {
   QPixmap pm(20, 20);
   pm.fill(Qt::transparent);

@@ -2,6 +2,8 @@
 // button's picture and the conversion of twips.
 #pragma once
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
@@ -24,6 +26,10 @@ QWidget* TitleBand(QLabel*& title, QLabel*& text, const QString& titleText, cons
 
 // Fixes the dialog at its layout's size, at least minimum, and centres it on the screen.
 void FixAndCentre(QDialog* dialog, QSize minimum);
+
+// The editors' button row: Guardar (bold) and Cancelar on the left, Eliminar on the right,
+// none of them a default button, inset by margin pixels on both sides.
+QHBoxLayout* EditButtonRow(QWidget* parent, int margin, QPushButton*& ok, QPushButton*& cancel, QPushButton*& del);
 
 // A magnifying glass: the picture of the search buttons.
 QIcon SearchIcon();

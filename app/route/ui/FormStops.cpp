@@ -137,21 +137,7 @@ FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
   form->setColumnMinimumWidth(1, Px(1100));
   v->addLayout(form, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(Px(240), 0, Px(240), 0);
-  BtnOK = new QPushButton(QStringLiteral("&Guardar"), this);
-  BtnOK->setFont(Arial(9, true));
-  BtnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-  BtnDelete = new QPushButton(QStringLiteral("&Eliminar"), this);
-  for (QPushButton* b : {BtnOK, BtnCancel, BtnDelete}) {
-    b->setAutoDefault(false);
-    b->setMinimumWidth(Px(1300));
-  }
-  buttons->addWidget(BtnOK);
-  buttons->addWidget(BtnCancel);
-  buttons->addStretch(1);
-  buttons->addWidget(BtnDelete);
-  v->addLayout(buttons);
+  v->addLayout(PlaceWidgets::EditButtonRow(this, Px(240), BtnOK, BtnCancel, BtnDelete));
   connect(BtnOK, &QPushButton::clicked, this, &FormStops::BtnOK_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormStops::BtnCancel_Click);
   connect(BtnDelete, &QPushButton::clicked, this, &FormStops::BtnDelete_Click);
