@@ -119,7 +119,10 @@ TEST_F(Documents, KmlIconAddressIsEscapedAndLaterStopsHaveADefinedStyle) {
     const std::string style = Text(m, "styleUrl");
     if (style.empty() || style[0] != '#') continue;
     EXPECT_TRUE(styles.count(style.substr(1))) << style;
-    stops += Text(m, "name").rfind("Parada ", 0) == 0;
+    if (Text(m, "name").rfind("Parada ", 0) != 0) continue;
+    ++stops;
+    // The first ten keep their numbered paddles; the later ones share the added style.
+    EXPECT_EQ(style, stops <= 10 ? "#Parada" + std::to_string(stops) : std::string("#ParadaMas")) << stops;
   }
   EXPECT_EQ(stops, 12);
 }
