@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace NumberFormat {
 namespace {
@@ -79,7 +80,64 @@ std::string GeneralOf(T value, int digits, const Locale& locale, Exponent expone
   return Localise(TrimFraction(ExpandExponent(std::string(buf, res.ptr))), locale, false);
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of a separator that may stand inside a number at text[i] ('.', ',', '\'', a
+// no-break or narrow no-break space, or one of the locale's own symbols), 0 when there is none.
+size_t SeparatorAt(std::string_view text, size_t i, const Locale& locale) {
+  const std::string_view rest = text.substr(i);
+  for (std::string_view s : {std::string_view("."), std::string_view(","), std::string_view("'"),
+                             std::string_view("\xC2\xA0"), std::string_view("\xE2\x80\xAF"),
+                             std::string_view(locale.group), std::string_view(locale.decimal)})
+    if (!s.empty() && rest.substr(0, s.size()) == s) return s.size();
+  return 0;
+}
+
+// One number of digit runs joined by separators, rewritten when it has a grouped form's shape.
+std::string RelocaliseNumber(const std::vector<std::string_view>& runs, const std::vector<std::string_view>& seps,
+                             std::string_view original, const Locale& locale) {
+  const size_t n = seps.size();
+  const bool decimal = runs.back().size() == 2;
+  const size_t groups = decimal ? n - 1 : n;
+  bool shaped = runs.front().size() <= 3 || groups == 0;
+  for (size_t k = 1; k <= groups; ++k) shaped = shaped && runs[k].size() == 3 && seps[k - 1] == seps[0];
+  if (decimal && groups > 0) shaped = shaped && seps[n - 1] != seps[0];
+  if (!decimal && runs.back().size() != 3) shaped = false;
+  if (!shaped) return std::string(original);
+  std::string out(runs.front());
+  for (size_t k = 1; k <= n; ++k) {
+    out += (decimal && k == n) ? locale.decimal : locale.group;
+    out += runs[k];
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string Relocalise(std::string_view text, const Locale& locale) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!IsDigit(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    const size_t start = i;
+    std::vector<std::string_view> runs, seps;
+    for (;;) {
+      const size_t from = i;
+      while (i < text.size() && IsDigit(text[i])) ++i;
+      runs.push_back(text.substr(from, i - from));
+      const size_t sep = i < text.size() ? SeparatorAt(text, i, locale) : 0;
+      if (sep == 0 || i + sep >= text.size() || !IsDigit(text[i + sep])) break;
+      seps.push_back(text.substr(i, sep));
+      i += sep;
+    }
+    const std::string_view number = text.substr(start, i - start);
+    out += seps.empty() ? std::string(number) : RelocaliseNumber(runs, seps, number, locale);
+  }
+  return out;
+}
 
 Locale MexicanSpanish() { return Locale{".", ",", "-"}; }
 

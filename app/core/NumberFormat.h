@@ -3,6 +3,7 @@
 // ('.' and no grouping) whatever the user's settings. Rounding is halves to even throughout.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace NumberFormat {
 
@@ -46,5 +47,12 @@ std::string Money(double value, const Locale& locale = MexicanSpanish());
 
 // The shortest decimal text of a single that reads back the same, without grouping or exponent.
 std::string Shortest(float value, const Locale& locale = MexicanSpanish());
+
+// text with each number of the grouped forms above ("#,##0", "#,##0.00", "$ #,##0.00"), written
+// with whatever separators, rewritten with the locale's: a separator before the last exactly two
+// digits of a number is its decimal one, separators before three digits group. Numbers of any other
+// shape and the rest of the text are kept, so a text from a file written under another locale reads
+// as the program writes.
+std::string Relocalise(std::string_view text, const Locale& locale);
 
 }  // namespace NumberFormat

@@ -8,13 +8,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
+#include "app/core/DateText.h"
 #include "app/mainwindow/FmainPictures.h"
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/MapHitCascades.h"
@@ -145,7 +145,7 @@ void Fmain::Load() {
   Step("ShowRouteTab", [&] { Tabs->setCurrentIndex(0); });
   DraggedPlaceIndex = -5;
   DraggedRoutePointIndex = -5;
-  Step("Today", [&] { Label[54]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)); });
+  Step("Today", [&] { Label[54]->setText(DateText::ShortDate(QDate::currentDate())); });
   Step("CreditLabel", [&] {
     Label[6]->setText(c.product.CreditLine + QStringLiteral(" - ") + c.product.WebSiteText);
     Label[6]->adjustSize();

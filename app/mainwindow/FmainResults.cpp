@@ -3,12 +3,12 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/context/App.h"
+#include "app/core/DateText.h"
 #include "app/core/RecordIO.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/mainwindow/FmainPictures.h"
@@ -47,12 +47,6 @@ const std::pair<int, const char*> kReports[12] = {
 
 // The reports of the list; an index outside it offers nothing.
 bool ReportBuilt(int index) { return index >= 1 && index <= 12; }
-
-QString DateText(double serial) {
-  int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
-  RecordIO::SerialToDate(serial, y, m, d, h, mi, s);
-  return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
-}
 
 }  // namespace
 
@@ -230,7 +224,7 @@ QWidget* Fmain::BuildResultsTab() {
 
 void Fmain::ShowClearedResults() {
   for (int i : {0, 1, 3, 4}) LblTitle.at(i)->clear();
-  Step("Today", [&] { Label.at(54)->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)); });
+  Step("Today", [&] { Label.at(54)->setText(DateText::ShortDate(QDate::currentDate())); });
   for (QLabel* l : {LblDistance, LblLoaded, LblUnloaded}) l->setText(QStringLiteral("0 Kms"));
   for (QLabel* l : LblTime) l->setText(QStringLiteral("00h:00m"));
   for (QLabel* l : LblStops) l->setText(QStringLiteral("0"));
@@ -245,7 +239,7 @@ void Fmain::ShowRouteResults() {
   LblTitle.at(3)->setText(text(c.stopsLine));
   LblTitle.at(4)->setText(text(c.destination));
   if (c.vehicle) LblTitle.at(1)->setText(text(*c.vehicle));
-  Step("Date", [&] { Label.at(54)->setText(DateText(c.date)); });
+  Step("Date", [&] { Label.at(54)->setText(DateText::ShortDate(c.date)); });
   LblDistance->setText(text(c.distance));
   LblLoaded->setText(text(c.loaded));
   LblUnloaded->setText(text(c.empty));

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "app/core/NumberLocaleQt.h"
 #include "app/map/Contours.h"
 #include "app/map/LabelBitmaps.h"
 #include "app/map/MapTiles.h"
@@ -75,7 +76,7 @@ void PaintMap(MapState& s) {
 }
 
 std::string ScaleText(float d) {
-  QLocale locale = QLocale::system();
+  QLocale locale = ShownLocale();
   locale.setNumberOptions(QLocale::DefaultNumberOptions);
   auto round2 = [](double v) { return std::nearbyint(v * 100) / 100; };
   if (d > 99) return locale.toString(std::nearbyint(round2(d)), 'f', 0).toStdString() + " Kms";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "app/core/NumberLocaleQt.h"
 #include "app/core/TextHelpers.h"
 #include "app/map/LabelBitmaps.h"
 #include "app/map/MapTiles.h"
@@ -176,7 +177,7 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
   const std::vector<CityRecord>* files[] = {&s.cities.c31051, &s.cities.c31052, &s.cities.c31053, &s.cities.c31054};
   int total = 0;
   for (auto* f : files) total += static_cast<int>(f->size());
-  QLocale locale;
+  const QLocale& locale = ShownLocale();
   int running = 0;
   size_t added = 0;
   for (auto* f : files) {

@@ -1,8 +1,8 @@
 #include "app/places/NumberText.h"
 
 #include "app/core/NumberFormat.h"
+#include "app/core/NumberLocaleQt.h"
 
-#include <QLocale>
 #include <QString>
 #include <charconv>
 #include <cmath>
@@ -52,7 +52,7 @@ double TypedNumber(std::string_view text) {
 }
 
 std::string LocaleNumber(float value) {
-  return NumberFormat::Shortest(value, {QLocale().decimalPoint().toStdString(), "", "-"});
+  return NumberFormat::Shortest(value, {ShownNumbers().decimal, "", ShownNumbers().minus});
 }
 
 }  // namespace PlaceText

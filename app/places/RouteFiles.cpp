@@ -13,6 +13,7 @@
 #include "app/map/MapTiles.h"
 #include "app/places/LegacyRouteFile.h"
 #include "app/places/SavedRouteFile.h"
+#include "app/route/ResultTexts.h"
 #include "app/route/RouteCalculation.h"
 
 namespace MyLocations {
@@ -153,6 +154,8 @@ void TakeCurrent(DocumentContext& c, SavedRouteFile::RouteDocument& d, const QSt
     c.Step("TakeRoute", [&] {
       RoutePlanning& route = c.route.route;
       route.result = std::move(d.result);
+      // Its texts were written under the saving machine's locale; shown beside fresh ones.
+      ResultTexts::InProgramFormat(route.result);
       route.RouteAlerts = std::move(d.alerts);
       route.NomSections = std::move(d.sections);
     });

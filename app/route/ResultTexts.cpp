@@ -3,16 +3,12 @@
 #include "app/core/NumberFormat.h"
 #include "app/core/NumberLocaleQt.h"
 
-#include <QLocale>
 #include <QString>
 
 namespace ResultTexts {
 namespace {
 
-const NumberFormat::Locale& UserLocale() {
-  static const NumberFormat::Locale locale = NumberLocaleOf(QLocale::system());
-  return locale;
-}
+const NumberFormat::Locale& UserLocale() { return ShownNumbers(); }
 
 }  // namespace
 
@@ -24,6 +20,18 @@ std::string DistanceText(double km) {
 }
 
 std::string MoneyText(double amount) { return NumberFormat::Money(amount, UserLocale()); }
+
+void InProgramFormat(RouteResult& r, const NumberFormat::Locale& locale) {
+  for (std::string* t : {&r.TotalKmText, &r.LoadedKmText, &r.EmptyKmText}) *t = NumberFormat::Relocalise(*t, locale);
+  for (std::string& t : r.CostTexts) t = NumberFormat::Relocalise(t, locale);
+  for (DirectionItem& d : r.Itinerary) {
+    d.KmText = NumberFormat::Relocalise(d.KmText, locale);
+    // Only a toll booth's information is a number text (its price); others hold road classes.
+    if (d.ItemType == ItemTollBooth) d.Info = NumberFormat::Relocalise(d.Info, locale);
+  }
+}
+
+void InProgramFormat(RouteResult& r) { InProgramFormat(r, UserLocale()); }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);

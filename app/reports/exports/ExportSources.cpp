@@ -1,10 +1,9 @@
 #include "app/reports/exports/ExportSources.h"
 
-#include <QDate>
-#include <QLocale>
 #include <filesystem>
 
 #include "app/core/CoreSettings.h"
+#include "app/core/DateText.h"
 #include "app/core/RecordIO.h"
 #include "app/core/TextHelpers.h"
 #include "app/vehicles/LoadUnits.h"
@@ -58,9 +57,7 @@ std::string Rounded2(float value, const NumberFormat::Locale& locale) {
 }
 
 std::string ShortDate(double serial) {
-  int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
-  RecordIO::SerialToDate(serial, y, m, d, h, mi, s);
-  return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat).toStdString();
+  return DateText::ShortDate(serial).toStdString();
 }
 
 Target AskTarget(ExportContext& c, const platform::ui::FileDialogSpec& spec, QString& path) {

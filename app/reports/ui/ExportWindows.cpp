@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include "app/context/App.h"
@@ -37,7 +36,7 @@ template <typename F>
 void Run(App& app, RouteUi& ui, F&& f) {
   ProgramExportHost host(ui);
   RouteExports::ExportContext c{app, app.route, host, app.map ? MapPlaceNames(*app.map) : PlaceNames{},
-                                NumberLocaleOf(QLocale::system())};
+                                ShownNumbers()};
   f(c);
 }
 

@@ -11,6 +11,7 @@
 #include "app/places/ui/PlaceWidgets.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/ItemReader.h"
+#include "app/core/NumberLocaleQt.h"
 #include "app/vehicles/LoadUnits.h"
 #include "app/vehicles/ui/TypingLimit.h"
 
@@ -30,7 +31,7 @@ QLabel* Grey(QLabel* l) {
 // A number as the system writes it without a format: up to 15 significant digits, the user's
 // decimal separator, no grouping.
 QString GeneralNumber(double v) {
-  QLocale l = QLocale::system();
+  QLocale l = ShownLocale();
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   return l.toString(v, 'g', 15);
 }

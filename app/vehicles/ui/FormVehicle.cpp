@@ -14,6 +14,7 @@
 #include "app/places/ui/PlaceWidgets.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/ItemReader.h"
+#include "app/core/NumberLocaleQt.h"
 #include "app/vehicles/MyVehicles.h"
 #include "app/vehicles/ui/TypingLimit.h"
 #include "app/vehicles/ui/VehicleClasses.h"
@@ -66,7 +67,7 @@ QString Caption(int i) { return QString::fromUtf8(kBoxes[i].caption); }
 // A single as the editor shows it: at most seven significant digits, the user's decimal
 // separator, no grouping.
 QString SingleText(double v, int digits = 7) {
-  QLocale l = QLocale::system();
+  QLocale l = ShownLocale();
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   return l.toString(v, 'g', digits);
 }

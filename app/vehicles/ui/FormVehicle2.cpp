@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/context/App.h"
+#include "app/core/NumberLocaleQt.h"
 #include "app/places/ui/PlaceWidgets.h"
 #include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/ui/VehicleClasses.h"
@@ -19,7 +20,7 @@ using PlaceWidgets::Px;
 namespace {
 
 QString SingleText(float v) {
-  QLocale l = QLocale::system();
+  QLocale l = ShownLocale();
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   return l.toString(double(v), 'g', 7);
 }

@@ -109,3 +109,42 @@ TEST(NumberFormat, LargeValuesMayTakeAnExponent) {
   }
   EXPECT_EQ(General(1.5e7f, kComma, Exponent::Large), "1,5E+07");
 }
+
+TEST(NumberFormat, RelocaliseRewritesGroupedFormsFromAnyLocale) {
+  const Locale noGrouping{",", "", "-"};
+  struct Case {
+    const char* text;
+    const char* mexican;
+    const char* comma;
+  } cases[] = {
+      {"$ 14.378,32", "$ 14,378.32", "$ 14.378,32"},
+      {"$ 14,378.32", "$ 14,378.32", "$ 14.378,32"},
+      {"$ 1.234.567,89", "$ 1,234,567.89", "$ 1.234.567,89"},
+      {"$ 17,81", "$ 17.81", "$ 17,81"},
+      {"$ -1.234,50", "$ -1,234.50", "$ -1.234,50"},
+      {"999,50 Kms", "999.50 Kms", "999,50 Kms"},
+      {"1.000 Kms", "1,000 Kms", "1.000 Kms"},
+      {"12.345 Kms", "12,345 Kms", "12.345 Kms"},
+      {"1\u00a0234,50 Kms", "1,234.50 Kms", "1.234,50 Kms"},  // a no-break space groups
+      {"1'234.50", "1,234.50", "1.234,50"},
+      {"0 Kms", "0 Kms", "0 Kms"},
+      {"$ 0.00", "$ 0.00", "$ 0,00"},
+      // Not a grouped form: kept as written.
+      {"12.5", "12.5", "12.5"},
+      {"1,234.567", "1,234.567", "1,234.567"},
+      {"1,23,456.00", "1,23,456.00", "1,23,456.00"},
+      {"12,345,67", "12,345,67", "12,345,67"},
+      {"1234,567", "1234,567", "1234,567"},
+      {"Sin tarifa", "Sin tarifa", "Sin tarifa"},
+      {"01h:05m", "01h:05m", "01h:05m"},
+      {"3.", "3.", "3."},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Relocalise(c.text, MexicanSpanish()), c.mexican) << c.text;
+    EXPECT_EQ(Relocalise(c.text, kComma), c.comma) << c.text;
+  }
+  EXPECT_EQ(Relocalise("$ 14,378.32", noGrouping), "$ 14378,32");
+  // Rewriting twice changes nothing more.
+  EXPECT_EQ(Relocalise(Relocalise("$ 14.378,32", kComma), kComma), "$ 14.378,32");
+}

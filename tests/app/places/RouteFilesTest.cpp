@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/core/CoreSettings.h"
+#include "app/core/NumberLocaleQt.h"
 #include "app/map/MapTiles.h"
 #include "app/places/SavedRouteFile.h"
 #include "app/vehicles/VehicleGrid.h"
@@ -132,6 +133,45 @@ TEST(RouteFiles, ASavedDocumentOpensAsItWas) {
   EXPECT_EQ(d.places().PlacesDirty, 0);
   EXPECT_FALSE(SaveRouteFile(d.c, 1));  // no name this time
   EXPECT_EQ(d.dialogs->shown.size(), 2u);
+}
+
+// A file saved on a machine with comma decimals shows its texts as the program writes them here,
+// beside the texts the program makes itself (the cost per km).
+TEST(RouteFiles, ARouteSavedUnderAnotherLocaleShowsInTheProgramsFormat) {
+  const NumberFormat::Locale& shown = ShownNumbers();
+  auto here = [&](const std::string& mexican) {
+    std::string out;
+    for (char ch : mexican) out += ch == ',' ? shown.group : ch == '.' ? shown.decimal : std::string(1, ch);
+    return out;
+  };
+  Doc d;
+  d.fill();
+  RouteResult& r = d.route().result;
+  r.TotalKmText = "1.235 Kms";
+  r.LoadedKmText = "999,50 Kms";
+  r.CostTexts[CostTotalText] = "$ 14.378,32";
+  r.CostTexts[CostFuelText] = "$ 17,81";
+  r.CostTexts[CostTollsText] = "Sin tarifa";
+  r.Itinerary[2].KmText = "80,00 Kms";
+  r.Itinerary[2].Info = "$ 1.512,50";
+  r.Itinerary[3].Info = "00h:20m";
+  const QString path = d.file("coma.trv");
+  d.dialogs->names = {path};
+  ASSERT_TRUE(SaveRouteFile(d.c, 1));
+  ClearDocument(d.c);
+  OpenRouteFile(d.c, path);
+
+  const RouteResult& o = d.route().result;
+  EXPECT_EQ(o.TotalKmText, here("1,235 Kms"));
+  EXPECT_EQ(o.LoadedKmText, here("999.50 Kms"));
+  EXPECT_EQ(o.CostTexts[CostTotalText], here("$ 14,378.32"));
+  EXPECT_EQ(o.CostTexts[CostFuelText], here("$ 17.81"));
+  EXPECT_EQ(o.CostTexts[CostTollsText], "Sin tarifa");
+  EXPECT_EQ(o.Itinerary[2].KmText, here("80.00 Kms"));
+  EXPECT_EQ(o.Itinerary[2].Info, here("$ 1,512.50"));
+  EXPECT_EQ(o.Itinerary[3].Info, "00h:20m");
+  EXPECT_EQ(o.TotalTimeText, placestest::SampleRoute().TotalTimeText);
+  EXPECT_EQ(o.CostTotal, placestest::SampleRoute().CostTotal);
 }
 
 TEST(RouteFiles, TheReplaceQuestionAsksAgainOrStops) {

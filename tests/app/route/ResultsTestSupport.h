@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "app/core/NomTable.h"
+#include "app/core/NumberLocaleQt.h"
 #include "app/route/RouteRecords.h"
 #include "platform/text/Cp1252.h"
 
 namespace resultstest {
 
-// The text with the grouping and decimal symbols of the user's settings in place of "," and ".".
+// The text with the grouping and decimal symbols of the shown locale in place of "," and ".".
 inline std::string Local(const std::string& text) {
-  const QLocale l = QLocale::system();
+  const QLocale& l = ShownLocale();
   const std::string group = l.groupSeparator().toStdString(), point = l.decimalPoint().toStdString();
   std::string out;
   for (char ch : text) out += ch == ',' ? group : ch == '.' ? point : std::string(1, ch);
