@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/context/App.h"
+#include "app/startup/Language.h"
 #include "app/startup/Startup.h"
 #include "platform/automation/Registry.h"
 #include "platform/ui/QtFileDialogs.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  Startup::UseSpanish(qapp);
   // As an installer would: the routing engine beside the program is recorded once, and again
   // when the recorded library has gone.
   const auto engine = platform::automation::FindClassRecord("kvnet.KVnetBaseX");

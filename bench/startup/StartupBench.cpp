@@ -21,6 +21,7 @@
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/startup/Language.h"
 #include "app/startup/Startup.h"
 #include "platform/automation/Registry.h"
 #include "platform/ui/QtFileDialogs.h"
@@ -42,6 +43,7 @@ double Median(std::vector<double> v) {
 int Child(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   QApplication qapp(argc, argv);
+  Startup::UseSpanish(qapp);
   platform::automation::RegisterServer((QCoreApplication::applicationDirPath() + QStringLiteral("/libkvnet.so")).toStdString());
   App app(platform::settings::SettingsStore(), platform::shell::Shell(), std::make_unique<platform::ui::QtMessageBoxes>());
   app.dialogs = std::make_unique<platform::ui::QtFileDialogs>();

@@ -1,6 +1,9 @@
 #include "platform/ui/QtFileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -21,7 +24,22 @@ QString QtFileDialogs::QtFilter(const QString& filter) {
 
 namespace {
 
+// Qt writes the file list's modification dates in the system's locale, English month names on a C
+// or English machine; the program's own locale (QLocale()) writes them instead.
+class ShownDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kModifiedColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kModifiedColumn)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 void Setup(QFileDialog& d, const FileDialogSpec& spec) {
+  d.setProxyModel(new ShownDates(&d));
   d.setWindowTitle(spec.title);
   d.setNameFilter(QtFileDialogs::QtFilter(spec.filter));
   d.setDefaultSuffix(spec.defaultExt);

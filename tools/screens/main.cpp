@@ -26,6 +26,7 @@
 #include "app/mainwindow/FormSpeeds.h"
 #include "app/places/MyLocations.h"
 #include "app/route/ui/FormStops.h"
+#include "app/startup/Language.h"
 #include "app/startup/Startup.h"
 #include "app/vehicles/ui/FormVehicle.h"
 #include "app/vehicles/ui/FormVehicle2.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication qapp(argc, argv);
+  Startup::UseSpanish(qapp);
   out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   QDir().mkpath(out);
   platform::automation::RegisterServer((QCoreApplication::applicationDirPath() + QStringLiteral("/libkvnet.so")).toStdString());
@@ -223,6 +225,8 @@ int main(int argc, char** argv) {
   Modal("19-search", [&] { w.OpenSearch(); });
   Modal("20-coordinates", [&] { w.OpenCoordinates(); });
   Modal("21-excel-import", [&] { w.OpenExcelImport(); });
+
+  Modal("21a-save-dialog", [&] { w.MenuItem.at(QStringLiteral("MenuSaveAs"))->trigger(); });
 
   // Closing asks to save the calculated route; the answer here is No.
   Answering("22-closing-question", QMessageBox::No, [&] { w.close(); });
