@@ -98,6 +98,7 @@ TEST(LanguageChild, ReportsWhatTheUserReads) {
   Startup::UseSpanish(coretest::QtApp());
   tramanta::test::TempDir dir;
   tramanta::test::WriteFileBytes(dir / "ruta.trv", "x");
+  std::filesystem::create_directory(dir / "rutas");
 
   platform::ui::QtFileDialogs dialogs;
   const QString inDir = QString::fromStdString((dir / "nueva.trv").string());
