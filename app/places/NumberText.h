@@ -14,7 +14,7 @@ double LeadingNumber(std::string_view text);
 double TypedNumber(std::string_view text);
 
 // A single-precision value as the shortest decimal text that reads back the same, without an
-// exponent, with the decimal separator of the user's locale.
+// exponent, with the decimal separator of the shown locale (app/core/NumberLocaleQt.h).
 std::string LocaleNumber(float value);
 
 }  // namespace PlaceText

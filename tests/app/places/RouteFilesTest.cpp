@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "app/core/CoreSettings.h"
-#include "app/core/NumberLocaleQt.h"
 #include "app/map/MapTiles.h"
 #include "app/places/SavedRouteFile.h"
 #include "app/vehicles/VehicleGrid.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/RouteFileFixtures.h"
+#include "tests/app/route/ResultsTestSupport.h"
 #include "tests/app/vehicles/FakeFileDialogs.h"
 
 using namespace MyLocations;
@@ -138,12 +138,7 @@ TEST(RouteFiles, ASavedDocumentOpensAsItWas) {
 // A file saved on a machine with comma decimals shows its texts as the program writes them here,
 // beside the texts the program makes itself (the cost per km).
 TEST(RouteFiles, ARouteSavedUnderAnotherLocaleShowsInTheProgramsFormat) {
-  const NumberFormat::Locale& shown = ShownNumbers();
-  auto here = [&](const std::string& mexican) {
-    std::string out;
-    for (char ch : mexican) out += ch == ',' ? shown.group : ch == '.' ? shown.decimal : std::string(1, ch);
-    return out;
-  };
+  using resultstest::Local;
   Doc d;
   d.fill();
   RouteResult& r = d.route().result;
@@ -162,13 +157,13 @@ TEST(RouteFiles, ARouteSavedUnderAnotherLocaleShowsInTheProgramsFormat) {
   OpenRouteFile(d.c, path);
 
   const RouteResult& o = d.route().result;
-  EXPECT_EQ(o.TotalKmText, here("1,235 Kms"));
-  EXPECT_EQ(o.LoadedKmText, here("999.50 Kms"));
-  EXPECT_EQ(o.CostTexts[CostTotalText], here("$ 14,378.32"));
-  EXPECT_EQ(o.CostTexts[CostFuelText], here("$ 17.81"));
+  EXPECT_EQ(o.TotalKmText, Local("1,235 Kms"));
+  EXPECT_EQ(o.LoadedKmText, Local("999.50 Kms"));
+  EXPECT_EQ(o.CostTexts[CostTotalText], Local("$ 14,378.32"));
+  EXPECT_EQ(o.CostTexts[CostFuelText], Local("$ 17.81"));
   EXPECT_EQ(o.CostTexts[CostTollsText], "Sin tarifa");
-  EXPECT_EQ(o.Itinerary[2].KmText, here("80.00 Kms"));
-  EXPECT_EQ(o.Itinerary[2].Info, here("$ 1,512.50"));
+  EXPECT_EQ(o.Itinerary[2].KmText, Local("80.00 Kms"));
+  EXPECT_EQ(o.Itinerary[2].Info, Local("$ 1,512.50"));
   EXPECT_EQ(o.Itinerary[3].Info, "00h:20m");
   EXPECT_EQ(o.TotalTimeText, placestest::SampleRoute().TotalTimeText);
   EXPECT_EQ(o.CostTotal, placestest::SampleRoute().CostTotal);
