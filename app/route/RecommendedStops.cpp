@@ -63,8 +63,8 @@ std::vector<bool> Insert(std::vector<DirectionItem>& items, std::vector<Planned>
 
 // Inserts the stops and gives each the value it lacks (Km for a rest, placed by its time; Minutes
 // for a fuel stop, placed by its distance) by interpolating between the item before it and the
-// next item that was there before; equal neighbours put the stop at the one before. Then every
-// item is delayed by the stops before it.
+// next item that was there before; equal neighbours put the stop at the one before. The rows stay
+// in distance and time order. Then every item is delayed by the stops before it.
 void Finish(RouteResult& r, std::vector<Planned>& plan, double DirectionItem::*known, double DirectionItem::*unknown,
             double delay) {
   auto& it = r.Itinerary;
@@ -75,6 +75,13 @@ void Finish(RouteResult& r, std::vector<Planned>& plan, double DirectionItem::*k
     while (next < it.size() && inserted[next]) ++next;
     if (next >= it.size()) break;  // never: a stop is inserted in front of an item
     const DirectionItem &a = it[i - 1], &b = it[next];
+    // A rest is due by whole minutes of driving, so its time can fall a fraction of a minute
+    // before the item in front of it; a stop never lies before that item, nor past the next.
+    if (a.*known <= b.*known) {
+      const double within = std::clamp(it[i].*known, a.*known, b.*known);
+      if (known == &DirectionItem::Km) SetKm(it[i], within);
+      else SetMinutes(it[i], within);
+    }
     const double span = b.*known - a.*known;
     double value = a.*unknown;
     if (span != 0) value += (b.*unknown - a.*unknown) / span * (it[i].*known - a.*known);

@@ -13,6 +13,7 @@
 #include "app/route/RecommendedStops.h"
 #include "app/route/ResultTexts.h"
 #include "app/route/RoadClosures.h"
+#include "app/route/RouteLand.h"
 #include "app/route/RouteListRows.h"
 #include "app/route/RouteListRun.h"
 #include "app/route/RouteReset.h"
@@ -124,6 +125,14 @@ void CalculateRoute(RouteContext& c, uint8_t zoom) {
   CoreState& core = c.app.core;
   RoutePlanning& route = c.route;
   RouteResult& r = route.result;
+  // A point at sea would reach the roads by a straight leg over open water: nothing is
+  // calculated and the held result stays as it is.
+  QString atSea;
+  c.Step("RoutePointsOnLand", [&] { atSea = RouteLand::PointAtSeaMessage(c.map, route.trip); });
+  if (!atSea.isEmpty()) {
+    c.Step("Message", [&] { c.app.boxes->Message(atSea); });
+    return;
+  }
   ++core.counters.Routes;
   if (core.prefs[CoreSettings::FitRoute] == 0) zoom = 0;
   c.Step("UnloadResultWindows", [&] { c.ui.UnloadResultWindows(); });

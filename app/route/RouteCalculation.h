@@ -10,6 +10,7 @@ namespace RouteCalculation {
 
 // zoom 1: fit the map to the route afterwards (unless Config12 is off or routing follows the
 // NOM-012 rules); any other value keeps the view. The outcome is the result's RouteCalculated.
+// A route point at sea is refused with a message before anything else is done.
 void CalculateRoute(RouteContext& c, uint8_t zoom);
 
 // The alternative-route search's round: recalculates the trip, options and stop order already

@@ -242,6 +242,7 @@ RouteResult ReadRouteResult(Reader& in) {
   r.Note = in.str();
   for (float& o : r.Options) o = in.f32();
   r.Vehicle = MyVehicles::ReadVehicleRecord(in);
+  if (!MyVehicles::HasFiniteValues(r.Vehicle)) throw RecordIO::RecordError("route file: vehicle value not a number");
   r.OriginPoint = ReadPoint(in);
   r.DestinationPoint = ReadPoint(in);
   r.StopPoints = ReadArray<LonLatPoint>(in, 8, ReadPoint);

@@ -31,7 +31,8 @@ void WriteNomSection(Writer& w, const NomSection& s);
 NomSection ReadNomSection(Reader& r);
 
 void WriteRouteResult(Writer& w, const RouteResult& r);
-// A record whose arrays have a lower bound other than 0 is refused.
+// A record whose arrays have a lower bound other than 0 is refused, and so is one whose vehicle
+// has a value that is not a finite number.
 RouteResult ReadRouteResult(Reader& r);
 
 // The companion arrays after the record: the upper bound n as a 32-bit count, then entries 1 to n

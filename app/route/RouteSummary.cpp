@@ -15,19 +15,30 @@ int32_t CountItems(const RouteResult& r, int32_t type) {
   return n;
 }
 
+// Each stop of the type adds the vehicle's time once: a route without such stops takes no time
+// for them, whatever the vehicle holds.
+double TimePerItem(const RouteResult& r, int32_t type, double each) {
+  double sum = 0;
+  for (size_t i = 1; i < r.Itinerary.size(); ++i)
+    if (r.Itinerary[i].ItemType == type) sum += each;
+  return sum;
+}
+
 }  // namespace
+
+double RestTime(const RouteResult& r) {
+  return RoundTo(TimePerItem(r, ItemRestStop, static_cast<double>(r.Vehicle.T[24])) * 60, 2);
+}
+
+double FuelStopTime(const RouteResult& r) {
+  return RoundTo(TimePerItem(r, ItemFuelStop, static_cast<double>(r.Vehicle.T[5])), 2);
+}
 
 double StopTime(const RouteResult& r) {
   double minutes = r.OriginStayMinutes + r.DestinationStayMinutes;
   for (int32_t k = 1; k <= r.Stops; ++k) minutes += ValueAt(r.StopStayMinutes, k);
   return RoundTo(minutes, 2);
 }
-
-double RestTime(const RouteResult& r) {
-  return RoundTo(static_cast<double>(r.Vehicle.T[24]) * RestStopCount(r) * 60, 2);
-}
-
-double FuelStopTime(const RouteResult& r) { return RoundTo(static_cast<double>(r.Vehicle.T[5]) * FuelStopCount(r), 2); }
 
 double RouteDays(const RouteResult& r) { return RoundTo(r.TotalMinutes / 60 / 24, 4); }
 

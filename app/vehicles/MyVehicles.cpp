@@ -1,5 +1,6 @@
 #include "app/vehicles/MyVehicles.h"
 
+#include <cmath>
 #include <optional>
 
 #include "app/core/RecordIO.h"
@@ -37,7 +38,8 @@ VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
 }
 
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
-                               size_t maxRecords) {
+                               size_t maxRecords, int32_t* counted) {
+  if (counted) *counted = 0;
   std::optional<RecordIO::Reader> reader;
   try {
     reader.emplace(RecordIO::Reader::FromFile(path));
@@ -48,6 +50,7 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
   try {
     if (r.f64() != kVehicleFileVersion) return ReadResult::WrongVersion;
     int32_t n = r.i32();
+    if (counted) *counted = n;
     if (n < 0) return ReadResult::Damaged;
     // The count only bounds the loop; a file shorter than it promises ends the list early.
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
@@ -58,6 +61,12 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
     return ReadResult::Damaged;
   }
   return ReadResult::Ok;
+}
+
+bool HasFiniteValues(const VehicleProfile& v) {
+  for (float t : v.T)
+    if (!std::isfinite(t)) return false;
+  return true;
 }
 
 std::string FormatVehicleListFile(const std::vector<VehicleProfile>& records) {

@@ -25,10 +25,15 @@ void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v);
 VehicleProfile ReadVehicleRecord(RecordIO::Reader& r);
 
 // Reads the records of a vehicle file, appending them to records, at most maxRecords of them
-// (the rest of the file is not read). Damaged: the file ended before its count; the whole
-// records read before that are kept.
+// (the rest of the file is not read). Damaged: the file ended before its count, or its count is
+// missing or negative; the whole records read before that are kept. counted, when given, gets
+// the file's count (0 when it has none).
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
-                               size_t maxRecords = SIZE_MAX);
+                               size_t maxRecords = SIZE_MAX, int32_t* counted = nullptr);
+
+// Every value T(0) to T(100) is a finite number. A vehicle with a NaN or an infinity among its
+// values would make the route's times and costs meaningless, so none is let into the program.
+bool HasFiniteValues(const VehicleProfile& v);
 
 // The file image of the given records (element 0 of a list is not one of them).
 std::string FormatVehicleListFile(const std::vector<VehicleProfile>& records);

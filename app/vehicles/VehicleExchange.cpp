@@ -1,6 +1,6 @@
 #include "app/vehicles/VehicleExchange.h"
 
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -39,6 +39,12 @@ std::filesystem::path AskExportFile(CoreContext& app, platform::ui::FileDialogs&
 
 }  // namespace
 
+QString DamagedFileMessage(size_t added, size_t promised) {
+  if (added == 0) return QStringLiteral("Imposible abrir archivo. Archivo da\u00f1ado.");
+  const QString got = added == 1 ? QStringLiteral("Se import\u00f3 1") : QStringLiteral("Se importaron %1").arg(added);
+  return QStringLiteral("Archivo da\u00f1ado. %1 de sus %2 veh\u00edculos.").arg(got).arg(std::max(promised, added));
+}
+
 platform::ui::FileDialogSpec ExchangeDialogSpec(bool save) {
   return {QStringLiteral("veh"), QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh"),
           save ? QStringLiteral("Exportar veh\u00edculos") : QStringLiteral("Importar veh\u00edculos"), QString()};
@@ -66,8 +72,7 @@ bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui:
 }
 
 bool IsSoundImportedRecord(const VehicleProfile& v) {
-  for (float t : v.T)
-    if (!std::isfinite(t)) return false;
+  if (!HasFiniteValues(v)) return false;
   return v.T[44] != AssignedMarker || (v.T[43] >= 0 && v.T[43] <= 28);
 }
 
@@ -80,8 +85,10 @@ ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid
     Call(hooks.lockMainWindow);
     Call(hooks.showProgress, 0, 100, 50, std::string("Importando veh\u00edculos..."));
     std::vector<VehicleProfile> records;
+    int32_t counted = 0;
     // Only the whole records the file holds are read, never more than the import takes.
-    if (ReadVehicleListFile(ToPath(name), records, kMaxImportedVehicles) == ReadResult::WrongVersion) {
+    const ReadResult read = ReadVehicleListFile(ToPath(name), records, kMaxImportedVehicles, &counted);
+    if (read == ReadResult::WrongVersion) {
       app.boxes->Message(QStringLiteral("Imposible abrir archivo. Versi\u00f3n incorrecta."));
       return;
     }
@@ -94,6 +101,10 @@ ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid
       UpgradeVehicleRecord(v);
       vehicles.push_back(std::move(v));
       ++result.added;
+    }
+    if (read == ReadResult::Damaged || result.refused > 0) {
+      const size_t promised = std::min<size_t>(static_cast<size_t>(std::max(counted, 0)), kMaxImportedVehicles);
+      app.boxes->Message(DamagedFileMessage(result.added, promised));
     }
   });
   StepRunner::RunStep(app.skipped, "UnlockMainWindow", [&] { Call(hooks.unlockMainWindow); });

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <QString>
 #include <string>
 
 #include "app/vehicles/VehicleGrid.h"
@@ -38,6 +39,10 @@ bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui:
 // within the table when the record says it was assigned.
 bool IsSoundImportedRecord(const VehicleProfile& v);
 
+// What the import tells when a file of the right version could not be taken whole: added of the
+// promised vehicles made it into the list (damaged bytes, or records with unsound values).
+QString DamagedFileMessage(size_t added, size_t promised);
+
 struct ImportResult {
   size_t added = 0;    // vehicles appended to the list
   size_t refused = 0;  // records of the file left out as unsound
@@ -45,7 +50,7 @@ struct ImportResult {
 
 // Asks for an exchange file and appends its vehicles, upgraded, to the list: at most 5000, only
 // the whole records the file holds and only sound ones. A file of another version is refused
-// with a message. In every case (a cancel too) the grid is then refilled and, under the
+// with a message, and so is a damaged one, saying how many of its vehicles came in. In every case (a cancel too) the grid is then refilled and, under the
 // tab-switch preference, the route tab brought to the front.
 ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid& grid,
                             platform::ui::FileDialogs& dialogs, const ExchangeHooks& hooks);

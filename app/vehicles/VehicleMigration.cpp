@@ -91,6 +91,7 @@ void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles) {
     v.T[39] = 30;
     v.T[42] = 6;
     v.T[47] = AssignedMarker;
+    if (!MyVehicles::HasFiniteValues(v)) continue;  // a damaged record, never a vehicle
     list.push_back(std::move(v));
   }
   vehicles = std::move(list);

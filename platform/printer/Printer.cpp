@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextOption>
+#include <QStringList>
+#include <cmath>
 
 namespace platform::printer {
 
@@ -52,16 +53,18 @@ void Printer::PrintLine(const std::string& utf8) {
   p->setFont(f);
   p->setPen(Qt::black);
   QFontMetrics fm(f, printer_.get());
+  QFontMetricsF advance(f, printer_.get());
   double k = TwipsToDevice();
   const QString text = QString::fromStdString(utf8);
-  if (text.contains(QLatin1Char('\t'))) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(720 * k);
-    const double left = CurrentX * k;
-    p->drawText(QRectF(left, CurrentY * k, p->device()->width() - left, fm.height()), text, option);
-  } else if (!text.isEmpty()) {
-    p->drawText(QPointF(CurrentX * k, CurrentY * k + fm.ascent()), text);
+  // The tab stops are laid out here, in device units, piece by piece: a text layout's own tab
+  // distance is not taken in the printer's resolution and sends the values off the page.
+  const double left = CurrentX * k, baseline = CurrentY * k + fm.ascent(), stop = kTabStopTwips * k;
+  double x = left;
+  const QStringList pieces = text.split(QLatin1Char('\t'));
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    if (i > 0) x = left + (std::floor((x - left) / stop) + 1) * stop;
+    if (!pieces[i].isEmpty()) p->drawText(QPointF(x, baseline), pieces[i]);
+    x += advance.horizontalAdvance(pieces[i]);
   }
   CurrentX = 0;
   CurrentY += fm.height() / k;

@@ -30,8 +30,11 @@ class Printer {
   double CurrentX = 0;
   double CurrentY = 0;
 
+  // Tab stops stand every half inch from where the line starts.
+  static constexpr double kTabStopTwips = 720;
+
   // Prints a line of text at the current position and moves to the next line. Tab characters
-  // move on to the next stop, every half inch from where the line starts.
+  // move on to the next stop.
   void PrintLine(const std::string& utf8);
   // The height of the printable area in twips.
   double PageHeight() const;

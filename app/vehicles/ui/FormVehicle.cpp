@@ -61,6 +61,7 @@ const BoxText kBoxes[50] = {
     {"Valor del remolque", "$"}, {"Vida \u00fatil del remolque", "kms"},
 };
 constexpr int kHidden[] = {35, 36, 39, 42, 43, 44, 47};
+constexpr int kMaxNameLength = 255;
 
 QString Caption(int i) { return QString::fromUtf8(kBoxes[i].caption); }
 
@@ -154,7 +155,13 @@ QWidget* FormVehicle::BuildClassList() {
   Colour(box, QPalette::Window, Qt::white);
   auto* g = new QGridLayout(box);
   TxtName = new QLineEdit(box);
-  TxtName->setMaxLength(255);
+  TxtName->setMaxLength(kMaxNameLength);
+  // Typing or pasting beyond the limit is cut by the box; the user is told rather than left to
+  // find a shorter name later.
+  connect(TxtName, &QLineEdit::inputRejected, this, [this] {
+    if (TxtName->text().size() < kMaxNameLength) return;
+    app_.boxes->Message(QStringLiteral("El nombre no puede tener m\u00e1s de %1 caracteres.").arg(kMaxNameLength));
+  });
   LblSelectedVeh = new QLabel(QStringLiteral("Sin selecci\u00f3n"), box);
   Colour(LblSelectedVeh, QPalette::WindowText, QColor(128, 0, 0));
   g->addWidget(new QLabel(QStringLiteral("Nombre"), box), 0, 0);
@@ -473,6 +480,9 @@ void FormVehicle::BtnOK_Click() {
   std::array<double, 50> values{};
   for (int i = 0; i < 50; ++i) {
     std::optional<double> n = TypedValue(T[i]->text().trimmed());
+    // The value is kept in single precision (the weight in kilograms): a number beyond its
+    // range would be stored as an infinity.
+    if (n && !std::isfinite(static_cast<float>(*n * (i == 40 ? 1000 : 1)))) n.reset();
     if (!n) {
       app_.boxes->Message(QStringLiteral("Introduzca un valor num\u00e9rico v\u00e1lido en \"") + Caption(i) +
                           QStringLiteral("\"."));
@@ -501,6 +511,10 @@ void FormVehicle::BtnOK_Click() {
   if (v.T[0] > 4.25f)
     app_.boxes->Message(
         QStringLiteral("La altura vehicular excede el m\u00e1ximo permitido en las carreteras federales (4.25 m)") + take);
+  // Saved all the same, but the user learns why the routes of this vehicle will cost no fuel.
+  const QString noFuel = QStringLiteral(": las rutas de este veh\u00edculo no tendr\u00e1n costo de combustible.");
+  if (v.T[3] == 0) app_.boxes->Message(QStringLiteral("El rendimiento (Km / L) es 0") + noFuel);
+  else if (v.T[34] == 0) app_.boxes->Message(QStringLiteral("El costo por litro es 0") + noFuel);
 
   // The list is compacted before the grid is filled from it, so the grid's hidden numbers name
   // the vehicles as they now are; the edited vehicle is found by its place among those kept.

@@ -4,6 +4,7 @@
 // is private to each test (links to the bundled files), since the route output is written there.
 #include <gtest/gtest.h>
 
+#include "app/map/MapFiles.h"
 #include "app/map/MapTiles.h"
 #include "app/map/RenderingRoads.h"
 #include "tests/app/route/BundledRouteFixture.h"
@@ -113,3 +114,25 @@ TEST_F(BundledRoute, ARoadClosedOnTheRouteChangesTheRoute) {
   EXPECT_DOUBLE_EQ(reopened.TotalKm, openKm);
 }
 
+
+TEST_F(BundledRoute, ADestinationOutInThePacificIsRefusedWhileOneByTheCoastRoutes) {
+  MapFiles::ReadShapeFile(f.dataFolder() / "31050.stp", f.app->map->base.l31050);
+  ASSERT_FALSE(f.app->map->base.l31050.empty());
+  // Some 600 km west of Manzanillo, in open water.
+  Trip(kGuadalajara, {"Pac\u00edfico", -109.9f, 18.3f});
+  const RouteResult& refused = Calculate();
+  EXPECT_EQ(refused.RouteCalculated, 0);
+  ASSERT_EQ(f.app.boxes->messages.size(), 1u);
+  EXPECT_TRUE(f.app.boxes->messages[0].text.startsWith(QStringLiteral("El destino est\u00e1 fuera de tierra firme")));
+  EXPECT_EQ(f.app->core.counters.Routes, 0);
+
+  // Ports on the coast, on land or on the pier just off it, route with their short off-road legs.
+  for (const Place& port : {Place{"Manzanillo", -104.3188f, 19.0524f}, Place{"Veracruz", -96.1342f, 19.2006f}}) {
+    SCOPED_TRACE(port.name);
+    Trip(kGuadalajara, port);
+    const RouteResult& r = Calculate();
+    EXPECT_EQ(r.RouteCalculated, -1);
+    ExpectRouteFollowsOutput(r);
+  }
+  EXPECT_EQ(f.app.boxes->messages.size(), 1u);
+}

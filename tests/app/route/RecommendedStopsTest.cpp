@@ -135,6 +135,9 @@ TEST(RecommendedStops, ARestAfterEachIntervalOfDriving) {
        {Item(ItemOrigin, 0, 0), Item(ItemRoad, 600, 600), Item(ItemRoad, 700, 600), Item(ItemDestination, 800, 700)},
        {{ItemOrigin, 0, 0}, {ItemRestStop, 240, 240}, {ItemRestStop, 480, 510}, {ItemRoad, 600, 660},
         {ItemRoad, 700, 660}, {ItemDestination, 800, 760}}},
+      {"a rest due a fraction of a minute before an item comes after it",
+       {Item(ItemOrigin, 0, 0), Item(ItemRoad, 316.9, 240.3), Item(ItemDestination, 400, 300)},
+       {{ItemOrigin, 0, 0}, {ItemRoad, 316.9, 240.3}, {ItemRestStop, 316.9, 240.3}, {ItemDestination, 400, 330}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/CoreSettings.h"
+#include "app/map/LabelBitmaps.h"
 #include "app/route/RouteListRun.h"
 #include "app/vehicles/MyVehicles.h"
 #include "tests/app/route/RouteTestSupport.h"
@@ -26,9 +27,12 @@ const char* kMid =
 
 class RouteCalculationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Answer(engine, snaps); Trip(f); }
+
+  // The engine's answers: every point snaps (while snaps holds) and the route list is the one above.
+  static void Answer(FakeEngine& engine, const bool& snaps) {
     engine.On(NetMember::Identifier, [](std::span<Variant>, Variant& r) { r = Variant(int32_t(77)); });
-    engine.On(NetMember::Coordinate2Location, [this](std::span<Variant> a, Variant& r) {
+    engine.On(NetMember::Coordinate2Location, [&snaps](std::span<Variant> a, Variant& r) {
       if (!snaps) return;
       a[2].Target() = Variant(static_cast<int32_t>(std::lround(-a[0].ToR8() * 10)));
       a[3].Target() = Variant(0.5);
@@ -46,6 +50,10 @@ class RouteCalculationTest : public ::testing::Test {
       a[11].Target() = Variant(10.0);
       r = Variant(int32_t(0));
     });
+  }
+
+  // Mexico City to Pachuca in a truck.
+  static void Trip(RouteFixture& f) {
     TripRequest& t = f.route().trip;
     t.OriginLon = -99.1f;
     t.OriginLat = 19.4f;
@@ -256,4 +264,65 @@ TEST_F(RouteCalculationTest, AQuietRecalculationKeepsTheHeldTrip) {
   RouteCalculation::RecalculateRouteQuietly(c);
   EXPECT_EQ(f.route().result.RouteCalculated, 0);
   EXPECT_TRUE(f.app.boxes->messages.empty());
+}
+
+TEST_F(RouteCalculationTest, ARoutePointAtSeaIsRefusedBeforeAnythingIsCalculated) {
+  // The land layer: a square from -100 to -98 degrees and 19 to 20.5 (its ring closed).
+  MapFiles::ShapeRecord land;
+  land.Lon = {-100, -98, -98, -100, -100};
+  land.Lat = {19, 19, 20.5f, 20.5f, 19};
+  const float degreeKm = MapView::GreatCircleKm(-98, 19.5f, -97, 19.5f);
+  const float justOff = -98 + 2 / degreeKm, farOff = -98 + 20 / degreeKm;  // 2 and 20 km east of the coast
+  const std::string atSea = " est\u00e1 fuera de tierra firme (en el mar o fuera del pa\u00eds). "
+                            "Elija un punto en tierra para calcular la ruta.";
+  struct Case {
+    const char* what;
+    LonLatPoint origin, stop, destination;  // a stop of longitude 0: none
+    std::string message;                    // empty: calculated
+  } cases[] = {
+      {"all on land", {-99.1f, 19.4f}, {}, {-98.9f, 19.5f}, ""},
+      {"a destination on land by the coast", {-99.1f, 19.4f}, {}, {-98 - 0.5f / degreeKm, 19.5f}, ""},
+      {"a destination just off the coast", {-99.1f, 19.4f}, {}, {justOff, 19.5f}, ""},
+      {"a destination far out at sea", {-99.1f, 19.4f}, {}, {-110, 15}, "El destino" + atSea},
+      {"a destination 20 km off the coast", {-99.1f, 19.4f}, {}, {farOff, 19.5f}, "El destino" + atSea},
+      {"an origin at sea", {-97, 19.5f}, {}, {-98.9f, 19.5f}, "El origen" + atSea},
+      {"a stop at sea", {-99.1f, 19.4f}, {-99, 18}, {-98.9f, 19.5f}, "La parada 1" + atSea},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RouteFixture g;
+    FakeEngine e{g.route()};
+    Answer(e, snaps);
+    Trip(g);
+    g.app->map->base.l31050 = {land};
+    TripRequest& t = g.route().trip;
+    t.OriginLon = k.origin.Lon;
+    t.OriginLat = k.origin.Lat;
+    t.DestinationLon = k.destination.Lon;
+    t.DestinationLat = k.destination.Lat;
+    if (k.stop.Lon != 0) t.StopPoints = {{}, k.stop};
+    RouteContext ctx = g.Context();
+    RouteCalculation::CalculateRoute(ctx, 0);
+    if (k.message.empty()) {
+      EXPECT_TRUE(g.app.boxes->messages.empty());
+      EXPECT_FALSE(e.Matching("KVcalc.RouteList").empty());
+      EXPECT_EQ(g.app->core.counters.Routes, 1);
+      continue;
+    }
+    ASSERT_EQ(g.app.boxes->messages.size(), 1u);
+    EXPECT_EQ(g.app.boxes->messages[0].text, QString::fromStdString(k.message));
+    EXPECT_EQ(g.app.boxes->messages[0].title, QStringLiteral("Mensaje"));
+    EXPECT_TRUE(e.Matching("KVcalc").empty());  // the engine is not even set up
+    EXPECT_TRUE(g.ui.calls.empty());            // no lock, no progress, nothing cleared
+    EXPECT_EQ(g.route().result.RouteCalculated, 0);
+    EXPECT_EQ(g.app->core.counters.Routes, 0);
+  }
+}
+
+TEST_F(RouteCalculationTest, WithoutALandLayerEveryPointIsTaken) {
+  f.route().trip.DestinationLon = -110;
+  f.route().trip.DestinationLat = 15;
+  RouteCalculation::CalculateRoute(c, 0);
+  EXPECT_TRUE(f.app.boxes->messages.empty());
+  EXPECT_EQ(f.route().result.RouteCalculated, -1);
 }

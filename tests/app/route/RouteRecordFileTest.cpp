@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "app/vehicles/MyVehicles.h"
 
@@ -310,4 +311,28 @@ TEST(RouteRecordFile, DamagedImagesAreRefused) {
   alerts.rawBytes(std::string(100, '\0'));
   RecordIO::Reader in(alerts.bytes());
   EXPECT_THROW(ReadRouteAlerts(in), RecordError);
+}
+
+TEST(RouteRecordFile, AVehicleWithAValueThatIsNoNumberIsRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    size_t index;
+    float value;
+    bool read;
+  } cases[] = {
+      {"rest length NaN", 24, nan, false},
+      {"refuelling time NaN", 5, nan, false},
+      {"fuel economy infinite", 3, inf, false},
+      {"unused value -infinity", 80, -inf, false},
+      {"largest single", 24, std::numeric_limits<float>::max(), true},
+      {"rest length 0.5", 24, 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    RouteResult r = FullResult();
+    r.Vehicle.T[c.index] = c.value;
+    RecordIO::Reader in(ImageOf(r));
+    if (c.read) EXPECT_EQ(ReadRouteResult(in).Vehicle.T[c.index], c.value) << c.what;
+    else EXPECT_THROW(ReadRouteResult(in), RecordError) << c.what;
+  }
 }

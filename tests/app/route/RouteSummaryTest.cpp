@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 
 #include "app/route/ResultDisplay.h"
 #include "app/route/ResultTexts.h"
@@ -108,6 +109,23 @@ TEST(RouteSummary, TitleCountsAndTimes) {
   EXPECT_EQ(off.Days, 1.5694);
   off.TotalMinutes = 36 * 60;
   EXPECT_EQ(RouteSummary::RouteDays(off), 1.5);
+}
+
+TEST(RouteSummary, AVehicleTimeWithoutItsStopsLeavesTheTotalsWhole) {
+  // Rest length and refuelling time that are no number, on a route with no recommended stop.
+  RouteResult r = Trip();
+  r.Itinerary = {DirectionItem{}, Item(ItemOrigin), Item(ItemStop), Item(ItemStop), Item(ItemDestination)};
+  r.Vehicle.T[24] = std::numeric_limits<float>::quiet_NaN();
+  r.Vehicle.T[5] = std::numeric_limits<float>::quiet_NaN();
+  r.DrivingMinutes = 700;
+  RouteSummary::TitleAndCounts(r, 45000, true, true);
+  RouteSummary::Times(r, 0, true, true);
+  EXPECT_EQ(r.RestMinutes, 0);
+  EXPECT_EQ(r.FuelMinutes, 0);
+  EXPECT_EQ(r.TotalMinutes, 700);
+  EXPECT_EQ(r.TotalTimeText, "11h:40m");
+  EXPECT_EQ(r.RestTimeText, "00h:00m");
+  EXPECT_EQ(r.Days, 0.4861);
 }
 
 TEST(RouteSummary, TheTollTotalIsMarkedWithoutVatByTheTollPreference) {

@@ -216,24 +216,32 @@ TEST(ImportVehicles, TakesOnlyTheWholeSoundRecordsTheFileHolds) {
   VehicleProfile a = Vehicle("A"), b = Vehicle("B");
   std::string two = FormatVehicleListFile({a, b}).substr(12);
   std::vector<VehicleProfile> many(6000, a);
+  // A file that could not be taken whole says so; nothing to say leaves the message empty.
+  const std::string nothing = "Imposible abrir archivo. Archivo da\u00f1ado.";
   struct Case {
     const char* what;
     std::string image;
     size_t added, refused;
+    std::string message;
   } cases[] = {
-      {"count beyond the file", Image(4.0, 50, {a, b}), 2, 0},
-      {"last record cut short", Image(4.0, 2, {a, b}).substr(0, 12 + two.size() - 1), 1, 0},
-      {"text length beyond the file", Image(4.0, 1, {}) + std::string("\xFF\x7F" "abc", 5), 0, 0},
-      {"negative count", Image(4.0, -1, {a}), 0, 0},
-      {"count of zero", Image(4.0, 0, {a}), 0, 0},
-      {"only the header", Image(4.0, 0, {}).substr(0, 8), 0, 0},
-      {"at most 5000", FormatVehicleListFile(many), 5000, 0},
-      {"NaN value", Image(4.0, 2, {with(3, nan), a}), 1, 1},
-      {"infinite value", Image(4.0, 2, {a, with(60, -inf)}), 1, 1},
-      {"class row 29 marked assigned", Image(4.0, 1, {with(43, 29)}), 0, 1},
-      {"class row -1 marked assigned", Image(4.0, 1, {with(43, -1)}), 0, 1},
-      {"class row 28 marked assigned", Image(4.0, 1, {with(43, 28)}), 1, 0},
-      {"class row 40 never assigned", Image(4.0, 1, {with(43, 40, 0)}), 1, 0},
+      {"count beyond the file", Image(4.0, 50, {a, b}), 2, 0,
+       "Archivo da\u00f1ado. Se importaron 2 de sus 50 veh\u00edculos."},
+      {"last record cut short", Image(4.0, 2, {a, b}).substr(0, 12 + two.size() - 1), 1, 0,
+       "Archivo da\u00f1ado. Se import\u00f3 1 de sus 2 veh\u00edculos."},
+      {"text length beyond the file", Image(4.0, 1, {}) + std::string("\xFF\x7F" "abc", 5), 0, 0, nothing},
+      {"damaged bytes after the header", Image(4.0, 3, {}) + std::string(600, '\xC7'), 0, 0, nothing},
+      {"negative count", Image(4.0, -1, {a}), 0, 0, nothing},
+      {"count of zero", Image(4.0, 0, {a}), 0, 0, ""},
+      {"only the header", Image(4.0, 0, {}).substr(0, 8), 0, 0, nothing},
+      {"at most 5000", FormatVehicleListFile(many), 5000, 0, ""},
+      {"NaN value", Image(4.0, 2, {with(3, nan), a}), 1, 1,
+       "Archivo da\u00f1ado. Se import\u00f3 1 de sus 2 veh\u00edculos."},
+      {"infinite value", Image(4.0, 2, {a, with(60, -inf)}), 1, 1,
+       "Archivo da\u00f1ado. Se import\u00f3 1 de sus 2 veh\u00edculos."},
+      {"class row 29 marked assigned", Image(4.0, 1, {with(43, 29)}), 0, 1, nothing},
+      {"class row -1 marked assigned", Image(4.0, 1, {with(43, -1)}), 0, 1, nothing},
+      {"class row 28 marked assigned", Image(4.0, 1, {with(43, 28)}), 1, 0, ""},
+      {"class row 40 never assigned", Image(4.0, 1, {with(43, 40, 0)}), 1, 0, ""},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -248,7 +256,13 @@ TEST(ImportVehicles, TakesOnlyTheWholeSoundRecordsTheFileHolds) {
       EXPECT_TRUE(v.T[43] >= 0 && v.T[43] <= 28) << c.what;
     }
     EXPECT_EQ(f.grid.RowCount(), static_cast<int>(c.added)) << c.what;
-    EXPECT_TRUE(f.t.boxes->messages.empty()) << c.what;
+    if (c.message.empty()) {
+      EXPECT_TRUE(f.t.boxes->messages.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(f.t.boxes->messages.size(), 1u) << c.what;
+    EXPECT_EQ(f.t.boxes->messages[0].text, QString::fromStdString(c.message)) << c.what;
+    EXPECT_EQ(f.t.boxes->messages[0].title, QStringLiteral("Mensaje")) << c.what;
   }
 }
 

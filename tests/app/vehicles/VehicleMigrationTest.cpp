@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/core/DataFolders.h"
 #include "app/core/RecordIO.h"
 #include "app/vehicles/MyVehicles.h"
@@ -43,6 +45,19 @@ void PrepareWithImport(TestApp& t) {
 }
 
 }  // namespace
+
+TEST(VehicleMigration, ARecordWithAValueThatIsNoNumberIsLeftBehind) {
+  TestApp t;
+  WriteOldFile(t, {OldRecord("Roto", std::numeric_limits<float>::quiet_NaN(), 3, 2), OldRecord("Van", 50.0f, 2, 2)}, 2);
+  t.writeInstallFolder(31);
+  PrepareWithImport(t);
+  ASSERT_EQ(t->vehicles.size(), 2u);
+  EXPECT_EQ(t->vehicles[1].name, "Van");
+  VehicleList loaded;
+  MyVehicles::LoadVehicles(loaded, t->core.DataFolder.toStdString());
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_TRUE(MyVehicles::HasFiniteValues(loaded[1]));
+}
 
 TEST(VehicleMigration, OldVehiclesBecomeProfiles) {
   TestApp t;

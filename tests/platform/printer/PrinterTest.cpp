@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include "tests/platform/pdf/PdfReadBack.h"
 #include "tests/support/TestEnv.h"
 
 using platform::printer::Printer;
@@ -63,4 +64,45 @@ TEST(Printer, TabbedLinesAndASecondPage) {
   for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
     pages += pdf.compare(at, 12, "/Type /Pages") != 0;
   EXPECT_EQ(pages, 2u);
+}
+
+TEST(Printer, ATabMovesToTheNextHalfInchFromTheLineStart) {
+  App();
+  if (!pdftest::HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+  tramanta::test::TempDir dir;
+  Printer p(dir / "tabs.pdf");
+  struct Case {
+    const char* line;
+    const char* label;
+    const char* value;
+    double halfInches;  // from the label's start to the value's
+  } cases[] = {
+      {"Km\tuno", "Km", "uno", 1},
+      {"Km\t\tdos", "Km", "dos", 2},
+      {"Km\t\t\ttres", "Km", "tres", 3},
+      {"\tcuatro", nullptr, "cuatro", 1},
+      // A label wider than one stop: its first tab goes to the stop after its end.
+      {"Kilometraje recorrido\tcinco", "Kilometraje", "cinco", 3},
+      {"Costo por Km     \t\t\tseis", "Costo", "seis", 5},
+  };
+  double y = 1440;
+  for (const Case& c : cases) {
+    p.CurrentX = 1000;
+    p.CurrentY = y;
+    p.PrintLine(c.line);
+    y += 400;
+  }
+  ASSERT_TRUE(p.EndDoc());
+  const pdftest::ReadBack back = pdftest::Read(QString::fromStdString((dir / "tabs.pdf").string()));
+  ASSERT_TRUE(back.ok);
+  const pdftest::Word* first = back.Find(QStringLiteral("Km"));
+  ASSERT_NE(first, nullptr);
+  const double lineStart = first->left;  // every line starts 1000 twips from the left
+  constexpr double kHalfInch = 12.7;     // mm
+  for (const Case& c : cases) {
+    const pdftest::Word* value = back.Find(QString::fromLatin1(c.value));
+    ASSERT_NE(value, nullptr) << c.line << ": the value is not on the page";
+    if (c.label) EXPECT_NEAR(back.Find(QString::fromLatin1(c.label))->left, lineStart, 0.3) << c.line;
+    EXPECT_NEAR(value->left - lineStart, c.halfInches * kHalfInch, 0.3) << c.line;
+  }
 }

@@ -4,8 +4,10 @@
 #include "app/reports/exports/PrintedSummary.h"
 
 #include <QFile>
+#include <map>
 
 #include "platform/printer/Printer.h"
+#include "tests/platform/pdf/PdfReadBack.h"
 #include "tests/app/reports/exports/ExportTestSupport.h"
 
 using namespace RouteExports;
@@ -117,4 +119,26 @@ TEST_F(Printed, PrintsIntoAPdfFile) {
   const QByteArray bytes = f.readAll();
   EXPECT_TRUE(bytes.startsWith("%PDF"));
   if (const char* keep = std::getenv("EXPORT_KEEP_PDF")) QFile::copy(f.fileName(), QString::fromUtf8(keep));
+
+  // Every value after its tabs lands on the page, right of where the lines start.
+  if (!pdftest::HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
+  const pdftest::ReadBack back = pdftest::Read(f.fileName());
+  ASSERT_TRUE(back.ok);
+  ASSERT_EQ(back.pages, 1);
+  const pdftest::Word* rule = back.Find(QString(71, QLatin1Char('=')));
+  ASSERT_NE(rule, nullptr);
+  std::map<QString, int> wanted;  // the first word of each value, as often as values start with it
+  for (const std::string& line :
+       PrintedSummaryLines(Gather(c, false), {"Tramanta y colaboradores", "tramanta.example", "1.0.7"})) {
+    const size_t tab = line.find_last_of('\t');
+    if (tab == std::string::npos) continue;
+    const QString value = QString::fromStdString(line.substr(tab + 1)).simplified();
+    ++wanted[value.section(QLatin1Char(' '), 0, 0)];
+  }
+  ASSERT_GT(wanted.size(), 10u);
+  for (const auto& [word, times] : wanted) {
+    int placed = 0;  // at least a tab stop right of the line start
+    for (const pdftest::Word& w : back.words) placed += w.text == word && w.left > rule->left + 12;
+    EXPECT_GE(placed, times) << word.toStdString();
+  }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "app/core/CoreSettings.h"
@@ -23,6 +25,8 @@ VehicleProfile Vehicle(const std::string& name, int classRow, float type, float 
   v.T[47] = AssignedMarker;
   v.T[42] = 7;
   v.T[2] = 1000;
+  v.T[3] = v.T[41] = 3.5f;  // km per litre
+  v.T[34] = 24;            // fuel price
   return v;
 }
 
@@ -170,6 +174,87 @@ TEST(FormVehicle, NameFuelAndWeightRules) {
   FormVehicle& third = e.Open(1);
   EXPECT_EQ(third.T[40]->text(), QStringLiteral("12"));
   EXPECT_FLOAT_EQ(e.t->vehicles[1].T[40], 12000);
+}
+
+TEST(FormVehicle, ANumberBeyondASinglesRangeIsRefusedLikeText) {
+  struct Case {
+    int box;
+    const char* typed;
+    bool refused;
+  } cases[] = {
+      {24, "9e99", true},  {5, "1e39", true},   {3, "-4e38", true}, {40, "9e35", true},
+      {24, "1e38", false}, {40, "3e35", false}, {5, "1e-50", false},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    FormVehicle& f = e.Open(1);
+    e.Type(f.T[c.box], QString::fromLatin1(c.typed));
+    e.Save();
+    const VehicleProfile& v = e.t->vehicles[1];
+    EXPECT_TRUE(MyVehicles::HasFiniteValues(v)) << c.typed;
+    EXPECT_EQ(f.isVisible(), c.refused) << c.typed;
+    if (!c.refused) continue;
+    ASSERT_EQ(e.t.boxes->messages.size(), 1u) << c.typed;
+    EXPECT_TRUE(e.t.boxes->messages[0].text.startsWith(QStringLiteral("Introduzca un valor num\u00e9rico v\u00e1lido")));
+    EXPECT_TRUE(f.T[c.box]->hasFocus()) << c.typed;
+  }
+}
+
+TEST(FormVehicle, TellsWhenTheVehicleWouldCostNoFuel) {
+  const QString noFuel = QStringLiteral(": las rutas de este veh\u00edculo no tendr\u00e1n costo de combustible.");
+  struct Case {
+    const char* loaded;
+    const char* empty;
+    const char* price;
+    QString message;  // empty: none
+  } cases[] = {
+      {"0", "0", "0", QStringLiteral("El rendimiento (Km / L) es 0") + noFuel},
+      {"0", "0", "24", QStringLiteral("El rendimiento (Km / L) es 0") + noFuel},
+      {"3", "0", "0", QStringLiteral("El costo por litro es 0") + noFuel},
+      {"0", "4", "24", QString()},  // the loaded economy takes the empty one
+      {"3", "4", "24", QString()},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    FormVehicle& f = e.Open(1);
+    e.Type(f.T[3], QString::fromLatin1(c.loaded));
+    e.Type(f.T[41], QString::fromLatin1(c.empty));
+    e.Type(f.T[34], QString::fromLatin1(c.price));
+    e.Save();
+    EXPECT_FALSE(f.isVisible()) << c.loaded << " " << c.empty << " " << c.price;  // saved all the same
+    EXPECT_EQ(e.Stored().size(), 4u);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(e.t.boxes->messages.empty()) << c.loaded << " " << c.empty << " " << c.price;
+      continue;
+    }
+    ASSERT_EQ(e.t.boxes->messages.size(), 1u) << c.loaded << " " << c.empty << " " << c.price;
+    EXPECT_EQ(e.t.boxes->messages[0].text, c.message);
+    EXPECT_EQ(e.t.boxes->messages[0].title, QStringLiteral("Mensaje"));
+  }
+}
+
+TEST(FormVehicle, ANameCutAtItsLimitIsToldAbout) {
+  Editor e;
+  FormVehicle& f = e.Open(1);
+  // Pasted whole: the box keeps 255 characters and says why.
+  const QString longName = QString(260, QLatin1Char('x'));
+  QGuiApplication::clipboard()->setText(longName);
+  f.TxtName->selectAll();
+  QTest::keyClick(f.TxtName, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f.TxtName->text().size(), 255);
+  ASSERT_EQ(e.t.boxes->messages.size(), 1u);
+  EXPECT_EQ(e.t.boxes->messages[0].text, QStringLiteral("El nombre no puede tener m\u00e1s de 255 caracteres."));
+  // Typed one key at a time, the key beyond the limit is told about too.
+  f.TxtName->setText(QString(254, QLatin1Char('y')));
+  f.TxtName->end(false);
+  QTest::keyClicks(f.TxtName, QStringLiteral("zz"));
+  EXPECT_EQ(f.TxtName->text().size(), 255);
+  EXPECT_EQ(e.t.boxes->messages.size(), 2u);
+  // A name within the limit says nothing.
+  e.Type(f.TxtName, QStringLiteral("Torton 2"));
+  EXPECT_EQ(e.t.boxes->messages.size(), 2u);
+  e.Save();
+  EXPECT_EQ(e.t->vehicles[1].name, "Torton 2");
 }
 
 TEST(FormVehicle, WarnsAboutWidthAndHeightBeyondTheFederalLimits) {
