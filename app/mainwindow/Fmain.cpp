@@ -147,7 +147,10 @@ void Fmain::Load() {
   DraggedRoutePointIndex = -5;
   Step("Today", [&] { Label[54]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)); });
   Step("CreditLabel", [&] {
-    Label[6]->setText(c.product.CreditLine + QStringLiteral(" - ") + c.product.WebSiteText);
+    // The dash only joins two texts; either may be unset.
+    QStringList parts{c.product.CreditLine.trimmed(), c.product.WebSiteText.trimmed()};
+    parts.removeAll(QString());
+    Label[6]->setText(parts.join(QStringLiteral(" - ")));
     Label[6]->adjustSize();
   });
   Step("PlacesChecks", [&] {
