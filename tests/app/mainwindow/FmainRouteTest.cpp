@@ -220,6 +220,8 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_FALSE(w.LblDistance->text().isEmpty());
   EXPECT_FALSE(w.PictureBox12->pixmap().isNull());
   EXPECT_TRUE(m.Menu("MenuZoomTrip")->isEnabled());
+  EXPECT_TRUE(m.Menu("MenuExportRoute1")->isEnabled());
+  EXPECT_TRUE(m.Menu("MenuExportRoute2")->isEnabled());
   // Every report of the list is offered, and every export button.
   for (int i = 1; i <= 12; ++i) EXPECT_TRUE(w.BtnReport[i]->isEnabled()) << i;
   for (QPushButton* b : {w.BtnTxt, w.BtnExcel, w.BtnPrint, w.BtnPDF}) EXPECT_TRUE(b->isEnabled());
@@ -280,6 +282,8 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_EQ(w.LblCost[10]->text(), QStringLiteral("$ 0.00"));
   EXPECT_FALSE(w.BtnReport[4]->isEnabled());
   EXPECT_FALSE(m.Menu("MenuZoomTrip")->isEnabled());
+  EXPECT_FALSE(m.Menu("MenuExportRoute1")->isEnabled());
+  EXPECT_FALSE(m.Menu("MenuExportRoute2")->isEnabled());
 }
 
 TEST(FmainCalculation, AFailedCalculationLeavesTheWindowUnlockedAndNoRoute) {
