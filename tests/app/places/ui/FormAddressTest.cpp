@@ -221,6 +221,7 @@ TEST(FormAddress, WithoutTheOnlineSearchARouteBoxPicksFromTheDataFoldersTownsAnd
       QTableWidget* grid = tab == 0 ? s.GridCities : s.GridZipCodes;
       rows = grid->rowCount();
       routeColumnsShown = !grid->isColumnHidden(tab == 0 ? 4 : 5);
+      placestest::SaveShot(s, c.pick ? "FormSearch_route_box.png" : "FormSearch_route_box_closed.png");
       if (!c.pick) {
         s.close();
         return;

@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTest>
 
 #include "app/reports/ui/ReportForms.h"
 #include "tests/app/reports/pdf/PdfTestSupport.h"
+#include "tests/support/TestEnv.h"
 
 using namespace pdftest;
 
@@ -91,6 +93,10 @@ TEST_F(Windows, LabelsAndBoxesThatWorkAreNotDrawnGreyLikeDisabledOnes) {
   FormCompany company(app);
   const QColor text = QApplication::palette().color(QPalette::WindowText);
   for (QDialog* w : {static_cast<QDialog*>(&report), static_cast<QDialog*>(&company)}) {
+    w->show();
+    QTest::qWait(50);
+    w->grab().save(QString::fromStdString(
+        (tramanta::test::TestOutputDir() / (w == &report ? "FormReport1.png" : "FormCompany.png")).string()));
     int checked = 0;
     for (QWidget* c : w->findChildren<QWidget*>()) {
       if (!qobject_cast<QLabel*>(c) && !qobject_cast<QCheckBox*>(c)) continue;
