@@ -113,7 +113,12 @@ TEST(FmainMenus, F1OpensTheAboutBox) {
   Fmain& w = m.Open();
   bool opened = false;
   QString version;
-  m.WhenModal<FormHelp>([&](FormHelp& help) { version = help.LblVersion->text(); }, &opened);
+  m.WhenModal<FormHelp>(
+      [&](FormHelp& help) {
+        version = help.LblVersion->text();
+        m.SaveShot(help, "about-box.png");
+      },
+      &opened);
   QTest::keyClick(&w, Qt::Key_F1);
   EXPECT_TRUE(opened);
   EXPECT_EQ(version, QStringLiteral("Versi\u00f3n 0.1.31"));
