@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/context/App.h"
+#include "app/core/CoreSettings.h"
 #include "app/startup/Language.h"
 #include "app/startup/Startup.h"
 #include "platform/automation/Registry.h"
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
     platform::automation::RegisterServer((QCoreApplication::applicationDirPath() + QStringLiteral("/libkvnet.so")).toStdString());
   App app(platform::settings::SettingsStore(), platform::shell::Shell(),
           std::make_unique<platform::ui::QtMessageBoxes>());
-  app.dialogs = std::make_unique<platform::ui::QtFileDialogs>();
+  auto dialogs = std::make_unique<platform::ui::QtFileDialogs>();
+  dialogs->RememberFoldersIn(&app.settings, CoreSettings::kAppName);
+  app.dialogs = std::move(dialogs);
   app.core.CommandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
   Startup::Session session(app);
   Startup::AcquireInstanceLock(session);

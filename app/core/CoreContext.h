@@ -35,6 +35,9 @@ struct CoreContext {
 
   // Announces on the progress display, or lets events through when there is none.
   void Announce(const QString& text);
+  // Opens a file just saved with the desktop's program for it; when none can be started the
+  // user is told where the file was saved, so that a save never ends without a word.
+  void OpenSavedFile(const QString& path);
 
   platform::settings::SettingsStore settings;
   platform::shell::Shell shell;

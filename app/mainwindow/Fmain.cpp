@@ -2,6 +2,8 @@
 // and the services the long operations use (progress panel, lock, new document).
 #include "app/mainwindow/Fmain.h"
 
+#include <tuple>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -147,7 +149,10 @@ void Fmain::Load() {
   DraggedRoutePointIndex = -5;
   Step("Today", [&] { Label[54]->setText(DateText::ShortDate(QDate::currentDate())); });
   Step("CreditLabel", [&] {
-    Label[6]->setText(c.product.CreditLine + QStringLiteral(" - ") + c.product.WebSiteText);
+    // The dash only joins two texts; either may be unset.
+    QStringList parts{c.product.CreditLine.trimmed(), c.product.WebSiteText.trimmed()};
+    parts.removeAll(QString());
+    Label[6]->setText(parts.join(QStringLiteral(" - ")));
     Label[6]->adjustSize();
   });
   Step("PlacesChecks", [&] {
@@ -477,11 +482,31 @@ void Fmain::DrawInfoBalloon() {
   Label[21]->raise();
 }
 
-void Fmain::SetRoutePointAt(Places::RoutePoint which, int32_t x, int32_t y, const std::string&) {
+void Fmain::SetRoutePointAt(Places::RoutePoint which, int32_t x, int32_t y, const std::string& namePrefix) {
   RouteContext r = Route();
-  if (which == Places::RoutePoint::Origin) RoutePoints::SetOrigin(r, x, y, kPlacePoint);
+  TripRequest& t = app_.route.trip;
+  const bool origin = which == Places::RoutePoint::Origin;
+  auto end = [&t, origin] {
+    return origin ? std::tie(t.OriginLon, t.OriginLat, t.OriginName)
+                  : std::tie(t.DestinationLon, t.DestinationLat, t.DestinationName);
+  };
+  const size_t stops = t.StopNames.size();
+  const std::tuple<float, float, std::string> before = end();
+  if (origin) RoutePoints::SetOrigin(r, x, y, kPlacePoint);
   else if (which == Places::RoutePoint::Destination) RoutePoints::SetDestination(r, x, y, kPlacePoint);
   else RoutePoints::SetStop(r, x, y, kPlacePoint);
+  // A postal code goes in front of the name of the point just set ("CP: 01000, ...").
+  if (namePrefix.empty()) return;
+  if (which == Places::RoutePoint::Stop) {
+    if (t.StopNames.size() <= stops) return;
+    t.StopNames.back() = namePrefix + t.StopNames.back();
+    Step("FillStopsGrid", [&] { FillStopsGrid(); });
+    return;
+  }
+  auto [lon, lat, name] = end();
+  if (lon == 0 || end() == before) return;
+  name = namePrefix + name;
+  ShowEndName(origin ? TripEnd::Origin : TripEnd::Destination, QStringLiteral("  ") + QString::fromStdString(name), true);
 }
 
 void Fmain::SetRoutePoint(Places::RoutePoint which, float lon, float lat, const std::string& name) {

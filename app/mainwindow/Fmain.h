@@ -203,6 +203,7 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
   void OpenPlaceEditor(int32_t place);
   void OpenSearch();
   void OpenCoordinates();
+  void OpenHelp();  // "Acerca de..."
   void OpenExcelImport();
 
   // The map's mark of a found or chosen place, and the name of a map point for a route point.

@@ -1,10 +1,10 @@
 // The main window's menu bar, its toolbar over the map and its clickable labels.
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QUrl>
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
+#include "app/core/ui/FormNotice.h"
 #include "app/core/ui/FormSetup.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/mainwindow/FmainPictures.h"
@@ -38,7 +38,6 @@ struct Item {
 }  // namespace
 
 void Fmain::CreateMenus() {
-  // Entries whose windows or exports are not part of the program yet stay disabled.
   auto add = [this](QMenu* menu, const Item& item, bool enabled = true) {
     QAction* a = menu->addAction(QString::fromUtf8(item.caption));
     a->setObjectName(QString::fromLatin1(item.name));
@@ -145,9 +144,10 @@ void Fmain::CreateMenus() {
   connect(add(MenuRuta, {"MenuCalcularRuta", "&Calcular Ruta", QKeySequence(Qt::Key_F12)}, false), &QAction::triggered,
           this, [this] { BtnCalculate_Click(); });
   MenuRuta->addSeparator();
-  connect(add(MenuRuta, {"MenuExportRoute1", "&Exportar Ruta KML", {}}), &QAction::triggered, this,
+  // The exports follow the route: offered only while one is calculated.
+  connect(add(MenuRuta, {"MenuExportRoute1", "&Exportar Ruta KML", {}}, false), &QAction::triggered, this,
           [this] { ProgramExports::RouteKml(app_, *this); });
-  connect(add(MenuRuta, {"MenuExportRoute2", "&Exportar Ruta XML", {}}), &QAction::triggered, this,
+  connect(add(MenuRuta, {"MenuExportRoute2", "&Exportar Ruta XML", {}}, false), &QAction::triggered, this,
           [this] { ProgramExports::RouteXml(app_, *this); });
 
   MenuTools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
@@ -177,7 +177,8 @@ void Fmain::CreateMenus() {
     const QString path = QString::fromLatin1(page);
     connect(add(MenuHelp1, item), &QAction::triggered, this, [this, path] { OpenWebPage(path); });
   }
-  add(MenuHelp1, {"MenuHelp2", "&Acerca de...", QKeySequence(Qt::Key_F1)}, false);
+  connect(add(MenuHelp1, {"MenuHelp2", "&Acerca de...", QKeySequence(Qt::Key_F1)}), &QAction::triggered, this,
+          &Fmain::OpenHelp);
 }
 
 void Fmain::BuildToolbar() {
@@ -277,13 +278,7 @@ void Fmain::Tool_Click(int index) {
 }
 
 void Fmain::OpenWebPage(const QString& page) {
-  // The address goes to the launcher as one argument, never through a command line, and only
-  // a web address is opened.
-  const QUrl url(app_.core.product.WebSiteUrl + page, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
-    return;
-  Step("OpenWebPage", [&] { app_.shell.Open(url.toString(QUrl::FullyEncoded)); });
+  Step("OpenWebPage", [&] { ::OpenWebPage(app_, page); });
 }
 
 void Fmain::Label_Click(int index) {
@@ -338,6 +333,11 @@ void Fmain::OpenAddressSearch(int16_t mode) {
 
 void Fmain::OpenSearch() {
   FormSearch form(app_, *this, this);
+  form.exec();
+}
+
+void Fmain::OpenHelp() {
+  FormHelp form(app_, this);
   form.exec();
 }
 

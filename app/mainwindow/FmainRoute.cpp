@@ -261,7 +261,10 @@ void Fmain::ShowRouteButtons(const RouteButtons& b) {
   if (!b.routeHeld) return;
   const bool held = *b.routeHeld;
   Step("Reports", [&] { ShowReportsEnabled(held); });
-  Step("RouteMenus", [&] { MenuItem.at(QStringLiteral("MenuZoomTrip"))->setEnabled(held); });
+  Step("RouteMenus", [&] {
+    for (const char* name : {"MenuZoomTrip", "MenuExportRoute1", "MenuExportRoute2"})
+      MenuItem.at(QString::fromLatin1(name))->setEnabled(held);
+  });
   Step("Cover", [&] { ImgHideTrip->setVisible(!held); });
 }
 

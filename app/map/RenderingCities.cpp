@@ -180,7 +180,8 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
   const QLocale& locale = ShownLocale();
   int running = 0;
   size_t added = 0;
-  for (auto* f : files) {
+  for (int layer = 1; layer <= 4; ++layer) {
+    const std::vector<CityRecord>* f = files[layer - 1];
     for (size_t i = 0; i < f->size() && added < 1000; ++i) {
       ++running;
       if (i % 100 == 0 && progress) progress(total, running);
@@ -192,6 +193,8 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
       row.State = TextHelpers::NormalizePlaceName(c.State);
       row.Lon = c.Lon;
       row.Lat = c.Lat;
+      row.Layer = layer;
+      row.Record = i;
       row.LonText = locale.toString(double(c.Lon), 'g', 9).toStdString();
       row.LatText = locale.toString(double(c.Lat), 'g', 9).toStdString();
       out.rows.push_back(std::move(row));

@@ -25,6 +25,8 @@ struct CityRow {
   std::string LatText;
   float Lon = 0;
   float Lat = 0;
+  int Layer = 0;      // 1 for 31051 to 4 for 31054
+  size_t Record = 0;  // within its file
 };
 struct CitySearch {
   std::vector<CityRow> rows;  // sorted ascending by state

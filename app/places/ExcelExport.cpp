@@ -66,7 +66,7 @@ void ExportExcelReport(CoreContext& app, const char* templateName,
     StepRunner::RunStep(app.skipped, "Message", [&] { app.boxes->Message(kReportErrorMessage); });
     return;
   }
-  StepRunner::RunStep(app.skipped, "OpenWorkbook", [&] { app.shell.Open(target); });
+  StepRunner::RunStep(app.skipped, "OpenWorkbook", [&] { app.OpenSavedFile(target); });
 }
 
 void ExportLocationsExcel(CoreContext& app, const PlacesList& places) {

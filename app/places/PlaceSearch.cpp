@@ -85,6 +85,17 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
                  const std::function<void(int, int)>& progress) {
   const std::string key = TextHelpers::NormalizeSearchText(typed);
   RenderingCities::CitySearch found = RenderingCities::SearchCities(map, key, progress);
+  // Within a state the larger places come first, so that a big town is not lost among villages
+  // of the same name. The layers run from the largest towns to the smallest; 31051 keeps its
+  // largest last (it is drawn last to first), the others first.
+  auto size = [](const RenderingCities::CityRow& c) {
+    const auto record = static_cast<int64_t>(c.Record);
+    return std::pair{c.Layer, c.Layer == 1 ? -record : record};
+  };
+  std::stable_sort(found.rows.begin(), found.rows.end(), [&](const auto& a, const auto& b) {
+    if (a.State != b.State) return a.State < b.State;
+    return size(a) < size(b);
+  });
   std::vector<ResultRow> rows;
   rows.reserve(found.rows.size());
   for (RenderingCities::CityRow& c : found.rows) {

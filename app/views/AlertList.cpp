@@ -93,7 +93,11 @@ std::string NameCell(const AlertRow& r) {
   return "  " + std::to_string(r.number) + ".  " + r.name;
 }
 
-std::string RouteCell(const AlertRow& r) { return "  Mex-" + r.routeNumber + "\r\n  " + r.state; }
+std::string RouteCell(const AlertRow& r) {
+  // A road without a number shows no bare "Mex-".
+  const std::string road = TextHelpers::Trim(r.routeNumber).empty() ? "" : "Mex-" + r.routeNumber;
+  return "  " + road + "\r\n  " + r.state;
+}
 
 std::string AlertsCell(const AlertRow& r) { return " - " + TextHelpers::ReplaceAll(r.alertText, "|", "\r\n - "); }
 

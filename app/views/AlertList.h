@@ -54,7 +54,7 @@ int32_t KindCode(const std::string& text);
 
 // Display of a row (texts as the window's grid cells and the exports show them).
 std::string NameCell(const AlertRow& r);     // "  n.  name" once numbered, the name before
-std::string RouteCell(const AlertRow& r);    // "  Mex-<route>\r\n  <state>"
+std::string RouteCell(const AlertRow& r);    // "  Mex-<route>\r\n  <state>"; "  \r\n  <state>" without a number
 std::string AlertsCell(const AlertRow& r);   // " - a\r\n - b" one alert a line
 int32_t AlertCount(const AlertRow& r);       // the number of alerts (separators + 1)
 int32_t RowHeightTwips(const std::string& alertText);  // 600, 700, 850 or 1000 by the alerts

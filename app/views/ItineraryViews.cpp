@@ -2,6 +2,7 @@
 
 #include "app/core/NumberFormat.h"
 #include "app/core/TextHelpers.h"
+#include "app/route/TollTariffs.h"
 #include "app/vehicles/LoadUnits.h"
 
 namespace ItineraryViews {
@@ -42,8 +43,12 @@ std::optional<TripPoint> TripPointOf(const RouteResult& r, const DirectionItem& 
 std::optional<ModeTitles> TitlesOf(int32_t mode, const RouteResult& r) {
   switch (mode) {
     case kItinerary: return ModeTitles{"Itinerario del Viaje", ""};
-    case kTollBooths:
-      return ModeTitles{"Casetas de Cobro", "Total:  " + TextHelpers::ReplaceAll(r.CostTexts[CostTollsText], " ", "")};
+    case kTollBooths: {
+      // The blanks go from an amount ("$ 1,116.00"); a word such as "Sin tarifa" keeps its own.
+      const std::string& tolls = r.CostTexts[CostTollsText];
+      return ModeTitles{"Casetas de Cobro",
+                        "Total:  " + (tolls == TollTariffs::kTollNotPriced ? tolls : TextHelpers::ReplaceAll(tolls, " ", ""))};
+    }
     case kStops: return ModeTitles{"Paradas de la Ruta", ""};
     default: return std::nullopt;
   }

@@ -1,11 +1,16 @@
 #include "platform/ui/QtFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QStringList>
+
+#include "platform/settings/SettingsStore.h"
 
 namespace platform::ui {
 
@@ -24,6 +29,9 @@ QString QtFileDialogs::QtFilter(const QString& filter) {
 
 namespace {
 
+const QString kSection = QStringLiteral("Dialogs");
+const QString kKey = QStringLiteral("LastFolder");
+
 // Qt writes the file list's modification dates in the system's locale, English month names on a C
 // or English machine; the program's own locale (QLocale()) writes them instead.
 class ShownDates : public QIdentityProxyModel {
@@ -38,32 +46,55 @@ class ShownDates : public QIdentityProxyModel {
   }
 };
 
-void Setup(QFileDialog& d, const FileDialogSpec& spec) {
+void Setup(QFileDialog& d, const FileDialogSpec& spec, const QString& startFolder) {
   d.setProxyModel(new ShownDates(&d));
   d.setWindowTitle(spec.title);
   d.setNameFilter(QtFileDialogs::QtFilter(spec.filter));
   d.setDefaultSuffix(spec.defaultExt);
+  // A name with its own folder opens there; any other starts in the remembered folder rather
+  // than wherever the program happened to be started.
+  if (spec.fileName.isEmpty() || QFileInfo(spec.fileName).isRelative()) d.setDirectory(startFolder);
   if (!spec.fileName.isEmpty()) d.selectFile(spec.fileName);
 }
 
 }  // namespace
 
+void QtFileDialogs::RememberFoldersIn(settings::SettingsStore* store, const QString& app) {
+  store_ = store;
+  app_ = app;
+}
+
+QString QtFileDialogs::StartFolder() const {
+  if (store_) {
+    const QString last = store_->GetSetting(app_, kSection, kKey);
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  }
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void QtFileDialogs::Remember(const QString& chosen) {
+  if (store_) store_->SaveSetting(app_, kSection, kKey, QFileInfo(chosen).absolutePath());
+}
+
 QString QtFileDialogs::SaveFileName(const FileDialogSpec& spec) {
   QFileDialog d(parent_);
-  Setup(d, spec);
+  Setup(d, spec, StartFolder());
   d.setAcceptMode(QFileDialog::AcceptSave);
   // The caller asks its own replace question.
   d.setOption(QFileDialog::DontConfirmOverwrite);
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+  Remember(d.selectedFiles().first());
   return d.selectedFiles().first();
 }
 
 QString QtFileDialogs::OpenFileName(const FileDialogSpec& spec) {
   QFileDialog d(parent_);
-  Setup(d, spec);
+  Setup(d, spec, StartFolder());
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+  Remember(d.selectedFiles().first());
   return d.selectedFiles().first();
 }
 

@@ -1,5 +1,5 @@
 // The about box and the window of the server's notice. Links open the maker's pages in the
-// web browser; a page that cannot be opened is ignored.
+// web browser.
 #pragma once
 #include <QDialog>
 #include <QLabel>
@@ -10,7 +10,8 @@
 
 struct CoreContext;
 
-// Opens WebSiteUrl followed by path (the site itself when path is empty).
+// Opens WebSiteUrl followed by path (the site itself when path is empty); without a usable web
+// address it tells the user so and opens nothing.
 bool OpenWebPage(CoreContext& app, const QString& path);
 
 class FormNotice : public QDialog {

@@ -10,6 +10,7 @@
 #include "app/core/CoreSettings.h"
 #include "app/map/ViewTransform.h"
 #include "app/places/ui/FormLocation.h"
+#include "app/places/ui/FormSearch.h"
 #include "app/places/ui/PlaceWidgets.h"
 
 using PlaceWidgets::Arial;
@@ -33,6 +34,7 @@ FormAddress::FormAddress(App& app, Places::PlacesHost& host, QWidget* parent)
   setWindowTitle(QStringLiteral("Buscar en el Mapa"));
   setFont(Arial(9));
   showEditor = [](FormLocation& editor) { editor.exec(); };
+  showSearch = [](FormSearch& search) { search.exec(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 10);
   layout->addWidget(PlaceWidgets::TitleBand(LblTitle, LblText, QString::fromUtf8(kTitles[3]),
@@ -141,6 +143,12 @@ void FormAddress::BtnSearch_Click() {
       return;
     case AddressSearch::Outcome::NetworkFailure:
       EndSearch(true);
+      // Without the online search a route point is still found among the data folder's towns
+      // and postal codes.
+      if (mode_ != 4) {
+        SearchLocally();
+        return;
+      }
       app_.boxes->Message(QString::fromUtf8(AddressSearch::kNetworkMessage));
       TxtAddress->setFocus();
       return;
@@ -188,6 +196,22 @@ void FormAddress::SetRoutePoint(RoutePoint which) {
   });
   if (app_.core.prefs[CoreSettings::SwitchTabs] == 1) Step("ShowTab", [&] { host_.ShowTab(0); });
   Step("PaintInfo", [&] { host_.PaintInfo(); });
+  accept();
+  Step("FocusMap", [&] { host_.FocusMap(); });
+}
+
+void FormAddress::SearchLocally() {
+  bool picked = false;
+  Step("LocalSearch", [&] {
+    FormSearch search(app_, host_, this);
+    search.PickRoutePoint(static_cast<RoutePoint>(mode_), TxtAddress->text());
+    showSearch(search);
+    picked = search.Picked();
+  });
+  if (!picked) {
+    TxtAddress->setFocus();
+    return;
+  }
   accept();
   Step("FocusMap", [&] { host_.FocusMap(); });
 }

@@ -15,6 +15,7 @@
 
 struct App;
 class FormLocation;
+class FormSearch;
 class QStackedLayout;
 
 class FormAddress : public QDialog {
@@ -37,6 +38,8 @@ class FormAddress : public QDialog {
 
   // Shows the place editor modally; tests script it instead.
   std::function<void(FormLocation&)> showEditor;
+  // Shows the search of the data folder's towns and postal codes modally; tests script it.
+  std::function<void(FormSearch&)> showSearch;
 
   QLabel* LblTitle;
   QLabel* LblText;
@@ -59,6 +62,7 @@ class FormAddress : public QDialog {
   void ShowCover(bool shown);
   void ShowFoundAddress();
   void SetRoutePoint(Places::RoutePoint which);
+  void SearchLocally();
   void EndSearch(bool cover);
   template <typename F>
   bool Step(const char* name, F&& f);

@@ -132,7 +132,8 @@ QWidget* FormSearch::Page(const QString& heading, QLineEdit*& box, int maxLength
   }
   // The name column takes what the window adds, so the route columns stand at the right edge.
   grid->horizontalHeader()->setSectionResizeMode(NameColumn(layout), QHeaderView::Stretch);
-  v->addWidget(RouteHeading(routeWidth, grid, page));
+  routeHeadings_.push_back(RouteHeading(routeWidth, grid, page));
+  v->addWidget(routeHeadings_.back());
   v->setSpacing(4);
   v->addWidget(grid, 1);
 
@@ -242,17 +243,53 @@ void FormSearch::BtnSearchLocations_Click() {
   if (result == PlaceSearch::PlaceSearchResult::Limit) app_.boxes->Message(QString::fromUtf8(PlaceSearch::kLimitMessage));
 }
 
+void FormSearch::PickRoutePoint(Places::RoutePoint which, const QString& typed) {
+  pick_ = which;
+  // The route columns say nothing here: the whole row sets the point.
+  const std::pair<QTableWidget*, const PlaceSearch::ResultGrid*> grids[] = {
+      {GridCities, &cities}, {GridZipCodes, &zipCodes}, {GridLocations, &locations}};
+  for (const auto& [view, model] : grids)
+    for (int c = model->Layout().firstRouteColumn; c < model->Layout().firstRouteColumn + 3; ++c) view->hideColumn(c);
+  for (QWidget* heading : routeHeadings_) heading->hide();
+  const QString text = typed.trimmed();
+  bool digits = text.size() >= 4 && text.size() <= TxtZipCode->maxLength();
+  for (QChar ch : text) digits = digits && ch.isDigit();
+  if (digits) {
+    Tabs->setCurrentIndex(1);
+    TxtZipCode->setText(text);
+    BtnSearchZipCodes_Click();
+  } else {
+    Tabs->setCurrentIndex(0);
+    TxtCity->setText(text.left(TxtCity->maxLength()));
+    BtnSearchCities_Click();
+  }
+}
+
+int FormSearch::ClickedColumn(const PlaceSearch::ResultGrid& grid, int column) const {
+  if (!pick_) return column;
+  return grid.Layout().firstRouteColumn + static_cast<int>(*pick_) - static_cast<int>(Places::RoutePoint::Origin);
+}
+
+void FormSearch::ClosePicked(const PlaceSearch::ResultGrid& grid, int row) {
+  if (!pick_ || !grid.Row(row)) return;
+  picked_ = true;
+  accept();
+}
+
 void FormSearch::GridCities_Click(int row, int column) {
-  PlaceSearch::ClickResult(cities, row, column, *app_.map, host_, &app_.skipped);
+  PlaceSearch::ClickResult(cities, row, ClickedColumn(cities, column), *app_.map, host_, &app_.skipped);
+  ClosePicked(cities, row);
 }
 
 void FormSearch::GridZipCodes_Click(int row, int column) {
-  PlaceSearch::ClickResult(zipCodes, row, column, *app_.map, host_, &app_.skipped);
+  PlaceSearch::ClickResult(zipCodes, row, ClickedColumn(zipCodes, column), *app_.map, host_, &app_.skipped);
+  ClosePicked(zipCodes, row);
 }
 
 void FormSearch::GridLocations_Click(int row, int column) {
-  PlaceSearch::ClickPlace(locations, row, column, app_.places.locations.SavedLocations, *app_.map, host_,
-                          &app_.skipped);
+  PlaceSearch::ClickPlace(locations, row, ClickedColumn(locations, column), app_.places.locations.SavedLocations,
+                          *app_.map, host_, &app_.skipped);
+  ClosePicked(locations, row);
 }
 
 void FormSearch::keyPressEvent(QKeyEvent* e) {
@@ -260,7 +297,6 @@ void FormSearch::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
     return;
   }
-  if (focusWidget() != TxtCity) return;
   reject();
   StepRunner::RunStep(app_.skipped, "FocusMap", [&] { host_.FocusMap(); });
 }

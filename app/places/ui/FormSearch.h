@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <optional>
+#include <vector>
 
 #include "app/places/PlaceSearch.h"
 
@@ -21,6 +23,12 @@ class FormSearch : public QDialog {
   Q_OBJECT
  public:
   FormSearch(App& app, Places::PlacesHost& host, QWidget* parent = nullptr);
+
+  // For a route box whose address search cannot be used: the typed text is searched at once
+  // among the towns (among the postal codes when it is one), and a click on any result row
+  // sets that route point and closes the window.
+  void PickRoutePoint(Places::RoutePoint which, const QString& typed);
+  bool Picked() const { return picked_; }
 
   void BtnSearchCities_Click();
   void BtnSearchZipCodes_Click();
@@ -50,7 +58,7 @@ class FormSearch : public QDialog {
   PlaceSearch::ResultGrid locations{PlaceSearch::LocationsLayout()};
 
  protected:
-  // Escape closes the window from the town box only.
+  // Escape closes the window from any tab and leaves the focus on the map.
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
@@ -58,7 +66,13 @@ class FormSearch : public QDialog {
                 const PlaceSearch::GridLayout& layout, QWidget** busy, QProgressBar** progress);
   void ShowBusy(QWidget* panel, bool shown);
   void Fill(QTableWidget* view, const PlaceSearch::ResultGrid& model);
+  // The column a click acts as: while picking, every cell of a row stands for the route point.
+  int ClickedColumn(const PlaceSearch::ResultGrid& grid, int column) const;
+  void ClosePicked(const PlaceSearch::ResultGrid& grid, int row);
 
   App& app_;
   Places::PlacesHost& host_;
+  std::optional<Places::RoutePoint> pick_;
+  bool picked_ = false;
+  std::vector<QWidget*> routeHeadings_;
 };

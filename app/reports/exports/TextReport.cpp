@@ -266,7 +266,7 @@ void CreateTextReport(ExportContext& c, const TextBlocks& blocks) {
   c.Step("BuildReport", [&] { doc = TextReportDocument(Gather(c, blocks.alerts == 1), blocks); });
   c.Step("UnlockMainWindow", [&] { c.host.UnlockMainWindow(); });
   if (!WriteTarget(c, path, doc)) return;
-  c.Step("OpenEditor", [&] { c.app.shell.Open(path); });
+  c.Step("OpenEditor", [&] { c.app.OpenSavedFile(path); });
 }
 
 }  // namespace RouteExports

@@ -100,7 +100,7 @@ void PdfSaveAndOpen(PdfContext& c, const QString& path) {
     c.Step("SaveError", [&] { c.app.boxes->Message(kSaveError); });
     return;
   }
-  if (!written.isEmpty()) c.Step("OpenFile", [&] { c.app.shell.Open(written); });
+  if (!written.isEmpty()) c.Step("OpenFile", [&] { c.app.OpenSavedFile(written); });
   c.Step("HideProgress", [&] { c.host.HideProgress(); });
   c.Step("UnlockMainWindow", [&] { c.host.UnlockMainWindow(); });
 }

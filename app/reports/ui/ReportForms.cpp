@@ -26,12 +26,12 @@ QLabel* Grey(const QString& text, QWidget* parent, QColor colour = QColor(128, 1
   return l;
 }
 
+// The grey goes to the border alone: a frame's text colour would pass to the labels and boxes
+// inside it and make them look disabled.
 QFrame* Framed(QWidget* parent) {
   auto* f = new QFrame(parent);
-  f->setFrameShape(QFrame::Box);
-  QPalette p = f->palette();
-  p.setColor(QPalette::WindowText, QColor(190, 190, 190));
-  f->setPalette(p);
+  f->setObjectName(QStringLiteral("Framed"));
+  f->setStyleSheet(QStringLiteral("QFrame#Framed { border: 1px solid rgb(190, 190, 190); }"));
   return f;
 }
 

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "app/context/App.h"
+#include "app/core/ui/FormNotice.h"
 #include "app/places/ui/PlaceWidgets.h"
 #include "app/core/NumberFormat.h"
 #include "app/views/SectionList.h"
@@ -116,9 +117,7 @@ void FormRPD::BtnExcel_Click() {
 }
 
 void FormRPD::Label1_Click() {
-  Step("OpenNomDocument", [&] {
-    app_.shell.Open(app_.core.product.WebSiteUrl + QStringLiteral("PC/Info/NOM012.pdf"));
-  });
+  Step("OpenNomDocument", [&] { OpenWebPage(app_, QStringLiteral("PC/Info/NOM012.pdf")); });
 }
 
 void FormRPD::LblSCTterms_Click() {

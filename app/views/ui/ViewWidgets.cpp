@@ -100,17 +100,20 @@ void PaintClass(QTableWidgetItem* cell, const std::optional<ItineraryViews::Clas
 }
 
 QString TermsMessage(const App& app) {
-  return QStringLiteral(
-             "Tome en cuenta los siguientes puntos para hacer un correcto uso de las alertas de conectividad:\r\n\r\n"
-             "1. Aseg\u00farese de haber seleccionado el tipo de veh\u00edculo correcto.\r\n"
-             "2. Aseg\u00farese de haber introducido los valores de peso y dimensiones correctos en el perfil de su "
-             "veh\u00edculo.\r\n\r\n"
-             "Tramanta basa estas alertas en informaci\u00f3n publicada por la SCT y retroalimentaci\u00f3n de nuestros "
-             "usuarios.\r\n"
-             "Tramanta no puede garantizar cambios s\u00fabitos en reglamentaci\u00f3n, carreteras no clasificadas, "
-             "abusos de autoridades de tr\u00e1nsito, etc.\r\n"
-             "Para mayor informaci\u00f3n, consulte los t\u00e9rminos y condiciones de uso en ") +
-         app.core.product.WebSiteText;
+  QString text = QStringLiteral(
+      "Tome en cuenta los siguientes puntos para hacer un correcto uso de las alertas de conectividad:\r\n\r\n"
+      "1. Aseg\u00farese de haber seleccionado el tipo de veh\u00edculo correcto.\r\n"
+      "2. Aseg\u00farese de haber introducido los valores de peso y dimensiones correctos en el perfil de su "
+      "veh\u00edculo.\r\n\r\n"
+      "Tramanta basa estas alertas en informaci\u00f3n publicada por la SCT y retroalimentaci\u00f3n de nuestros "
+      "usuarios.\r\n"
+      "Tramanta no puede garantizar cambios s\u00fabitos en reglamentaci\u00f3n, carreteras no clasificadas, "
+      "abusos de autoridades de tr\u00e1nsito, etc.");
+  // The last line points to the web site; without one it would stop mid-sentence.
+  const QString site = app.core.product.WebSiteText.trimmed();
+  if (!site.isEmpty())
+    text += QStringLiteral("\r\nPara mayor informaci\u00f3n, consulte los t\u00e9rminos y condiciones de uso en ") + site;
+  return text;
 }
 
 ResultWindow::ResultWindow(App& app, Places::PlacesHost& host, const QString& caption, QSize twips, QWidget* parent)

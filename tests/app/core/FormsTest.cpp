@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "app/core/CoreSettings.h"
 #include "app/core/ui/FormNotice.h"
 #include "app/core/ui/FormSetup.h"
@@ -38,11 +40,14 @@ TEST(FormHelp, ShowsTheVersionAndOpensTheMakersPages) {
                                                   "https://example.invalid/"}));
 }
 
-TEST(FormHelp, NoWebSiteOpensNothing) {
+TEST(FormHelp, NoWebSiteOpensNothingAndSaysWhy) {
   TestApp t;
   FormHelp f(*t);
-  f.LblTerms_Click();
+  f.show();
+  QTest::mouseClick(f.LblTerms, Qt::LeftButton);
   EXPECT_TRUE(t.opened(0).empty());
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text, QStringLiteral("La direcci\u00f3n de la p\u00e1gina no est\u00e1 configurada."));
 }
 
 TEST(FormSetup, SaveStoresEveryBoxAndResetThenCancelChangesNothing) {

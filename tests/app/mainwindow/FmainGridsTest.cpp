@@ -215,6 +215,29 @@ TEST(FmainPlaces, TheRightClickMenuMarksTheRoutePointAtThePlace) {
   EXPECT_EQ(w.Tabs->currentIndex(), 2);
 }
 
+TEST(FmainPlaces, MarkingAPlaceWithADescriptionNamesTheRoutePointByThePlacesName) {
+  // Real clicks: the right button on the row, then the left on the menu entry.
+  const std::pair<int, const char*> entries[] = {{1, "Origen"}, {2, "Parada"}, {3, "Destino"}};
+  for (const auto& [entry, which] : entries) {
+    MainWindow m;
+    Fmain& w = m.Open();
+    MyLocations::PlacesList& places = m.t->places.locations;
+    MyLocations::AddLocation(places, m.t->map->grid, m.t->core.counters, -103.3f, 20.7f, "Bodega Norte", "Jalisco",
+                             "255", 1);
+    w.Tabs->setCurrentIndex(2);
+    // Through the window, which turns the right button into the context menu request.
+    const QPoint cell = w.GridLocations->viewport()->mapTo(&w, MainWindow::CellPoint(w.GridLocations, 0, 1));
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, cell);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.RightMenu2)) << which;
+    QAction* action = w.RightMenu2->actions().at(entry);
+    QTest::mouseClick(w.RightMenu2, Qt::LeftButton, {}, w.RightMenu2->actionGeometry(action).center());
+    const TripRequest& t = m.t->route.trip;
+    const std::string named = entry == 1 ? t.OriginName : entry == 3 ? t.DestinationName : t.StopNames.back();
+    EXPECT_EQ(named, "Bodega Norte") << which;
+    if (entry != 2) EXPECT_EQ(w.Label[entry == 1 ? 2 : 5]->text(), QStringLiteral("  Bodega Norte")) << which;
+  }
+}
+
 TEST(FmainPlaces, TheFilterKeyIsTheUpperCaseTextAndResetListsEveryPlace) {
   MainWindow m;
   Fmain& w = m.Open();

@@ -1,6 +1,8 @@
 // The main window's closing, its layout at different sizes, and its services.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QMenu>
 
 #include "app/core/CoreSettings.h"
@@ -150,6 +152,21 @@ TEST(FmainLayout, TheResultsCoverFollowsTheWindowHeightWithAFloor) {
   QTest::qWait(20);
   EXPECT_GT(page->height(), Px(8600));
   EXPECT_EQ(w.ImgHideTrip->geometry(), page->rect());
+}
+
+TEST(FmainLayout, TheCreditJoinsOnlyTheTextsThatAreSet) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"Tramanta", "www.example.invalid", "Tramanta - www.example.invalid"},
+      {"Tramanta", "", "Tramanta"},
+      {"", "www.example.invalid", "www.example.invalid"},
+  };
+  for (const auto& [credit, site, shown] : cases) {
+    MainWindow m;
+    m.t->core.product.CreditLine = QString::fromUtf8(credit);
+    m.t->core.product.WebSiteText = QString::fromUtf8(site);
+    Fmain& w = m.Open();
+    EXPECT_EQ(w.Label[6]->text(), QString::fromUtf8(shown)) << credit << "|" << site;
+  }
 }
 
 TEST(FmainLayout, TheCreditIsHiddenWhereItWouldMeetTheToolbar) {

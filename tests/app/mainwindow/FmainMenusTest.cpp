@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/core/CoreSettings.h"
+#include "app/core/ui/FormNotice.h"
 #include "app/mainwindow/MapPicture.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
@@ -20,7 +21,7 @@ TEST(FmainMenus, EveryEntryWithItsCaptionKeyAndStateAtOpening) {
     QKeySequence key;
     bool enabled;
   };
-  // Windows and exports not in the program yet stay disabled.
+  // Entries that need a route or a calculable trip start disabled.
   const Entry entries[] = {
       {"MenuNewFile", "&Nuevo", QKeySequence(Qt::CTRL | Qt::Key_N), true},
       {"MenuOpenFile", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_A), true},
@@ -42,8 +43,8 @@ TEST(FmainMenus, EveryEntryWithItsCaptionKeyAndStateAtOpening) {
       {"MenuExport", "&Exportar Mapa", {}, true},
       {"MenuBorrarRuta", "&Borrar Ruta", QKeySequence(Qt::Key_F11), true},
       {"MenuCalcularRuta", "&Calcular Ruta", QKeySequence(Qt::Key_F12), false},
-      {"MenuExportRoute1", "&Exportar Ruta KML", {}, true},
-      {"MenuExportRoute2", "&Exportar Ruta XML", {}, true},
+      {"MenuExportRoute1", "&Exportar Ruta KML", {}, false},
+      {"MenuExportRoute2", "&Exportar Ruta XML", {}, false},
       {"MenuBuscarDom", "&Buscar (1)", QKeySequence(Qt::CTRL | Qt::Key_B), true},
       {"MenuSearch", "&Buscar (2)", {}, true},
       {"MenuCoordinates", "&Localizar Coordenadas", {}, true},
@@ -54,7 +55,7 @@ TEST(FmainMenus, EveryEntryWithItsCaptionKeyAndStateAtOpening) {
       {"MenuSupport", "&Soporte T\u00e9cnico", {}, true},
       {"MenuBug", "&Reportar Errores", {}, true},
       {"MenuManual", "&Manual", QKeySequence(Qt::Key_F2), true},
-      {"MenuHelp2", "&Acerca de...", QKeySequence(Qt::Key_F1), false},
+      {"MenuHelp2", "&Acerca de...", QKeySequence(Qt::Key_F1), true},
   };
   for (const Entry& e : entries) {
     QAction* a = m.Menu(e.name);
@@ -71,7 +72,7 @@ TEST(FmainMenus, WebPagesOpenAsOneWebAddressArgument) {
   struct Case {
     const char* base;
     const char* entry;  // nullptr: the credit label
-    const char* opened;
+    const char* opened;  // nullptr: nothing opens and the user is told why
   } cases[] = {
       {"https://example.invalid/", "MenuManual", "https://example.invalid/PC/Help/Help.html"},
       {"https://example.invalid/", "MenuUpdates", "https://example.invalid/PC/Help/Updates.html"},
@@ -82,6 +83,9 @@ TEST(FmainMenus, WebPagesOpenAsOneWebAddressArgument) {
       {"file:///etc/", "MenuManual", nullptr},
       {"-x https://example.invalid/", "MenuManual", nullptr},
       {"", "MenuManual", nullptr},
+      {"", "MenuUpdates", nullptr},
+      {"", "MenuSupport", nullptr},
+      {"", "MenuBug", nullptr},
   };
   for (const Case& c : cases) {
     MainWindow m;
@@ -89,9 +93,35 @@ TEST(FmainMenus, WebPagesOpenAsOneWebAddressArgument) {
     Fmain& w = m.Open();
     if (c.entry) m.Menu(c.entry)->trigger();
     else QTest::mouseClick(w.Label[6], Qt::LeftButton);
-    if (c.opened) EXPECT_EQ(m.t.opened(), std::vector<std::string>{c.opened}) << c.base;
-    else EXPECT_TRUE(m.t.opened(0).empty()) << c.base;
+    if (c.opened) {
+      EXPECT_EQ(m.t.opened(), std::vector<std::string>{c.opened}) << c.base;
+      EXPECT_TRUE(m.boxes->messages.empty()) << c.base;
+      continue;
+    }
+    EXPECT_TRUE(m.t.opened(0).empty()) << c.base;
+    ASSERT_EQ(m.boxes->messages.size(), 1u) << c.base;
+    EXPECT_EQ(m.boxes->messages[0].text,
+              *c.base ? QStringLiteral("La direcci\u00f3n de la p\u00e1gina no es v\u00e1lida: ") + QString::fromUtf8(c.base)
+                      : QStringLiteral("La direcci\u00f3n de la p\u00e1gina no est\u00e1 configurada."))
+        << c.base;
   }
+}
+
+TEST(FmainMenus, F1OpensTheAboutBox) {
+  MainWindow m;
+  m.t->core.VersionText = QStringLiteral("0.1.31");
+  Fmain& w = m.Open();
+  bool opened = false;
+  QString version;
+  m.WhenModal<FormHelp>(
+      [&](FormHelp& help) {
+        version = help.LblVersion->text();
+        m.SaveShot(help, "about-box.png");
+      },
+      &opened);
+  QTest::keyClick(&w, Qt::Key_F1);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(version, QStringLiteral("Versi\u00f3n 0.1.31"));
 }
 
 TEST(FmainMenus, TheToolbarZoomsSixStepsAndTheMenuOne) {

@@ -6,6 +6,7 @@
 
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/map/ViewTransform.h"
 #include "app/reports/ui/ReportForms.h"
 #include "app/route/ui/FormStops.h"
 #include "app/vehicles/ui/FormVehicle2.h"
@@ -192,6 +193,30 @@ void WorkingEngine(routetest::FakeEngine& engine) {
 
 }  // namespace
 
+TEST(FmainOptions, APostalCodeFoundGoesInFrontOfTheRoutePointsName) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  MapView::MapState& map = *m.t->map;
+  map.cities.c31051 = {{-103.35f, 20.67f, "Guadalajara", "Jalisco"}};
+  MapView::CenterMapAt(map.view, -103.35f, 20.67f, Places::kFoundScale, map.map);
+  const int32_t x = MapView::LonToMapX(map.view, -103.35f), y = MapView::LatToMapY(map.view, 20.67f);
+  const TripRequest& t = m.t->route.trip;
+  w.SetRoutePointAt(Places::RoutePoint::Origin, x, y, "CP: 44100, ");
+  EXPECT_EQ(t.OriginName, "CP: 44100, Guadalajara, Jalisco");
+  EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  CP: 44100, Guadalajara, Jalisco"));
+  w.SetRoutePointAt(Places::RoutePoint::Stop, x, y, "CP: 44100, ");
+  ASSERT_EQ(t.StopNames.size(), 2u);
+  EXPECT_EQ(t.StopNames[1], "CP: 44100, Guadalajara, Jalisco");
+  bool listed = false;
+  for (int r = 0; r < w.GridStops->rowCount(); ++r)
+    for (int c = 0; c < w.GridStops->columnCount(); ++c)
+      if (const QTableWidgetItem* i = w.GridStops->item(r, c)) listed = listed || i->text().contains("CP: 44100, ");
+  EXPECT_TRUE(listed);  // the stops grid shows the new name
+  // A town found by name keeps the name the map gives it.
+  w.SetRoutePointAt(Places::RoutePoint::Destination, x, y, "");
+  EXPECT_EQ(t.DestinationName, "Guadalajara, Jalisco");
+}
+
 TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   MainWindow m;
   routetest::FakeEngine engine(m.t->route);
@@ -220,6 +245,8 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_FALSE(w.LblDistance->text().isEmpty());
   EXPECT_FALSE(w.PictureBox12->pixmap().isNull());
   EXPECT_TRUE(m.Menu("MenuZoomTrip")->isEnabled());
+  EXPECT_TRUE(m.Menu("MenuExportRoute1")->isEnabled());
+  EXPECT_TRUE(m.Menu("MenuExportRoute2")->isEnabled());
   // Every report of the list is offered, and every export button.
   for (int i = 1; i <= 12; ++i) EXPECT_TRUE(w.BtnReport[i]->isEnabled()) << i;
   for (QPushButton* b : {w.BtnTxt, w.BtnExcel, w.BtnPrint, w.BtnPDF}) EXPECT_TRUE(b->isEnabled());
@@ -280,6 +307,8 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_EQ(w.LblCost[10]->text(), QStringLiteral("$ 0.00"));
   EXPECT_FALSE(w.BtnReport[4]->isEnabled());
   EXPECT_FALSE(m.Menu("MenuZoomTrip")->isEnabled());
+  EXPECT_FALSE(m.Menu("MenuExportRoute1")->isEnabled());
+  EXPECT_FALSE(m.Menu("MenuExportRoute2")->isEnabled());
 }
 
 TEST(FmainCalculation, AFailedCalculationLeavesTheWindowUnlockedAndNoRoute) {

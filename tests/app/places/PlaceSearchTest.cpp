@@ -75,6 +75,26 @@ TEST(PlaceSearch, TownsAreFoundByTheirNormalisedNameAndListedByState) {
   EXPECT_EQ(grid.Text(2, 0), "M\u00e9xico Nuevo");
 }
 
+TEST(PlaceSearch, SameNamedTownsOfAStateListTheLargerFirst) {
+  // Each town's coordinates tell which record it is; the larger ones are later in 31051 (drawn
+  // last to first) and earlier in the other layers.
+  MapView::MapState s;
+  s.cities.c31051 = {{-1.0f, 1, "Monterrey", "Chiapas"}, {-2.0f, 1, "Monterrey", "Chiapas"}};
+  s.cities.c31052 = {{-3.0f, 1, "Monterrey", "Nuevo Le\u00f3n"}, {-4.0f, 1, "Monterrey", "Chiapas"},
+                     {-5.0f, 1, "Monterrey", "Chiapas"}};
+  s.cities.c31053 = {{-6.0f, 1, "Monterrey", "Chiapas"}};
+  s.cities.c31054 = {{-7.0f, 1, "Monterrey", "Chiapas"}, {-8.0f, 1, "Monterrey", "Baja California"},
+                     {-9.0f, 1, "Monterrey", "Chiapas"}};
+  ResultGrid grid(CitiesLayout());
+  SearchTowns(s, "monterrey", grid);
+  std::vector<std::pair<std::string, float>> listed;
+  for (int r = 0; r < grid.RowCount(); ++r) listed.emplace_back(grid.Text(r, 1), grid.Row(r)->Lon);
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"Baja California", -8.0f}, {"Chiapas", -2.0f}, {"Chiapas", -1.0f}, {"Chiapas", -4.0f},   {"Chiapas", -5.0f},
+      {"Chiapas", -6.0f},         {"Chiapas", -7.0f}, {"Chiapas", -9.0f}, {"Nuevo Le\u00f3n", -3.0f}};
+  EXPECT_EQ(listed, expected);
+}
+
 TEST(PlaceSearch, PostalCodesNeedFourCharactersAndFindOneRecord) {
   Zip z;
   ResultGrid grid(ZipCodesLayout());

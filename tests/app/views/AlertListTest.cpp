@@ -105,6 +105,9 @@ TEST(AlertList, RemovingUnclassifiedRowsNumbersTheRest) {
   EXPECT_EQ(AlertList::AlertsCell(g.rows[1]), " - x\r\n - y\r\n - z");
   EXPECT_EQ(AlertList::RowHeightTwips(g.rows[1].alertText), 700);
   EXPECT_EQ(AlertList::RouteCell(g.rows[0]), "  Mex-15\r\n  Sonora");
+  AlertList::AlertRow unnumbered = g.rows[0];
+  unnumbered.routeNumber = " ";
+  EXPECT_EQ(AlertList::RouteCell(unnumbered), "  \r\n  Sonora");  // no bare "Mex-"
 
   // A list whose only rows go keeps no data row.
   const AlertList::GridSCT empty = AlertList::BuildAlertList(Alerts({Entry("a", "N.C.", 5, "x")}), InSonora());

@@ -52,6 +52,9 @@ TEST(ItineraryViews, ModesListTheirItemsWithTitles) {
   EXPECT_EQ(ListedItems(kStops, r.Itinerary), (std::vector<int32_t>{1, 4, 6}));
   EXPECT_TRUE(ListedItems(kTollBooths, {DirectionItem{}, Item(ItemOrigin, "o"), Item(ItemDestination, "d")}).empty());
   EXPECT_EQ(TitlesOf(kTollBooths, r)->title2, "Total:  $1,116.00");
+  RouteResult unpriced = r;
+  unpriced.CostTexts[CostTollsText] = "Sin tarifa";
+  EXPECT_EQ(TitlesOf(kTollBooths, unpriced)->title2, "Total:  Sin tarifa");
   EXPECT_EQ(TitlesOf(kStops, r)->caption, "Paradas de la Ruta");
   EXPECT_FALSE(TitlesOf(7, r).has_value());
 }

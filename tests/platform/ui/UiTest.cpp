@@ -2,12 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
+#include <functional>
 
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/QtMessageBoxes.h"
 #include "platform/ui/SplashWindow.h"
+#include "tests/support/TestEnv.h"
 
 using namespace platform::ui;
 
@@ -34,6 +40,31 @@ void AnswerNextBox(SeenBox& seen, QMessageBox::StandardButton button) {
     box->button(button)->click();
   });
 }
+// Answers the next file dialog with a file name once it shows, recording the folder it opened in.
+void AnswerNextFileDialog(QString& folder, const QString& file, int tries = 200) {
+  QTimer::singleShot(5, [&folder, file, tries] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (tries > 0) AnswerNextFileDialog(folder, file, tries - 1);
+      return;
+    }
+    folder = d->directory().absolutePath();
+    d->selectFile(file);
+    QMetaObject::invokeMethod(d, "accept");
+  });
+}
+
+// HOME pointed at a folder of the test for as long as it lives.
+class PrivateHome {
+ public:
+  PrivateHome() : old_(qgetenv("HOME")) { qputenv("HOME", QByteArray::fromStdString(dir.path().string())); }
+  ~PrivateHome() { qputenv("HOME", old_); }
+  QString Path(const std::string& rel) const { return QString::fromStdString((dir.path() / rel).string()); }
+  tramanta::test::TempDir dir;
+
+ private:
+  QByteArray old_;
+};
 }  // namespace
 
 TEST(MessageBoxes, MessageHasTheTitleMensajeAndTheInformationIcon) {
@@ -94,4 +125,42 @@ TEST(FileDialogs, FiltersBecomeQtNameFilters) {
   EXPECT_EQ(QtFileDialogs::QtFilter("Archivo de veh\u00edculos (*.veh)|*.veh"), "Archivo de veh\u00edculos (*.veh)");
   EXPECT_EQ(QtFileDialogs::QtFilter("Rutas|*.trv|Todos|*.*"), "Rutas (*.trv);;Todos (*.*)");
   EXPECT_EQ(QtFileDialogs::QtFilter("Excel|*.xlsx;*.xls"), "Excel (*.xlsx *.xls)");
+}
+
+TEST(FileDialogs, StartInTheDocumentsFolderThenWhereTheLastFileWasChosen) {
+  App();
+  PrivateHome home;
+  QDir().mkpath(home.Path("Documents"));
+  QDir().mkpath(home.Path("rutas"));
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_TRUE(documents.startsWith(home.Path("")));
+  platform::settings::SettingsStore store(home.Path("config"));
+  const FileDialogSpec pdf{QStringLiteral("pdf"), QStringLiteral("PDF (*.PDF)|*.PDF"),
+                           QStringLiteral("Exportar reporte PDF"), {}};
+  QString folder;
+  {
+    QtFileDialogs dialogs;
+    dialogs.RememberFoldersIn(&store, QStringLiteral("Prueba"));
+    AnswerNextFileDialog(folder, QStringLiteral("uno.pdf"));
+    EXPECT_EQ(dialogs.SaveFileName(pdf), QDir(documents).filePath(QStringLiteral("uno.pdf")));
+    EXPECT_EQ(folder, QDir(documents).absolutePath());
+    AnswerNextFileDialog(folder, home.Path("rutas/dos.pdf"));
+    EXPECT_EQ(dialogs.SaveFileName(pdf), home.Path("rutas/dos.pdf"));
+    AnswerNextFileDialog(folder, QStringLiteral("tres.pdf"));
+    EXPECT_EQ(dialogs.SaveFileName(pdf), home.Path("rutas/tres.pdf"));
+    EXPECT_EQ(folder, home.Path("rutas"));
+  }
+  // The folder is kept for the next run; a caller's own folder still wins.
+  QtFileDialogs dialogs;
+  dialogs.RememberFoldersIn(&store, QStringLiteral("Prueba"));
+  std::filesystem::create_directories(home.dir / "otra");
+  AnswerNextFileDialog(folder, QStringLiteral("cuatro.pdf"));
+  FileDialogSpec named = pdf;
+  named.fileName = home.Path("otra/cuatro.pdf");
+  EXPECT_EQ(dialogs.SaveFileName(named), home.Path("otra/cuatro.pdf"));
+  EXPECT_EQ(folder, home.Path("otra"));
+  QtFileDialogs forgetful;
+  AnswerNextFileDialog(folder, QStringLiteral("cinco.pdf"));
+  forgetful.SaveFileName(pdf);
+  EXPECT_EQ(folder, QDir(documents).absolutePath());
 }

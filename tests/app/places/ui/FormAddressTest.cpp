@@ -6,6 +6,7 @@
 
 #include "app/core/CoreSettings.h"
 #include "app/places/ui/FormLocation.h"
+#include "app/places/ui/FormSearch.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/FakePlacesHost.h"
 #include "tests/app/places/ui/WindowShot.h"
@@ -178,4 +179,63 @@ TEST(FormAddress, TheGeocoderLogoFollowsTheFlag) {
   w.t->core.ShowGeocoderLogo = 1;
   w.open(4);
   EXPECT_TRUE(w.form->ImgGoogle->isVisible());
+}
+
+TEST(FormAddress, WithoutTheOnlineSearchARouteBoxPicksFromTheDataFoldersTownsAndPostalCodes) {
+  struct Case {
+    const char* name;
+    bool noServer;
+    int16_t mode;
+    const char* typed;
+    int tab;          // of the search window that opens
+    int rows;         // listed there
+    bool pick;        // the user clicks the first row; otherwise closes the window
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"no server, a town", true, 1, "guadalajara", 0, 1, true,
+       {"PaintMap", "At origin 7500 4500 []", "FocusMap"}},
+      {"relay fails, a town", false, 3, "Monterrey", 0, 2, true,
+       {"PaintMap", "At destination 7500 4500 []", "FocusMap"}},
+      {"no server, a postal code", true, 2, " 01000 ", 1, 1, true,
+       {"PaintMap", "At stop 7500 4500 [CP: 01000, ]", "FocusMap"}},
+      {"no server, closed without a pick", true, 1, "guadalajara", 0, 1, false, {}},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    MapView::MapState& m = *w.t->map;
+    m.cities.c31051 = {{-103.35f, 20.67f, "Guadalajara", "Jalisco"}};
+    m.cities.c31052 = {{-100.31f, 25.67f, "Monterrey", "Nuevo Le\u00f3n"}};
+    m.cities.c31054 = {{-92.9f, 16.2f, "Monterrey", "Chiapas"}};
+    RenderingZipCodes::WriteZipCodeFile(
+        std::filesystem::path(w.t.dataFolder().toStdString()) / RenderingZipCodes::kZipCodeFile,
+        {{"01000", "ALVARO OBREGON", "DISTRITO FEDERAL", 19.35f, -99.19f}});
+    if (c.noServer) w.t->core.product.ServerBaseUrl.clear();
+    else w.server.set(kRelay, LocalHttpServer::Reply{500, "", {}, {}});
+    w.open(c.mode);
+    int tab = -1, rows = -1;
+    bool routeColumnsShown = true;
+    w.form->showSearch = [&](FormSearch& s) {
+      s.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+      tab = s.Tabs->currentIndex();
+      QTableWidget* grid = tab == 0 ? s.GridCities : s.GridZipCodes;
+      rows = grid->rowCount();
+      routeColumnsShown = !grid->isColumnHidden(tab == 0 ? 4 : 5);
+      placestest::SaveShot(s, c.pick ? "FormSearch_route_box.png" : "FormSearch_route_box_closed.png");
+      if (!c.pick) {
+        s.close();
+        return;
+      }
+      const QRect cell = grid->visualRect(grid->model()->index(0, tab == 0 ? 0 : 1));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      EXPECT_FALSE(s.isVisible()) << c.name;
+    };
+    w.search(QString::fromUtf8(c.typed));
+    EXPECT_EQ(tab, c.tab) << c.name;
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_FALSE(routeColumnsShown) << c.name;  // the whole row sets the point
+    EXPECT_EQ(w.host.calls, c.calls) << c.name;
+    EXPECT_EQ(w.form->isVisible(), !c.pick) << c.name;
+    EXPECT_TRUE(w.t.boxes->messages.empty()) << c.name;  // no dead end message
+  }
 }

@@ -110,8 +110,6 @@ TEST(FormSearch, APostalCodeNeedsFourCharactersAndPrefixesTheRoutePoint) {
   w.click(f.GridZipCodes, 0, 5);
   const std::vector<std::string> expected = {"PaintMap", "At origin 7500 4500 [CP: 01000, ]"};
   EXPECT_EQ(w.host.calls, expected);
-  QTest::keyClick(f.TxtZipCode, Qt::Key_Escape);  // Escape closes only from the town box
-  EXPECT_TRUE(f.isVisible());
   w.search(f.TxtZipCode, "99999");
   EXPECT_EQ(f.GridZipCodes->rowCount(), 0);
 }
@@ -146,9 +144,19 @@ TEST(FormSearch, SavedPlacesAreFoundAndTheLimitIsTold) {
   EXPECT_EQ(w.t.boxes->messages[0].text, "Mostrando \u00fanicamente los primeros 1,000 resultados.");
 }
 
-TEST(FormSearch, EscapeInTheTownBoxClosesAndFocusesTheMap) {
-  Window w;
-  QTest::keyClick(w.form->TxtCity, Qt::Key_Escape);
-  EXPECT_FALSE(w.form->isVisible());
-  EXPECT_EQ(w.host.calls, std::vector<std::string>{"FocusMap"});
+TEST(FormSearch, EscapeClosesFromEveryTabAndFocusesTheMap) {
+  for (int tab = 0; tab < 3; ++tab) {
+    for (bool inGrid : {false, true}) {
+      Window w;
+      FormSearch& f = *w.form;
+      f.Tabs->setCurrentIndex(tab);
+      QWidget* boxes[] = {f.TxtCity, f.TxtZipCode, f.TxtLocations};
+      QWidget* grids[] = {f.GridCities, f.GridZipCodes, f.GridLocations};
+      QWidget* target = inGrid ? grids[tab] : boxes[tab];
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Escape);
+      EXPECT_FALSE(f.isVisible()) << tab << inGrid;
+      EXPECT_EQ(w.host.calls, std::vector<std::string>{"FocusMap"}) << tab << inGrid;
+    }
+  }
 }

@@ -2,8 +2,11 @@
 // the route points with 0, 8 and 12 stops, an option value that leaves its template cell, the
 // vehicle's cells, and the shared flow (a failed save leaves the target as it was).
 #include "app/reports/exports/ExcelReports.h"
+#include "app/reports/exports/TextReport.h"
 
+#include <QFileInfo>
 #include <fstream>
+#include <functional>
 
 #include "platform/excel/SheetReader.h"
 #include "platform/excel/WorkbookTemplate.h"
@@ -124,4 +127,25 @@ TEST_F(Workbooks, TheExportFlowOpensTheWorkbookAndAFailureKeepsTheTarget) {
   in >> content;
   EXPECT_EQ(content, "old");
   EXPECT_EQ(t.opened().size(), 1u);
+}
+
+TEST_F(Workbooks, ASavedFileThatNoProgramCanOpenSaysWhereItWasSaved) {
+  Template(kRouteTemplate);
+  Template(kVehicleTemplate);
+  app.shell = platform::shell::Shell(t.path("no-such-launcher"));
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"ruta.xlsx", [&] { ExportRouteExcel(c); }},
+      {"vehiculo.xlsx", [&] { ExportVehicleExcel(c); }},
+      {"ruta.txt", [&] { CreateTextReport(c, {1, 0, 0, 0, 0, 0, 0}); }},
+  };
+  for (const auto& [name, run] : cases) {
+    t.boxes->messages.clear();
+    const QString file = t.path(name);
+    dialogs->names = {file};
+    run();
+    EXPECT_TRUE(QFileInfo::exists(file)) << name;
+    ASSERT_EQ(t.boxes->messages.size(), 1u) << name;
+    EXPECT_EQ(t.boxes->messages[0].text,
+              QStringLiteral("El archivo ha sido exportado con \u00e9xito.\r\n") + QDir::toNativeSeparators(file));
+  }
 }

@@ -1,6 +1,7 @@
 // The report and quote builders' flow: the lock, the counter, the target file and its replace
 // question, saving and opening; the profit typed in the quote window; the company header data.
 #include <QFileInfo>
+#include <functional>
 
 #include "app/reports/pdf/CompanyInfo.h"
 #include "app/reports/pdf/PdfReport.h"
@@ -163,4 +164,27 @@ TEST_F(Report, CompanyLogoIsCopiedRemovedOrKeptWhenThePathIsNoPicture) {
   EXPECT_FALSE(QFileInfo::exists(logo));
   EXPECT_EQ(CompanyInfo::LoadCompany(app).name, QString());
   EXPECT_EQ(CompanyInfo::LoadCompany(app).logoPath, QString());
+}
+
+TEST_F(Report, AReportOrQuoteThatNoProgramCanOpenSaysWhereItWasSaved) {
+  app.shell = platform::shell::Shell(t.path("no-such-launcher"));
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"informe.pdf", [&] { CreatePdfReport(c, Only(&ReportSections::summary)); }},
+      {"cotizacion.pdf",
+       [&] {
+         QuoteRequest q;
+         q.client = QStringLiteral("Cliente");
+         CreatePdfQuote(c, q);
+       }},
+  };
+  for (const auto& [name, run] : cases) {
+    t.boxes->messages.clear();
+    dialogs->names = {Target(name)};
+    run();
+    EXPECT_TRUE(QFileInfo::exists(Target(name))) << name;
+    ASSERT_EQ(t.boxes->messages.size(), 1u) << name;
+    EXPECT_EQ(t.boxes->messages[0].text,
+              QStringLiteral("El archivo ha sido exportado con \u00e9xito.\r\n") + QDir::toNativeSeparators(Target(name)));
+  }
+  ExpectBalancedLock();
 }

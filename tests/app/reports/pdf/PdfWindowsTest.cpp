@@ -1,9 +1,14 @@
 // The report, quote and company windows over the builders.
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTest>
 
 #include "app/reports/ui/ReportForms.h"
 #include "tests/app/reports/pdf/PdfTestSupport.h"
+#include "tests/support/TestEnv.h"
 
 using namespace pdftest;
 
@@ -80,4 +85,26 @@ TEST_F(Windows, CompanyWindowShowsSavesAndRemovesTheLogo) {
   }
   EXPECT_FALSE(QFileInfo::exists(t.dataFolder() + QStringLiteral("/31806.stp")));
   EXPECT_TRUE(t.boxes->messages.empty());
+}
+
+TEST_F(Windows, LabelsAndBoxesThatWorkAreNotDrawnGreyLikeDisabledOnes) {
+  // Only the texts given a colour of their own may differ from the window's text colour.
+  FormReport1 report(app, ui);
+  FormCompany company(app);
+  const QColor text = QApplication::palette().color(QPalette::WindowText);
+  for (QDialog* w : {static_cast<QDialog*>(&report), static_cast<QDialog*>(&company)}) {
+    w->show();
+    QTest::qWait(50);
+    w->grab().save(QString::fromStdString(
+        (tramanta::test::TestOutputDir() / (w == &report ? "FormReport1.png" : "FormCompany.png")).string()));
+    int checked = 0;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(c) && !qobject_cast<QCheckBox*>(c)) continue;
+      if (c->testAttribute(Qt::WA_SetPalette) || !c->isEnabled()) continue;
+      EXPECT_EQ(c->palette().color(QPalette::WindowText), text)
+          << w->windowTitle().toStdString() << ": " << c->property("text").toString().toStdString();
+      ++checked;
+    }
+    EXPECT_GE(checked, 2) << w->windowTitle().toStdString();
+  }
 }

@@ -225,6 +225,37 @@ TEST(ViewWindows, SectionsListTheOfficialSectionsAndTheirEnds) {
   EXPECT_EQ(f.t.boxes->messages[0].title, "Mensaje");
 }
 
+TEST(ViewWindows, SectionsLinksOpenTheWebSiteOrSayWhyNot) {
+  struct Case {
+    const char* url;
+    const char* text;
+    std::vector<std::string> opened;
+    QString message;       // after a click on the document link; empty: none
+    QString termsEnd;      // how the terms message ends
+  } cases[] = {
+      {"https://example.invalid/", "example.invalid", {"https://example.invalid/PC/Info/NOM012.pdf"}, {},
+       QStringLiteral("consulte los t\u00e9rminos y condiciones de uso en example.invalid")},
+      {"", "", {}, QStringLiteral("La direcci\u00f3n de la p\u00e1gina no est\u00e1 configurada."),
+       QStringLiteral("abusos de autoridades de tr\u00e1nsito, etc.")},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.t->core.product.WebSiteUrl = QString::fromUtf8(c.url);
+    f.t->core.product.WebSiteText = QString::fromUtf8(c.text);
+    FormRPD w(*f.t, f.host);
+    w.show();
+    QTest::mouseClick(w.Label1, Qt::LeftButton);
+    EXPECT_EQ(f.t.opened(c.opened.size()), c.opened) << c.url;
+    std::vector<QString> messages;
+    for (const auto& m : f.t.boxes->messages) messages.push_back(m.text);
+    EXPECT_EQ(messages, c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message}) << c.url;
+    f.t.boxes->messages.clear();
+    w.LblSCTterms_Click();
+    ASSERT_EQ(f.t.boxes->messages.size(), 1u);
+    EXPECT_TRUE(f.t.boxes->messages[0].text.endsWith(c.termsEnd)) << f.t.boxes->messages[0].text.toStdString();
+  }
+}
+
 TEST(ViewWindows, ProfileReadsOutTheNearestSample) {
   Fixture f;
   FormContour w(*f.t, f.host);
