@@ -10,7 +10,7 @@
 #include "app/core/CoreSettings.h"
 #include "app/map/ViewTransform.h"
 #include "app/places/ui/FormLocation.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 
 using PlaceWidgets::Arial;
 using PlaceWidgets::Px;

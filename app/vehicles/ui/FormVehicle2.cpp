@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/ui/VehicleClasses.h"
 
