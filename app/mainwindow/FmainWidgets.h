@@ -7,7 +7,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "platform/ui/SplashWindow.h"
 
 class QTableWidget;

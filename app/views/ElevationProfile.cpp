@@ -39,7 +39,7 @@ void FillPolygon(platform::gdi::PictureBox& box, const std::vector<platform::gdi
 
 void DrawProfileGrid(const Profile& p, platform::gdi::PictureBox& box) {
   const double w = box.Width(), h = box.Height();
-  const double h85 = 0.85 * h, w9 = 0.9 * w;
+  const double h85 = 0.85 * h;
   const int32_t line = RGB(40, 40, 40);
   box.FontName = "Arial";
   box.FontSize = 8;
@@ -57,7 +57,7 @@ void DrawProfileGrid(const Profile& p, platform::gdi::PictureBox& box) {
     box.Print(std::to_string(static_cast<int64_t>(e)) + " mtrs");
   }
   for (double off = kLeftMargin; off <= w; off += 1000) {
-    const double km = std::max(0.0, (off - kLeftMargin) * p.routeKm / w9);
+    const double km = DistanceAtX(p, off, w);
     box.Line(off, 0, off, h, line);
     box.CurrentX = off + 60;
     box.CurrentY = h - 300;
@@ -134,6 +134,10 @@ void PlaceSamples(Profile& p, double w, double h) {
     s.chartX = static_cast<float>(s.distance / length * w9 + kLeftMargin);
     s.chartY = static_cast<float>(h85 - h85 * (e - p.lowest) / range + 150);
   }
+}
+
+double DistanceAtX(const Profile& p, double x, double w) {
+  return std::max(0.0, (x - kLeftMargin) * p.routeKm / (0.9 * w));
 }
 
 void ComputeShares(Profile& p) {

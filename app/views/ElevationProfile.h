@@ -60,6 +60,11 @@ void ProfileElevationRange(Profile& p);
 void PlaceSamples(Profile& p, double w = kChartWidth, double h = kChartHeight);
 void ComputeShares(Profile& p);
 
+// The km of the route at x twips on a chart w twips wide, as the distance grid lines are labelled:
+// 0 at the left margin's line, the route's km where the profile ends (90 % of the width further
+// right), never below 0.
+double DistanceAtX(const Profile& p, double x, double w = kChartWidth);
+
 // Everything after the walk: range, chart positions and shares.
 void FinishProfile(Profile& p, double w = kChartWidth, double h = kChartHeight);
 

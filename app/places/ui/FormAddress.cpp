@@ -11,7 +11,7 @@
 #include "app/map/ViewTransform.h"
 #include "app/places/ui/FormLocation.h"
 #include "app/places/ui/FormSearch.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 
 using PlaceWidgets::Arial;
 using PlaceWidgets::Px;

@@ -7,7 +7,7 @@
 #include "app/context/App.h"
 #include "app/places/CoordinateSearch.h"
 #include "app/places/PlacesHost.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 
 using PlaceWidgets::Arial;
 using PlaceWidgets::Px;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/places/ui/PlacesDocument.h"
 #include "platform/gdi/PictureBox.h"
 

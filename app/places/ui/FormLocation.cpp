@@ -9,7 +9,7 @@
 #include "app/core/CoreSettings.h"
 #include "app/places/NumberText.h"
 #include "app/places/PlacesHost.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "platform/gdi/PictureBox.h"
 
 using PlaceWidgets::Arial;

@@ -10,7 +10,7 @@
 
 #include "app/context/App.h"
 #include "app/places/PlacesHost.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "platform/gdi/PictureBox.h"
 
 using PlaceWidgets::Arial;

@@ -7,7 +7,7 @@
 
 #include "app/context/App.h"
 #include "app/core/NumberLocaleQt.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/reports/exports/ExcelReports.h"
 #include "app/reports/exports/KmlExport.h"
 #include "app/reports/exports/PrintedSummary.h"

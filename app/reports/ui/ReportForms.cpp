@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/reports/pdf/CompanyInfo.h"
 #include "app/reports/pdf/PdfReport.h"
 #include "app/reports/ui/ProgramReportHost.h"

@@ -11,12 +11,12 @@
 #include <cmath>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/ItemReader.h"
 #include "app/core/NumberLocaleQt.h"
 #include "app/vehicles/MyVehicles.h"
-#include "app/vehicles/ui/TypingLimit.h"
+#include "platform/ui/TypingLimit.h"
 #include "app/vehicles/ui/VehicleClasses.h"
 
 using platform::ui::ClickableLabel;

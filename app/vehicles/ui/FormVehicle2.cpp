@@ -10,7 +10,7 @@
 
 #include "app/context/App.h"
 #include "app/core/NumberLocaleQt.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/ui/VehicleClasses.h"
 

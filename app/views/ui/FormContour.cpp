@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/core/NumberFormat.h"
 #include "app/map/Contours.h"
 #include "platform/gdi/PictureBox.h"

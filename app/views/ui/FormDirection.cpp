@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/views/ItemIcons.h"
 #include "app/views/ItineraryViews.h"
 #include "app/views/ui/ViewWidgets.h"

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/views/ItemIcons.h"
 #include "app/views/ViewExports.h"
 #include "app/views/ui/FormDirection.h"

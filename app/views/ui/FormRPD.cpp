@@ -4,7 +4,7 @@
 
 #include "app/context/App.h"
 #include "app/core/ui/FormNotice.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/core/NumberFormat.h"
 #include "app/views/SectionList.h"
 #include "app/views/ViewExports.h"

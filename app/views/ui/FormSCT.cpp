@@ -3,7 +3,7 @@
 #include <QHeaderView>
 
 #include "app/context/App.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/core/NumberFormat.h"
 #include "app/views/ViewExports.h"
 #include "platform/ui/SplashWindow.h"

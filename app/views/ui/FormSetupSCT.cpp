@@ -4,7 +4,7 @@
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 #include "app/views/ui/ViewWidgets.h"
 
 using namespace ViewWidgets;

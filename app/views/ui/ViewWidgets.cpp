@@ -8,7 +8,7 @@
 
 #include "app/context/App.h"
 #include "app/map/ViewTransform.h"
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 
 namespace ViewWidgets {
 

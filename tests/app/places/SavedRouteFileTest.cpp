@@ -164,6 +164,7 @@ TEST(SavedRouteFile, AMergeReadsOnlyThePlaces) {
       {SampleFile(), 6},
       {Hand(-3), 1},  // a negative count adds nothing
       {Hand(2, [](Writer& w) { w.rawBytes("no route flag needed"); }), 3},
+      {Hand(kMaxPlaces + 1), kMaxPlaces + 1},  // one place more than the maximum: the first kMaxPlaces
   };
   for (const Case& c : cases) {
     Reader r(c.bytes);

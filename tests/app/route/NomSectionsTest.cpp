@@ -100,6 +100,27 @@ TEST(NomChecks, ARowIsCheckedByItsOwnClassCode) {
         << k.nomClass << " " << k.load << " " << k.kind;
 }
 
+TEST(NomChecks, AClassRowOutsideTheTableIsNotChecked) {
+  // The table with a row right after its end that forbids every road: a check that read past
+  // the table would report "Camión no permitido" (the sanitizer build reports the read itself).
+  struct Guarded {
+    NomTable::VehicleClassTable table = Classes();
+    NomTable::VehicleClass past{};
+  } guarded;
+  ASSERT_EQ(static_cast<void*>(guarded.table.data() + guarded.table.size()), static_cast<void*>(&guarded.past));
+  for (float row : {29.0f, 28.6f, -1.0f, 1000.0f}) {
+    VehicleProfile v = Truck();
+    v.T[43] = row;
+    EXPECT_EQ(CheckNomSection(Section("ET", 25), v, guarded.table), "") << row;
+    EXPECT_EQ(CheckNomSegment("ET", 25, 1, v, guarded.table), "") << row;
+  }
+  // The last row of the table is checked.
+  VehicleProfile last = Truck();
+  last.T[43] = 28;
+  EXPECT_EQ(CheckNomSection(Section("ET", 25), last, guarded.table), "Cami\u00f3n no permitido");
+  EXPECT_EQ(CheckNomSegment("ET", 25, 1, last, guarded.table), "Cami\u00f3n no permitido");
+}
+
 TEST(NomSections, RowsGroupedIntoOfficialSections) {
   RouteResult r;
   r.Vehicle = Truck();

@@ -78,6 +78,12 @@ TEST(RecommendedStops, AFuelStopAtEveryMultipleOfTheRange) {
        {Item(ItemOrigin, 0, 0), Item(ItemRoad, 1600, 1000), Item(ItemDestination, 1600, 1010)},
        {{ItemOrigin, 0, 0}, {ItemFuelStop, 750, 468.75}, {ItemFuelStop, 1500, 957.5}, {ItemRoad, 1600, 1040},
         {ItemDestination, 1600, 1050}}},
+      {"a destination exactly at the range needs no stop in front of it",
+       {Item(ItemOrigin, 0, 0), Item(ItemDestination, 750, 750)},
+       {{ItemOrigin, 0, 0}, {ItemDestination, 750, 750}}},
+      {"an item exactly at the range, the destination past it",
+       {Item(ItemOrigin, 0, 0), Item(ItemRoad, 750, 700), Item(ItemDestination, 800, 760)},
+       {{ItemOrigin, 0, 0}, {ItemRoad, 750, 700}, {ItemFuelStop, 750, 700}, {ItemDestination, 800, 780}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

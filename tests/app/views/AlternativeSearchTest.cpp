@@ -132,6 +132,20 @@ TEST(AlternativeSearch, AWorseDetourIsNotKept) {
   EXPECT_DOUBLE_EQ(s.f.app->route.result.TotalKm, 20);
 }
 
+TEST(AlternativeSearch, AClosureGivingTheSameScoreIsNotKept) {
+  SearchFixture s;
+  // Closing 2 leads onto 6, a copy of the same road: the score only equals the best, so the
+  // closure is dropped; closing 6 then leaves no route.
+  s.net.roads = {{1, "ET", 5, "", 1}, {2, "D", 50, "Peso bruto excedido"}, {3, "ET", 5, "", 1},
+                 {6, "D", 50, "Peso bruto excedido"}};
+  s.net.routes = {{1, 2, 3}, {1, 6, 3}};
+  s.Run();
+  EXPECT_TRUE(s.Closures().empty());
+  EXPECT_EQ(s.f.app->route.result.RouteCalculated, -1);
+  EXPECT_DOUBLE_EQ(s.f.app->route.result.TotalKm, 60);
+  EXPECT_EQ(s.f.app->route.RouteAlerts[2].Lon, 2);  // the first road again, not its copy
+}
+
 TEST(AlternativeSearch, CandidatesFromTheMiddleOutwards) {
   auto alerts = [](int32_t n, std::set<int32_t> eligible) {
     std::vector<RouteAlert> v(static_cast<size_t>(n) + 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <fstream>
 
 #include "app/map/LabelBitmaps.h"
@@ -151,6 +152,33 @@ TEST(ElevationProfile, SharesAndNearestSampleTies) {
   EXPECT_EQ(ElevationProfile::NearestProfileSample(p, 1e6F, 0), 4);
 }
 
+TEST(ElevationProfile, DistanceLabelsRunFromTheMarginToTheProfilesEnd) {
+  ElevationProfile::Profile p;
+  p.routeKm = 500;
+  const double w = ElevationProfile::kChartWidth, w9 = 0.9 * w;
+  struct Case {
+    double x, km;
+  } cases[] = {
+      {1000, 0},             // the first grid line, at the left margin
+      {1000 + w9, 500},      // where the profile ends
+      {1000 + w9 / 2, 250},
+      {2000, 1000 * 500 / w9},
+      {500, 0},              // inside the margin: never negative
+      {0, 0},
+  };
+  for (const Case& k : cases) EXPECT_NEAR(ElevationProfile::DistanceAtX(p, k.x), k.km, 1e-9) << k.x;
+  EXPECT_NEAR(ElevationProfile::DistanceAtX(p, 1000 + 0.9 * 6000, 6000), 500, 1e-9);  // another width
+  p.routeKm = 0;
+  EXPECT_EQ(ElevationProfile::DistanceAtX(p, 5000), 0);
+
+  // Each sample sits at the km the labels give its x.
+  const auto pieces = Straight(300, 1, 50);
+  ElevationProfile::Profile q = ElevationProfile::ComputeProfile(pieces, 300, Hilly);
+  ElevationProfile::FinishProfile(q);
+  for (int32_t i = 1; i <= q.Count(); ++i)
+    EXPECT_NEAR(ElevationProfile::DistanceAtX(q, q.samples[i].chartX), q.samples[i].distance, 0.05) << i;
+}
+
 TEST(ElevationProfile, ChartIsSavedAsABitmap) {
   EnsureGuiApp();
   const auto pieces = Straight(500, 1, 50);
@@ -162,5 +190,34 @@ TEST(ElevationProfile, ChartIsSavedAsABitmap) {
   char magic[2] = {};
   in.read(magic, 2);
   EXPECT_EQ(std::string(magic, 2), "BM");
+  const QImage chart(QString::fromStdString(file.string()));
   std::filesystem::remove(file);
+
+  // Read back: the pixels of the axes, the profile line and the colours on either side of it.
+  ASSERT_EQ(chart.size(), QSize(787, 235));
+  auto px = [](double twips) { return static_cast<int>(std::lround(twips / 15)); };
+  auto at = [&](int x, int y) { return chart.pixelColor(x, y).name().toStdString(); };
+  const std::string grid = "#282828", line = "#3c3c3c", sky = "#cce4ff", ground = "#fac882", white = "#ffffff";
+  auto gridRow = [&](int y) { return px(std::round(y * 15 / 400.0) * 400) == y; };        // every 400 twips
+  auto gridColumn = [&](int x) { return px(std::round(x * 15 / 1000.0) * 1000) == x; };  // every 1000 twips
+  EXPECT_EQ(at(20, 120), white);                   // the elevation labels' margin
+  EXPECT_EQ(at(px(1000), 120), grid);              // the first distance line, at the margin
+  EXPECT_EQ(at(px(1000), px(3300)), grid);
+  EXPECT_EQ(at(px(6000), 5), grid);
+  EXPECT_EQ(at(20, px(400)), grid);                // the elevation lines cross the margin too
+  EXPECT_EQ(at(px(5500), px(1200)), grid);
+  EXPECT_EQ(at(px(1500), px(3200) + 1), white);    // the distance band, under the profile
+  const auto& first = p.samples[1];
+  const auto& last = p.samples[static_cast<size_t>(p.Count())];
+  EXPECT_EQ(px(first.chartX), px(1000));
+  EXPECT_EQ(px(last.chartX), px(1000 + 0.9 * ElevationProfile::kChartWidth));
+  for (int32_t i = 2; i < p.Count(); ++i) {
+    SCOPED_TRACE(i);
+    const int x = px(p.samples[i].chartX), y = px(p.samples[i].chartY);
+    EXPECT_EQ(at(x, y), line);
+    if (gridColumn(x)) continue;
+    const int above = gridRow(y - 5) ? y - 7 : y - 5, below = gridRow(y + 5) ? y + 7 : y + 5;
+    if (above >= 0) EXPECT_EQ(at(x, above), sky);
+    if (below < px(3200)) EXPECT_EQ(at(x, below), ground);
+  }
 }

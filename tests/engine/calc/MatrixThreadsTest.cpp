@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/calc/TKVcalc.h"
@@ -26,6 +27,7 @@ struct Kind {
   bool Locations;  // the location list (Tsp2Dyn) instead of the node list
   bool TurnMode;
   int Type;
+  bool UTurns = false;  // U-turns allowed (turn mode)
 };
 
 // A random network with an island of two nodes and one link that no other stop can reach.
@@ -97,22 +99,34 @@ class MatrixThreads : public ::testing::TestWithParam<Kind> {};
 // and thread counts; each calculator keeps its workers from one call to the next.
 TEST_P(MatrixThreads, SameAsSequential) {
   const Kind s = GetParam();
-  int answers = 0, unreachable = 0;
+  int answers = 0, unreachable = 0, uturnsMatter = 0;
   for (uint32_t net = 1; net <= 3; ++net) {
     const test::Graph g = WithIsland(100 + net);
     test::BoundCalc one(g, s.TurnMode);
     one.calc.SetThreads(1);
     one.calc.SetFastest();
+    one.calc.SetUTurnAllowed(s.UTurns);
     ASSERT_EQ(one.calc.ExtraVarCreate(), 0);
     std::vector<Outcome> expected;
     auto island = [](int rep) { return rep % 3 == 2 ? 1 + rep % 4 : 0; };
     for (int rep = 0; rep < 6; ++rep)
       expected.push_back(RunOnce(one, g, s, net * 50 + rep, 4 + rep * 3 % 9, 0, island(rep)));
     for (const Outcome& o : expected) (o.Result == -38 ? unreachable : answers) += 1;
+    if (s.UTurns) {
+      // The same calls without U-turns: the setting must change something for the comparison
+      // below to show that the workers take it.
+      one.calc.SetUTurnAllowed(false);
+      for (int rep = 0; rep < 6; ++rep) {
+        const Outcome o = RunOnce(one, g, s, net * 50 + rep, 4 + rep * 3 % 9, 0, island(rep));
+        if (o.Result != expected[static_cast<size_t>(rep)].Result || o.Labels != expected[static_cast<size_t>(rep)].Labels)
+          ++uturnsMatter;
+      }
+    }
     for (int32_t threads : {2, 3, 4, 8}) {
       test::BoundCalc many(g, s.TurnMode);
       many.calc.SetThreads(threads);
       many.calc.SetFastest();
+      many.calc.SetUTurnAllowed(s.UTurns);
       ASSERT_EQ(many.calc.ExtraVarCreate(), 0);
       for (int rep = 0; rep < 6; ++rep)
         ExpectSame(RunOnce(many, g, s, net * 50 + rep, 4 + rep * 3 % 9, 0, island(rep)), expected[static_cast<size_t>(rep)],
@@ -121,6 +135,7 @@ TEST_P(MatrixThreads, SameAsSequential) {
   }
   EXPECT_GT(answers, 0);
   EXPECT_GT(unreachable, 0);
+  if (s.UTurns) EXPECT_GT(uturnsMatter, 0);
 }
 
 // A stop asked for at any event ends the call with -50 after the same events, and leaves the
@@ -131,6 +146,8 @@ TEST_P(MatrixThreads, StopAtAnyEvent) {
   test::BoundCalc one(g, s.TurnMode), many(g, s.TurnMode);
   one.calc.SetThreads(1);
   many.calc.SetThreads(4);
+  one.calc.SetUTurnAllowed(s.UTurns);
+  many.calc.SetUTurnAllowed(s.UTurns);
   const int n = 7;
   const Outcome all = RunOnce(one, g, s, 3, n, 0);
   ExpectSame(RunOnce(many, g, s, 3, n, 0), all, "no stop");
@@ -144,7 +161,13 @@ TEST_P(MatrixThreads, StopAtAnyEvent) {
 INSTANTIATE_TEST_SUITE_P(Lists, MatrixThreads,
                          ::testing::Values(Kind{false, false, 0}, Kind{false, false, 1}, Kind{false, false, 2},
                                            Kind{true, false, 0}, Kind{true, false, 1}, Kind{true, false, 2},
-                                           Kind{false, true, 1}, Kind{true, true, 0}));
+                                           Kind{false, true, 1}, Kind{true, true, 0}, Kind{false, true, 1, true},
+                                           Kind{true, true, 0, true}),
+                         [](const ::testing::TestParamInfo<Kind>& i) {
+                           const Kind& k = i.param;
+                           return std::string(k.Locations ? "Locations" : "Nodes") + (k.TurnMode ? "Turns" : "") +
+                                  "Type" + std::to_string(k.Type) + (k.UTurns ? "UTurns" : "");
+                         });
 
 }  // namespace
 }  // namespace kvnet

@@ -193,6 +193,39 @@ TEST_F(Documents, XmlBlocksReadBackElementByElement) {
   EXPECT_NE(text.find("\r\n</INFO_RUTA>\r\n"), std::string::npos);
 }
 
+TEST_F(Documents, XmlResultsHoldEachFigureInItsOwnElement) {
+  // Every figure different, so that one written in another's place shows.
+  RouteResult& r = app.route.result;
+  r.Stops = 3;
+  r.Rests = 1;
+  r.FuelStops = 2;
+  r.CostRests = 31.25;
+  r.CostMaintenance = 42.5;
+  r.CostTyres = 53.75;
+  r.CostDepreciation = 64.125;
+  r.CostFixed = 75.5;
+  r.CostOther = 86.625;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"DISTANCIA_TOTAL", "1020.4"},     {"DISTANCIA_CARGADO", "900.25"},
+      {"DISTANCIA_VACIO", "120.15"},     {"TIEMPO_TOTAL", "900.5"},
+      {"TIEMPO_CONDUCIENDO", "720.5"},   {"TIEMPO_PARADAS", "135"},
+      {"TIEMPO_DESCANSANDO", "30"},      {"TIEMPO_GASOLINERAS", "15"},
+      {"PARADAS_TOTAL", "6"},            {"PARADAS_PROGRAMADAS", "3"},
+      {"PARADAS_DESCANSO", "1"},         {"PARADAS_GASOLINERAS", "2"},
+      {"COSTO_TOTAL", "2168.5"},         {"COSTO_CASETAS", "1116.5"},
+      {"COSTO_COMBUSTIBLE", "800"},      {"COSTO_CHOFER", "252"},
+      {"COSTO_DESCANSOS", "31.25"},      {"COSTO_MANTENIMIENTO", "42.5"},
+      {"COSTO_LLANTAS", "53.75"},        {"COSTO_DEPRECIACION", "64.125"},
+      {"COSTO_FIJOS", "75.5"},           {"COSTO_VARIABLES", "86.625"},
+      {"COSTO_KM", "2.12514700117601"},
+  };
+  auto doc = Parse(Xml());
+  std::vector<std::pair<std::string, std::string>> written;
+  for (pugi::xml_node n : doc.child("INFO_RUTA").child("RESULTADOS").children())
+    written.emplace_back(n.name(), n.text().get());
+  EXPECT_EQ(written, expected);
+}
+
 TEST_F(Documents, XmlNumbersUseAPointWhateverTheLocaleAndZeroKmIsComplete) {
   c.locale = {",", ".", "-"};
   RouteResult& r = app.route.result;

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "app/core/CoreSettings.h"
+#include "app/core/NomTable.h"
 #include "app/map/MapIcons.h"
 #include "app/map/MapPaint.h"
 #include "app/map/MapTiles.h"
@@ -40,6 +41,10 @@ class BundledPdf : public BundledRoute {
     f.route().trip.OriginLoad = 12;
     f.route().trip.StopLoads[1] = 8;
     f.route().trip.StopComments[1] = "Entregar en el patio 3; llamar al encargado antes de llegar.";
+    // The vehicle-class table and the product texts, as start-up loads them: without them every
+    // section reads "Camión no permitido" and the configuration is empty.
+    ASSERT_TRUE(NomTable::LoadNomTable(f.dataFolder(), app.core.VehicleClassTable));
+    app.core.product = CoreSettings::ReadProductConstants(app);
     const fs::path bundled = std::getenv("TRAMANTA_BUNDLED_DATA");
     // The map layers, as the program loads them at start-up, and a map of screen size.
     MapView::LoadTileGrid(bundled, app.map->grid);
@@ -86,6 +91,13 @@ TEST_F(BundledPdf, FullReportAndQuoteOfATruckTrip) {
   const RouteResult& r = Calculate();
   ASSERT_EQ(r.RouteCalculated, -1);
   App& app = *f.app;
+  // The truck's class row is known, so the route's rows are checked against their classes: the
+  // bundled roads allow it everywhere (an empty table forbids it on every checked row).
+  ASSERT_GT(f.route().RouteAlerts.size(), 1u);
+  for (size_t i = 1; i < f.route().RouteAlerts.size(); ++i)
+    EXPECT_NE(f.route().RouteAlerts[i].AlertText, "Cami\u00f3n no permitido") << i;
+  const std::string configuration = app.core.VehicleClassTable[12].Tipo;
+  EXPECT_FALSE(configuration.empty());
   const MapView::ViewTransform view = app.map->view;
   const int mapWidth = app.map->Map2->PixelWidth();
 
@@ -114,6 +126,7 @@ TEST_F(BundledPdf, FullReportAndQuoteOfATruckTrip) {
     ASSERT_TRUE(title);
     EXPECT_NEAR(title->left, 7, 0.5);
     EXPECT_TRUE(back.Find(QStringLiteral("Aguascalientes"), 1));
+    EXPECT_TRUE(back.Find(QString::fromStdString(configuration)));
   }
 
   const QString quote = out + QStringLiteral("/quote-gdl-ags-mty.pdf");

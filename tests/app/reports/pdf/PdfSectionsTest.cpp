@@ -94,7 +94,9 @@ TEST_F(Sections, FrameHeaderOnSectionPagesFooterOnEveryPage) {
 TEST_F(Sections, CompanyLogoIsShrunkToItsBoxThenDrawnAtThirtyFivePerCent) {
   struct Case {
     double w, h, scale, left;
-  } cases[] = {{100, 20, 35, 164}, {400, 50, 18.9875, 123.05}, {100, 80, 14.875, 184.125}, {217, 34, 35, 123.05}};
+  } cases[] = {{100, 20, 35, 164},           {400, 50, 18.9875, 123.05}, {100, 80, 14.875, 184.125},
+               {217, 34, 35, 123.05},         // the box itself
+               {434, 136, 8.75, 161.025}};    // wide and tall: the height bounds it after the width
   int page = 0;
   for (const Case& k : cases) {
     ScriptedHost::Plain(int(std::lround(k.w * 72 / 25.4)), int(std::lround(k.h * 72 / 25.4)), Qt::red)

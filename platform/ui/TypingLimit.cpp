@@ -1,4 +1,4 @@
-#include "app/vehicles/ui/TypingLimit.h"
+#include "platform/ui/TypingLimit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

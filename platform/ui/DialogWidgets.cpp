@@ -1,4 +1,4 @@
-#include "app/places/ui/PlaceWidgets.h"
+#include "platform/ui/DialogWidgets.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace PlaceWidgets {
+namespace DialogWidgets {
 
 QFont Arial(double points, bool bold) {
   QFont f(QStringLiteral("Arial"));
@@ -73,4 +73,4 @@ QIcon SearchIcon() {
   return QIcon(pm);
 }
 
-}  // namespace PlaceWidgets
+}  // namespace DialogWidgets

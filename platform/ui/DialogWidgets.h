@@ -1,5 +1,5 @@
-// What the places' windows share: their dialog frame, the white title band, fonts, the search
-// button's picture and the conversion of twips.
+// What the program's dialogs share, whatever their subsystem: the dialog frame, the white title
+// band, fonts, the editors' button row, the search button's picture and the conversion of twips.
 #pragma once
 #include <QDialog>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QString>
 #include <string>
 
-namespace PlaceWidgets {
+namespace DialogWidgets {
 
 // Fixed dialog without minimise and maximise boxes or a task-bar button.
 inline constexpr Qt::WindowFlags kDialogFlags =
@@ -34,4 +34,7 @@ QHBoxLayout* EditButtonRow(QWidget* parent, int margin, QPushButton*& ok, QPushB
 // A magnifying glass: the picture of the search buttons.
 QIcon SearchIcon();
 
-}  // namespace PlaceWidgets
+}  // namespace DialogWidgets
+
+// The name the windows knew these helpers by while they lived with the places' windows.
+namespace PlaceWidgets = DialogWidgets;

@@ -1,6 +1,6 @@
-// A character limit on what the user types into a line box, as the boxes of the vehicle and
-// route-point windows have: typing stops at the limit, while a longer text the window itself
-// puts there is kept whole (a box's own maximum length would cut it).
+// A character limit on what the user types into a line box (the vehicle and route-point windows'
+// boxes): typing stops at the limit, while a longer text the window itself puts there is kept
+// whole (a box's own maximum length would cut it).
 #pragma once
 #include <QObject>
 
