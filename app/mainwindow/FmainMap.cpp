@@ -183,7 +183,14 @@ void Fmain::BuildMapInteraction() {
   PictureBox3->focusMap = [this] { FocusMap(); };
   MapGestures::Machine& m = mapInteraction_->machine;
   Map->mouseMove = [&m](double x, double y) { m.MouseMove(x, y); };
-  Map->mouseDown = [&m](int button, double x, double y) { m.MouseDown(button, x, y); };
+  Map->mouseDown = [this, &m](int button, double x, double y) {
+    // A press beside the open menu only closes it, as with any menu.
+    if (PictureBox3->isVisible()) {
+      mapInteraction_->HideMarkerAndMenus();
+      return;
+    }
+    m.MouseDown(button, x, y);
+  };
   Map->mouseUp = [&m](int button, double x, double y, bool inside) { m.MouseUp(button, x, y, inside); };
   Map->wheel = [this](int32_t keys, int32_t rotation, int32_t x, int32_t y) { MouseWheel(keys, rotation, x, y); };
   Map->keyDown = [this](int code) { Map_KeyDown(code); };

@@ -129,6 +129,54 @@ TEST(FmainMap, RightReleaseOpensTheMenuAndItsKeysSetRoutePoints) {
   EXPECT_FALSE(w.PictureBox3->isVisible());
 }
 
+TEST(FmainMap, TheMenuIsUsedWithTheMouse) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MapOverlays::MapMenuBox& menu = *w.PictureBox3;
+  auto colour = [&](int i) { return menu.MenuRight[static_cast<size_t>(i)]->palette().color(QPalette::WindowText); };
+  auto pointOf = [&](QWidget* inside, QPoint at) { return inside->mapTo(w.Map, at); };
+  auto open = [&](QPoint at) {
+    MoveTo(w, at);
+    QTest::mouseClick(w.Map, Qt::RightButton, {}, at);
+    EXPECT_TRUE(menu.isVisible());
+  };
+  open(QPoint(300, 250));
+  const int32_t x = w.Gestures().LastMouseX, y = w.Gestures().LastMouseY;
+  // The pointer goes down the items onto "3   Destino de Ruta": the menu stays and follows it.
+  platform::ui::ClickableLabel* destination = menu.MenuRight[2];
+  for (int i = 0; i <= 2; ++i) MoveTo(w, pointOf(menu.MenuRight[static_cast<size_t>(i)], QPoint(20, 6)));
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(colour(2), QColor(1, 36, 118));
+  EXPECT_EQ(colour(0), QColor(Qt::black));
+  // Between the items nothing is highlighted.
+  MoveTo(w, pointOf(&menu, QPoint(menu.width() / 2, 1005 / 15 + 2)));
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(colour(2), QColor(Qt::black));
+  EXPECT_EQ(colour(5), QColor(128, 0, 0));
+  // Over the menu the wheel does not zoom the map beneath.
+  const double scale = f.t->map->view.Scale;
+  Wheel(destination, QPoint(20, 6), -120);
+  EXPECT_EQ(f.t->map->view.Scale, scale);
+  EXPECT_TRUE(menu.isVisible());
+  // A click on the item runs it at the remembered point and closes the menu.
+  MoveTo(w, pointOf(destination, QPoint(20, 6)));
+  QTest::mouseClick(destination, Qt::LeftButton, {}, QPoint(20, 6));
+  EXPECT_FALSE(menu.isVisible());
+  const TripRequest& t = f.t->route.trip;
+  ASSERT_NE(t.DestinationLon, 0);
+  EXPECT_NEAR(t.DestinationLon, MapView::MapXToLon(f.t->map->view, x), 1e-5);
+  EXPECT_NEAR(t.DestinationLat, MapView::MapYToLat(f.t->map->view, y), 1e-5);
+  EXPECT_EQ(t.OriginLon, 0);
+
+  // A click beside the open menu only closes it: no pan, no route point.
+  open(QPoint(420, 300));
+  const MapView::ViewTransform before = f.t->map->view;
+  QTest::mouseClick(w.Map, Qt::LeftButton, {}, QPoint(120, 420));
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(f.t->map->view.OffsetX, before.OffsetX);
+  EXPECT_EQ(t.OriginLon, 0);
+}
+
 TEST(FmainMap, PointInformationOnOpenSeaShowsABalloon) {
   MainWindow f;
   Fmain& w = f.Open();
