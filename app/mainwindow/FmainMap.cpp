@@ -163,6 +163,8 @@ class MapInteraction : public QObject, public MapGestures::Host {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != QEvent::Wheel) return QObject::eventFilter(watched, e);
     auto* wheel = static_cast<QWheelEvent*>(e);
+    // Sideways the grid scrolls its columns itself.
+    if (wheel->angleDelta().y() == 0) return false;
     const QPoint g = wheel->globalPosition().toPoint();
     w_.MouseWheel(0, wheel->angleDelta().y(), g.x(), g.y());
     return true;

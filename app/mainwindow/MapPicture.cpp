@@ -89,6 +89,10 @@ void MapPicture::wheelEvent(QWheelEvent* e) {
     QWidget::wheelEvent(e);
     return;
   }
+  e->accept();
+  // A sideways wheel, a tilt or a sideways swipe (and a touchpad's begin and end of scrolling)
+  // turns nothing up or down: it neither zooms in nor out.
+  if (e->angleDelta().y() == 0) return;
   int32_t keys = 0;
   if (e->buttons() & Qt::LeftButton) keys |= 1;
   if (e->buttons() & Qt::RightButton) keys |= 2;
@@ -96,7 +100,6 @@ void MapPicture::wheelEvent(QWheelEvent* e) {
   if (e->modifiers() & Qt::ControlModifier) keys |= 8;
   const QPoint g = e->globalPosition().toPoint();
   wheel(keys, e->angleDelta().y(), g.x(), g.y());
-  e->accept();
 }
 
 int MapPicture::KeyCode(int qtKey, bool keypad) {

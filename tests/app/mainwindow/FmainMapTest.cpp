@@ -16,11 +16,13 @@ using mainwindowtest::MainWindow;
 
 namespace {
 
-void Wheel(QWidget* target, QPoint local, int rotation) {
+void Wheel(QWidget* target, QPoint local, QPoint angle, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
   const QPointF g = target->mapToGlobal(QPointF(local));
-  QWheelEvent e(QPointF(local), g, QPoint(), QPoint(0, rotation), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent e(QPointF(local), g, QPoint(), angle, Qt::NoButton, Qt::NoModifier, phase, false);
   QApplication::sendEvent(target, &e);
 }
+
+void Wheel(QWidget* target, QPoint local, int rotation) { Wheel(target, local, QPoint(0, rotation)); }
 
 void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QTest::keyClick(target, key, mods);
@@ -64,6 +66,35 @@ TEST(FmainMap, WheelOverAGridScrollsItOneRow) {
   Wheel(grid->viewport(), QPoint(20, 20), 120);
   EXPECT_EQ(rows->value(), 4);
   EXPECT_EQ(f.t->map->view.Scale, scale);  // the map is not under the pointer
+}
+
+TEST(FmainMap, AWheelThatDoesNotTurnUpOrDownDoesNothing) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MoveTo(w, QPoint(250, 220));
+  QTableWidget* grid = w.GridVehicles;
+  grid->setRowCount(60);
+  QApplication::processEvents();
+  QScrollBar* rows = grid->verticalScrollBar();
+  rows->setValue(5);
+  const MapView::ViewTransform before = f.t->map->view;
+  const struct {
+    QPoint angle;
+    Qt::ScrollPhase phase;
+  } cases[] = {
+      {{120, 0}, Qt::NoScrollPhase},   // sideways wheel or tilt
+      {{-120, 0}, Qt::NoScrollPhase},  // the other way
+      {{-36, 0}, Qt::ScrollUpdate},    // a sideways touchpad swipe
+      {{0, 0}, Qt::ScrollBegin},       // a touchpad's begin and end of scrolling
+      {{0, 0}, Qt::ScrollEnd},
+  };
+  for (const auto& c : cases) {
+    Wheel(w.Map, QPoint(300, 300), c.angle, c.phase);
+    Wheel(grid->viewport(), QPoint(20, 20), c.angle, c.phase);
+    EXPECT_EQ(f.t->map->view.Scale, before.Scale) << c.angle.x() << "," << c.angle.y();
+    EXPECT_EQ(f.t->map->view.OffsetX, before.OffsetX);
+    EXPECT_EQ(rows->value(), 5) << c.angle.x() << "," << c.angle.y();
+  }
 }
 
 TEST(FmainMap, DraggingPansByThePointersTravelFromThePress) {
