@@ -207,6 +207,7 @@ void Fmain::Form_Resize() {
   Step("ToolStripWidth", [&] {
     ToolStrip->setGeometry(0, 0, mapW, ToolStrip->height());
     ToolStrip->layout()->activate();
+    app_.map->map.TopCover = double(ToolStrip->height()) * app_.map->TwipsPerPixelY;
   });
   Step("HideTripCover", [&] { PlaceHideTripCover(); });
   for (QLabel* legend : {LegendRoads, LegendNom})

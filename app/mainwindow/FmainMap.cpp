@@ -196,6 +196,7 @@ void Fmain::BuildMapInteraction() {
   Map->mouseUp = [&m](int button, double x, double y, bool inside) { m.MouseUp(button, x, y, inside); };
   Map->wheel = [this](int32_t keys, int32_t rotation, int32_t x, int32_t y) { MouseWheel(keys, rotation, x, y); };
   Map->keyDown = [this](int code) { Map_KeyDown(code); };
+  Map->viewChanged = [this] { mapInteraction_->ClearHover(); };
   for (QTableWidget* grid : {GridVehicles, GridStops, GridLocations}) grid->viewport()->installEventFilter(mapInteraction_);
 }
 

@@ -51,6 +51,10 @@ void MapPicture::resizeEvent(QResizeEvent* e) {
 
 void MapPicture::ShowBackBuffer() {
   if (state_.Map2) visible_->PaintPicture(state_.Map2->Image(), 0, 0, RasterOp::SrcCopy);
+  const MapView::ViewTransform& v = state_.view;
+  if (v.Scale == shownView_.Scale && v.OffsetX == shownView_.OffsetX && v.OffsetY == shownView_.OffsetY) return;
+  shownView_ = v;
+  if (viewChanged) viewChanged();
 }
 
 void MapPicture::Refresh() { update(); }

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 #include "app/map/MapGestures.h"
 #include "app/map/MapPaint.h"
@@ -206,6 +207,64 @@ TEST(FmainMap, TheMenuIsUsedWithTheMouse) {
   EXPECT_FALSE(menu.isVisible());
   EXPECT_EQ(f.t->map->view.OffsetX, before.OffsetX);
   EXPECT_EQ(t.OriginLon, 0);
+}
+
+TEST(FmainMap, TheHoverMarkerGoesWhenTheViewChanges) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  const MapView::ViewTransform& v = f.t->map->view;
+  w.Check.at(8)->setChecked(true);
+  const struct {
+    const char* change;
+    std::function<void()> act;
+  } cases[] = {
+      {"Acercar (F3)", [&] { Key(&w, Qt::Key_F3); }},
+      {"Vista Total (F6)", [&] { Key(&w, Qt::Key_F6); }},  // back from nearer
+      {"Page Down", [&] { Key(w.Map, Qt::Key_PageDown); }},
+      {"arrow", [&] { Key(w.Map, Qt::Key_Right); }},
+      {"wheel", [&] { Wheel(w.Map, QPoint(300, 200), 120); }},
+  };
+  for (const auto& c : cases) {
+    // A saved place under the pointer shows the marker and its name.
+    MyLocations::SavedLocation p;
+    p.Lon = static_cast<float>(MapView::MapXToLon(v, 300 * 15));
+    p.Lat = static_cast<float>(MapView::MapYToLat(v, 200 * 15));
+    p.Name = "Bodega Norte";
+    p.Key = "BODEGA NORTE";
+    p.Color = "255";
+    auto& places = f.t->places.locations.SavedLocations;
+    places.resize(1);  // the list counts from 1
+    places.push_back(p);
+    MoveTo(w, QPoint(100, 400));
+    MoveTo(w, QPoint(301, 201));
+    ASSERT_TRUE(w.ShpSel->isVisible()) << c.change;
+    c.act();
+    EXPECT_FALSE(w.ShpSel->isVisible()) << c.change;
+    EXPECT_TRUE(w.Map->toolTip().isEmpty()) << c.change;
+  }
+}
+
+TEST(FmainMap, VistaRutaKeepsTheMarkersWholeBelowTheToolbar) {
+  MainWindow f;
+  Fmain& w = f.Open(1280, 800);
+  MapView::MapState& m = *f.t->map;
+  EXPECT_EQ(m.map.TopCover, w.ToolStrip->height() * 15.0);
+  // Guadalajara to Monterrey by Aguascalientes.
+  RouteResult& r = f.t->route.result;
+  r.RoutePieces.assign(1, RoutePiece{{-103.3925f, -102.2916f, -100.3161f}, {20.6767f, 21.8853f, 25.6866f}});
+  r.OriginPoint = {-103.3925f, 20.6767f};
+  r.DestinationPoint = {-100.3161f, 25.6866f};
+  r.RouteCalculated = -1;
+  f.Menu("MenuZoomTrip")->setEnabled(true);
+  Key(&w, Qt::Key_F5);
+  for (const LonLatPoint& end : {r.OriginPoint, r.DestinationPoint}) {
+    // The pin stands above its point: about 480 twips up and 150 either side.
+    const double px = MapView::LonToMapX(m.view, end.Lon) / 15.0, py = MapView::LatToMapY(m.view, end.Lat) / 15.0;
+    EXPECT_GE(py - 32, w.ToolStrip->height()) << end.Lat;
+    EXPECT_LE(py + 3, w.Map->height()) << end.Lat;
+    EXPECT_GE(px - 10, 0) << end.Lon;
+    EXPECT_LE(px + 10, w.Map->width()) << end.Lon;
+  }
 }
 
 TEST(FmainMap, PointInformationOnOpenSeaShowsABalloon) {
