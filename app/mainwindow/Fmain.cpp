@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
@@ -98,6 +99,8 @@ void Fmain::BuildWindow() {
   h->addWidget(Map, 1);
   setCentralWidget(central);
   BuildMapChildren();
+  // The map is never narrower than its toolbar's buttons and check box, so none is cut.
+  Map->setMinimumWidth(std::max(Map->minimumWidth(), ToolStrip->layout()->minimumSize().width()));
   BuildWizard();
   Map->resized = [this] { Form_Resize(); };
 }
@@ -218,6 +221,7 @@ void Fmain::Form_Resize() {
     credit->move(left, (ToolStrip->height() - credit->height()) / 2);
     credit->setVisible(Line1->x() + Px(200) < left);
   });
+  if (ImgWizard->isVisible()) Step("WizardPlace", [&] { PlaceWizard(); });
   if (ProgressPanel->isVisible()) Step("ProgressPlace", [&] { ShowProgress(ProMsg->minimum(), ProMsg->maximum(), ProMsg->value(), {}); });
 }
 
