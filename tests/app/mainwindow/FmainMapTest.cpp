@@ -32,6 +32,17 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifi
 // The pointer moved to a pixel of the map (far enough to count as a move).
 void MoveTo(Fmain& w, QPoint p) { QTest::mouseMove(w.Map, p); }
 
+// A red saved place at a pixel of the map in this view.
+MyLocations::SavedLocation PlaceAt(const MapView::ViewTransform& v, QPoint pixel) {
+  MyLocations::SavedLocation p;
+  p.Lon = static_cast<float>(MapView::MapXToLon(v, pixel.x() * 15));
+  p.Lat = static_cast<float>(MapView::MapYToLat(v, pixel.y() * 15));
+  p.Name = "Bodega Norte";
+  p.Key = "BODEGA NORTE";
+  p.Color = "255";
+  return p;
+}
+
 }  // namespace
 
 TEST(FmainMap, WheelZoomsEightStepsAboutTheRememberedPoint) {
@@ -116,14 +127,7 @@ TEST(FmainMap, DraggingPansByThePointersTravelFromThePress) {
 TEST(FmainMap, HoverOverASavedPlaceShowsItsMarkerAndName) {
   MainWindow f;
   Fmain& w = f.Open();
-  const MapView::ViewTransform& v = f.t->map->view;
-  MyLocations::SavedLocation p;
-  p.Lon = static_cast<float>(MapView::MapXToLon(v, 300 * 15));
-  p.Lat = static_cast<float>(MapView::MapYToLat(v, 200 * 15));
-  p.Name = "Bodega Norte";
-  p.Key = "BODEGA NORTE";
-  p.Color = "255";
-  f.t->places.locations.SavedLocations.push_back(p);
+  f.t->places.locations.SavedLocations.push_back(PlaceAt(f.t->map->view, QPoint(300, 200)));
   w.Check.at(8)->setChecked(true);
   MoveTo(w, QPoint(302, 201));
   EXPECT_EQ(w.Map->toolTip(), QStringLiteral(" Bodega Norte "));
@@ -226,15 +230,9 @@ TEST(FmainMap, TheHoverMarkerGoesWhenTheViewChanges) {
   };
   for (const auto& c : cases) {
     // A saved place under the pointer shows the marker and its name.
-    MyLocations::SavedLocation p;
-    p.Lon = static_cast<float>(MapView::MapXToLon(v, 300 * 15));
-    p.Lat = static_cast<float>(MapView::MapYToLat(v, 200 * 15));
-    p.Name = "Bodega Norte";
-    p.Key = "BODEGA NORTE";
-    p.Color = "255";
     auto& places = f.t->places.locations.SavedLocations;
     places.resize(1);  // the list counts from 1
-    places.push_back(p);
+    places.push_back(PlaceAt(v, QPoint(300, 200)));
     MoveTo(w, QPoint(100, 400));
     MoveTo(w, QPoint(301, 201));
     ASSERT_TRUE(w.ShpSel->isVisible()) << c.change;
