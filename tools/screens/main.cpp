@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <functional>
+#include <string>
 #include <unistd.h>
 
 #include "app/context/App.h"
