@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
@@ -100,6 +101,8 @@ void Fmain::BuildWindow() {
   h->addWidget(Map, 1);
   setCentralWidget(central);
   BuildMapChildren();
+  // The map is never narrower than its toolbar's buttons and check box, so none is cut.
+  Map->setMinimumWidth(std::max(Map->minimumWidth(), ToolStrip->layout()->minimumSize().width()));
   BuildWizard();
   Map->resized = [this] { Form_Resize(); };
 }
@@ -212,6 +215,7 @@ void Fmain::Form_Resize() {
   Step("ToolStripWidth", [&] {
     ToolStrip->setGeometry(0, 0, mapW, ToolStrip->height());
     ToolStrip->layout()->activate();
+    app_.map->map.TopCover = double(ToolStrip->height()) * app_.map->TwipsPerPixelY;
   });
   Step("HideTripCover", [&] { PlaceHideTripCover(); });
   for (QLabel* legend : {LegendRoads, LegendNom})
@@ -222,6 +226,7 @@ void Fmain::Form_Resize() {
     credit->move(left, (ToolStrip->height() - credit->height()) / 2);
     credit->setVisible(Line1->x() + Px(200) < left);
   });
+  if (ImgWizard->isVisible()) Step("WizardPlace", [&] { PlaceWizard(); });
   if (ProgressPanel->isVisible()) Step("ProgressPlace", [&] { ShowProgress(ProMsg->minimum(), ProMsg->maximum(), ProMsg->value(), {}); });
 }
 

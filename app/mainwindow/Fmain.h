@@ -175,6 +175,8 @@ class Fmain : public QMainWindow, public MyLocations::DocumentHost, public Place
 
   // The tutorial: shows the step WizardStep names and moves it on.
   void ShowWizard() override;
+  // The shown step's panel at its place, moved in as far as it must to lie whole in the window.
+  void PlaceWizard();
   QFrame* ImgWizard = nullptr;     // the panel
   QLabel* PictureBox13 = nullptr;  // its pointer
 

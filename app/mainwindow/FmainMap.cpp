@@ -163,6 +163,8 @@ class MapInteraction : public QObject, public MapGestures::Host {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != QEvent::Wheel) return QObject::eventFilter(watched, e);
     auto* wheel = static_cast<QWheelEvent*>(e);
+    // Sideways the grid scrolls its columns itself.
+    if (wheel->angleDelta().y() == 0) return false;
     const QPoint g = wheel->globalPosition().toPoint();
     w_.MouseWheel(0, wheel->angleDelta().y(), g.x(), g.y());
     return true;
@@ -183,10 +185,18 @@ void Fmain::BuildMapInteraction() {
   PictureBox3->focusMap = [this] { FocusMap(); };
   MapGestures::Machine& m = mapInteraction_->machine;
   Map->mouseMove = [&m](double x, double y) { m.MouseMove(x, y); };
-  Map->mouseDown = [&m](int button, double x, double y) { m.MouseDown(button, x, y); };
+  Map->mouseDown = [this, &m](int button, double x, double y) {
+    // A press beside the open menu only closes it, as with any menu.
+    if (PictureBox3->isVisible()) {
+      mapInteraction_->HideMarkerAndMenus();
+      return;
+    }
+    m.MouseDown(button, x, y);
+  };
   Map->mouseUp = [&m](int button, double x, double y, bool inside) { m.MouseUp(button, x, y, inside); };
   Map->wheel = [this](int32_t keys, int32_t rotation, int32_t x, int32_t y) { MouseWheel(keys, rotation, x, y); };
   Map->keyDown = [this](int code) { Map_KeyDown(code); };
+  Map->viewChanged = [this] { mapInteraction_->ClearHover(); };
   for (QTableWidget* grid : {GridVehicles, GridStops, GridLocations}) grid->viewport()->installEventFilter(mapInteraction_);
 }
 

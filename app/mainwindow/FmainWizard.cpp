@@ -1,6 +1,7 @@
 // The first-run tutorial: a yellow-framed panel that floats over the window next to what each
 // step explains; its button and the workflow's milestones move it on.
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
@@ -109,13 +110,23 @@ void Fmain::ShowWizard() {
   Step("WizardStep", [&] {
     if (step->tab >= 0) Tabs->setCurrentIndex(step->tab);
     PictureBox13->setVisible(step->pointer);
-    ImgWizard->move(Px(step->left), Px(step->top));
     Label[60]->setGeometry(Px(step->textLeft), Px(195), textWidth, Px(330));
     Label[61]->setGeometry(Px(step->textLeft), Px(570), textWidth, Px(885));
     Label[60]->setText(QString::fromUtf8(step->title));
     Label[61]->setText(QString::fromUtf8(step->text));
     Label[45]->setText(QString::fromUtf8(step->button));
+    PlaceWizard();
     ImgWizard->show();
     ImgWizard->raise();
   });
+}
+
+void Fmain::PlaceWizard() {
+  const ::WizardStep* step = ::Step(app_.core.WizardStep - 1);
+  if (!step) return;
+  // On a small screen the panel stays whole inside the window, as near its place as it can.
+  const QWidget* window = ImgWizard->parentWidget();
+  const int left = std::max(0, std::min(Px(step->left), window->width() - ImgWizard->width()));
+  const int top = std::max(0, std::min(Px(step->top), window->height() - ImgWizard->height()));
+  ImgWizard->move(left, top);
 }

@@ -51,6 +51,10 @@ void MapPicture::resizeEvent(QResizeEvent* e) {
 
 void MapPicture::ShowBackBuffer() {
   if (state_.Map2) visible_->PaintPicture(state_.Map2->Image(), 0, 0, RasterOp::SrcCopy);
+  const MapView::ViewTransform& v = state_.view;
+  if (v.Scale == shownView_.Scale && v.OffsetX == shownView_.OffsetX && v.OffsetY == shownView_.OffsetY) return;
+  shownView_ = v;
+  if (viewChanged) viewChanged();
 }
 
 void MapPicture::Refresh() { update(); }
@@ -89,6 +93,10 @@ void MapPicture::wheelEvent(QWheelEvent* e) {
     QWidget::wheelEvent(e);
     return;
   }
+  e->accept();
+  // A sideways wheel, a tilt or a sideways swipe (and a touchpad's begin and end of scrolling)
+  // turns nothing up or down: it neither zooms in nor out.
+  if (e->angleDelta().y() == 0) return;
   int32_t keys = 0;
   if (e->buttons() & Qt::LeftButton) keys |= 1;
   if (e->buttons() & Qt::RightButton) keys |= 2;
@@ -96,7 +104,6 @@ void MapPicture::wheelEvent(QWheelEvent* e) {
   if (e->modifiers() & Qt::ControlModifier) keys |= 8;
   const QPoint g = e->globalPosition().toPoint();
   wheel(keys, e->angleDelta().y(), g.x(), g.y());
-  e->accept();
 }
 
 int MapPicture::KeyCode(int qtKey, bool keypad) {

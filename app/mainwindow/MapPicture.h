@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/map/ViewTransform.h"
 #include "platform/gdi/PictureBox.h"
 
 namespace MapView {
@@ -27,6 +28,9 @@ class MapPicture : public QWidget {
 
   // Runs after every resize, once the buffers have their new size (the window's layout).
   std::function<void()> resized;
+  // Runs when the back buffer put on shows another view than the one before: what was placed
+  // over the old view (the hover marker) no longer lies on its object.
+  std::function<void()> viewChanged;
 
   // The pointer over the map in map twips; buttons 1 left, 2 right. A release reports whether it
   // happened over the map.
@@ -56,4 +60,5 @@ class MapPicture : public QWidget {
   MapView::MapState& state_;
   std::unique_ptr<platform::gdi::PictureBox> visible_;
   bool zoomed_ = false;
+  MapView::ViewTransform shownView_;
 };

@@ -17,8 +17,8 @@ MapState::MapState()
 }
 
 void MapState::Resize(int widthPx, int heightPx) {
-  map.Width = double(widthPx) * TwipsPerPixelX;
-  map.Height = double(heightPx) * TwipsPerPixelY;
+  // A new size has no toolbar over it until the window lays one out.
+  map = {double(widthPx) * TwipsPerPixelX, double(heightPx) * TwipsPerPixelY, 0};
   int w3 = static_cast<int>(widthPx * 1.1), h3 = static_cast<int>(heightPx * 1.1);
   if (!Map2) {
     Map2 = std::make_unique<PictureBox>(widthPx, heightPx);

@@ -1,5 +1,6 @@
 #include "app/map/ViewTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,14 +87,23 @@ bool ZoomToRoute(ViewTransform& v, const MapSize& m, std::span<const RoutePolyli
   }
   widen(originLon, originLat);
   widen(destLon, destLat);
-  CenterMapAt(v, float((minLon + maxLon) / 2), float((minLat + maxLat) / 2), 10'000'000, m);
+  // The route goes into the map less the toolbar's strip and the room its markers take: a pin
+  // stands about 480 twips above its point and spreads about 210 either side.
+  constexpr double kMarkerAbove = 500, kMarkerBeside = 250, kMarkerBelow = 100;
+  double left = kMarkerBeside, right = m.Width - kMarkerBeside;
+  double top = std::max(0.0, m.TopCover) + kMarkerAbove, bottom = m.Height - kMarkerBelow;
+  if (right <= left || bottom <= top) left = 0, right = m.Width, top = 0, bottom = m.Height;
+  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+  v.Scale = 10'000'000;
+  v.OffsetX = cx - double(float((minLon + maxLon) / 2)) * v.Scale;
+  v.OffsetY = cy + double(float((minLat + maxLat) / 2)) * v.Scale;
   for (int i = 0; i < 10000; ++i) {
-    StepAbout(v, 1 / 1.1, m.Width / 2, m.Height / 2);
-    if (MapXToLon(v, 0) < minLon && MapXToLon(v, m.Width) > maxLon && MapYToLat(v, m.Height) < minLat &&
-        MapYToLat(v, 0) > maxLat)
+    StepAbout(v, 1 / 1.1, cx, cy);
+    if (MapXToLon(v, left) < minLon && MapXToLon(v, right) > maxLon && MapYToLat(v, bottom) < minLat &&
+        MapYToLat(v, top) > maxLat)
       break;
   }
-  StepAbout(v, 1 / 1.1, m.Width / 2, m.Height / 2);
+  StepAbout(v, 1 / 1.1, cx, cy);
   return true;
 }
 

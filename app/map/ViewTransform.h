@@ -19,6 +19,9 @@ struct ViewTransform {
 struct MapSize {
   double Width = 0;
   double Height = 0;
+  // The strip along the top that the window's toolbar covers; a view fitted to a route keeps
+  // the route clear of it.
+  double TopCover = 0;
 };
 
 inline constexpr std::array<int32_t, 12> ZoomBandThresholds{0,     655,   1160,  2055,  3645,   6465,
@@ -47,8 +50,9 @@ struct RoutePolyline {
   std::span<const float> Lon;
   std::span<const float> Lat;
 };
-// Fits the view to the route line and its end points; false (view unchanged) when there is no
-// route to fit.
+// Fits the view to the route line and its end points, with room for the route markers drawn
+// above and beside their points and below the toolbar's strip; false (view unchanged) when there
+// is no route to fit.
 bool ZoomToRoute(ViewTransform& v, const MapSize& map, std::span<const RoutePolyline> pieces, double originLon,
                  double originLat, double destLon, double destLat);
 

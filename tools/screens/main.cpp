@@ -2,10 +2,10 @@
 //
 // Starts the program on the bundled data folder beside it, in a private home (settings, user
 // data and the engine's class record are thrown away afterwards), under the offscreen platform
-// with a screen of the given size (1280x800 unless told) or under the platform QT_QPA_PLATFORM
-// names (an Xvfb display, say). It plays a dispatcher's short scenario (a new truck, origin
-// Guadalajara, a stop in Aguascalientes, destination Monterrey, the route calculated and its
-// results shown) and saves a PNG of every window it opens into the folder.
+// with a screen of the given size (1280x800 unless told) or under another platform that
+// QT_QPA_PLATFORM names (an Xvfb display, say). It plays a dispatcher's short scenario (a new
+// truck, origin Guadalajara, a stop in Aguascalientes, destination Monterrey, the route
+// calculated and its results shown) and saves a PNG of every window it opens into the folder.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <unistd.h>
 
 #include "app/context/App.h"
@@ -117,8 +118,10 @@ int main(int argc, char** argv) {
   SetEnv("XDG_CACHE_HOME", home / "cache");
   SetEnv("XDG_RUNTIME_DIR", home / "run");
   fs::permissions(home / "run", fs::perms::owner_all);
+  // The plain offscreen platform (as the tests' environment sets it) would give its default
+  // 800x600 screen, not the size asked for.
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || !*platform) {
+  if (!platform || !*platform || std::string(platform) == "offscreen") {
     const fs::path config = home / "offscreen.json";
     std::ofstream(config) << "{\"screens\": [{\"name\": \"Screen\", \"x\": 0, \"y\": 0, \"width\": " << width
                           << ", \"height\": " << height << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 #include "app/map/MapState.h"
@@ -82,9 +83,6 @@ MapMenuBox::MapMenuBox(QWidget* parent) : QFrame(parent) {
     } else {
       l->setGeometry(Px(105), Px(items[i].top), width() - Px(105) - 2, l->sizeHint().height());
     }
-    connect(l, &ClickableLabel::clicked, this, [this, i] {
-      if (clicked) clicked(i);
-    });
     MenuRight[static_cast<size_t>(i)] = l;
   }
   SetColour(5, kReportColour);
@@ -128,16 +126,53 @@ void MapMenuBox::BoxMouseMove() {
   SetColour(5, kReportDark);
 }
 
-bool MapMenuBox::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::MouseMove)
-    for (int i = 0; i < 6; ++i)
-      if (watched == MenuRight[static_cast<size_t>(i)]) ItemMouseMove(i);
-  return QFrame::eventFilter(watched, e);
+namespace {
+
+bool IsPointerEvent(QEvent::Type t) {
+  switch (t) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ToolTip:
+      return true;
+    default:
+      return false;
+  }
 }
 
-void MapMenuBox::mouseMoveEvent(QMouseEvent* e) {
-  BoxMouseMove();
-  QFrame::mouseMoveEvent(e);
+}  // namespace
+
+int MapMenuBox::ItemIndex(const QObject* o) const {
+  for (int i = 0; i < 6; ++i)
+    if (o == MenuRight[static_cast<size_t>(i)]) return i;
+  return -1;
+}
+
+bool MapMenuBox::event(QEvent* e) {
+  if (!IsPointerEvent(e->type())) return QFrame::event(e);
+  // Between the items: the highlight goes; the map's hover text is not shown over the box.
+  if (e->type() == QEvent::MouseMove) BoxMouseMove();
+  if (e->type() == QEvent::ToolTip) QToolTip::hideText();
+  e->accept();
+  return true;
+}
+
+bool MapMenuBox::eventFilter(QObject* watched, QEvent* e) {
+  const int i = ItemIndex(watched);
+  if (i < 0 || !IsPointerEvent(e->type())) return QFrame::eventFilter(watched, e);
+  if (e->type() == QEvent::MouseMove) ItemMouseMove(i);
+  if (e->type() == QEvent::MouseButtonRelease) {
+    const auto* m = static_cast<QMouseEvent*>(e);
+    const auto* item = static_cast<QWidget*>(watched);
+    // A release dragged off the item chooses nothing, as in any menu.
+    if (m->button() == Qt::LeftButton && item->isEnabled() && item->rect().contains(m->position().toPoint()) && clicked)
+      clicked(i);
+  }
+  if (e->type() == QEvent::ToolTip) QToolTip::hideText();
+  e->accept();
+  return true;
 }
 
 void MapMenuBox::paintEvent(QPaintEvent* e) {

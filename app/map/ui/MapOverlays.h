@@ -48,17 +48,20 @@ class MapMenuBox : public QFrame {
   void BoxMouseMove();
 
   std::array<platform::ui::ClickableLabel*, 6> MenuRight{};
+  // A left click released on an item that can be chosen.
   std::function<void(int index)> clicked;
   // The map takes the focus back so that the keys 1 to 5 reach it.
   std::function<void()> focusMap;
 
  protected:
+  // The box's and its items' pointer events end here: none reaches the map beneath.
+  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
   void SetColour(int index, QColor c);
+  int ItemIndex(const QObject* o) const;
 };
 
 }  // namespace MapOverlays

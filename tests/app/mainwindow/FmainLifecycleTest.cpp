@@ -182,9 +182,44 @@ TEST(FmainLayout, TheCreditIsHiddenWhereItWouldMeetTheToolbar) {
   EXPECT_EQ(w.Label[6]->geometry().right() + 1, w.ToolStrip->width() - Px(300));
 }
 
+TEST(FmainLayout, OnSmallScreensTheToolbarAndEveryTutorialPanelAreWhole) {
+  // The window maximized on an 800 x 600, a 1280 x 800 and a 1366 x 768 screen (with and
+  // without a task bar).
+  const QSize sizes[] = {{796, 596}, {1276, 796}, {1362, 764}, {1362, 724}};
+  for (const QSize& size : sizes) {
+    MainWindow m;
+    Fmain& w = m.Open(size.width(), size.height());
+    const std::string at = std::to_string(w.width()) + "x" + std::to_string(w.height());
+    // The last button and the check box with its whole caption lie inside the map.
+    EXPECT_LE(w.Tool.at(7)->geometry().right(), w.Map->width() - 1) << at;
+    EXPECT_GE(w.Check.at(4)->width(), w.Check.at(4)->sizeHint().width()) << at;
+    EXPECT_LE(w.Check.at(4)->geometry().right(), w.Map->width() - 1) << at;
+    const QRect window = w.centralWidget()->rect();
+    for (int step : {0, 1, 2, 3, 5, 7, 8, 9}) {
+      m.t->core.WizardStep = static_cast<int16_t>(step);
+      w.ShowWizard();
+      ASSERT_TRUE(w.ImgWizard->isVisible());
+      EXPECT_TRUE(window.contains(w.ImgWizard->geometry())) << at << " step " << step;
+      QLabel* text = w.Label.at(61);
+      EXPECT_LE(text->heightForWidth(text->width()), text->height()) << at << " step " << step;
+    }
+    // A panel shown before the window shrinks is moved in with it.
+    w.resize(w.minimumSize());
+    QTest::qWait(20);
+    EXPECT_TRUE(w.centralWidget()->rect().contains(w.ImgWizard->geometry())) << at;
+  }
+}
+
 TEST(FmainServices, TheProgressPanelStaysInsideASmallMapAndKeepsItsCaption) {
   MainWindow m;
   Fmain& w = m.Open(900, 500);
+  // The window keeps its map as wide as the toolbar; below that floor the map is narrower than
+  // the panel.
+  w.Map->setMinimumWidth(200);
+  QTest::qWait(20);
+  w.resize(900, 500);
+  QTest::qWait(20);
+  ASSERT_LT(w.Map->width(), w.ProgressPanel->width());
   w.ShowProgress(0, 10, 4, QStringLiteral("Calculando ruta..."));
   EXPECT_TRUE(w.ProgressPanel->isVisible());
   EXPECT_EQ(w.ProMsg->maximum(), 10);

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 #include "app/map/MapGestures.h"
 #include "app/map/MapPaint.h"
@@ -16,11 +17,13 @@ using mainwindowtest::MainWindow;
 
 namespace {
 
-void Wheel(QWidget* target, QPoint local, int rotation) {
+void Wheel(QWidget* target, QPoint local, QPoint angle, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
   const QPointF g = target->mapToGlobal(QPointF(local));
-  QWheelEvent e(QPointF(local), g, QPoint(), QPoint(0, rotation), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent e(QPointF(local), g, QPoint(), angle, Qt::NoButton, Qt::NoModifier, phase, false);
   QApplication::sendEvent(target, &e);
 }
+
+void Wheel(QWidget* target, QPoint local, int rotation) { Wheel(target, local, QPoint(0, rotation)); }
 
 void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QTest::keyClick(target, key, mods);
@@ -28,6 +31,17 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifi
 
 // The pointer moved to a pixel of the map (far enough to count as a move).
 void MoveTo(Fmain& w, QPoint p) { QTest::mouseMove(w.Map, p); }
+
+// A red saved place at a pixel of the map in this view.
+MyLocations::SavedLocation PlaceAt(const MapView::ViewTransform& v, QPoint pixel) {
+  MyLocations::SavedLocation p;
+  p.Lon = static_cast<float>(MapView::MapXToLon(v, pixel.x() * 15));
+  p.Lat = static_cast<float>(MapView::MapYToLat(v, pixel.y() * 15));
+  p.Name = "Bodega Norte";
+  p.Key = "BODEGA NORTE";
+  p.Color = "255";
+  return p;
+}
 
 }  // namespace
 
@@ -66,6 +80,35 @@ TEST(FmainMap, WheelOverAGridScrollsItOneRow) {
   EXPECT_EQ(f.t->map->view.Scale, scale);  // the map is not under the pointer
 }
 
+TEST(FmainMap, AWheelThatDoesNotTurnUpOrDownDoesNothing) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MoveTo(w, QPoint(250, 220));
+  QTableWidget* grid = w.GridVehicles;
+  grid->setRowCount(60);
+  QApplication::processEvents();
+  QScrollBar* rows = grid->verticalScrollBar();
+  rows->setValue(5);
+  const MapView::ViewTransform before = f.t->map->view;
+  const struct {
+    QPoint angle;
+    Qt::ScrollPhase phase;
+  } cases[] = {
+      {{120, 0}, Qt::NoScrollPhase},   // sideways wheel or tilt
+      {{-120, 0}, Qt::NoScrollPhase},  // the other way
+      {{-36, 0}, Qt::ScrollUpdate},    // a sideways touchpad swipe
+      {{0, 0}, Qt::ScrollBegin},       // a touchpad's begin and end of scrolling
+      {{0, 0}, Qt::ScrollEnd},
+  };
+  for (const auto& c : cases) {
+    Wheel(w.Map, QPoint(300, 300), c.angle, c.phase);
+    Wheel(grid->viewport(), QPoint(20, 20), c.angle, c.phase);
+    EXPECT_EQ(f.t->map->view.Scale, before.Scale) << c.angle.x() << "," << c.angle.y();
+    EXPECT_EQ(f.t->map->view.OffsetX, before.OffsetX);
+    EXPECT_EQ(rows->value(), 5) << c.angle.x() << "," << c.angle.y();
+  }
+}
+
 TEST(FmainMap, DraggingPansByThePointersTravelFromThePress) {
   MainWindow f;
   Fmain& w = f.Open();
@@ -84,14 +127,7 @@ TEST(FmainMap, DraggingPansByThePointersTravelFromThePress) {
 TEST(FmainMap, HoverOverASavedPlaceShowsItsMarkerAndName) {
   MainWindow f;
   Fmain& w = f.Open();
-  const MapView::ViewTransform& v = f.t->map->view;
-  MyLocations::SavedLocation p;
-  p.Lon = static_cast<float>(MapView::MapXToLon(v, 300 * 15));
-  p.Lat = static_cast<float>(MapView::MapYToLat(v, 200 * 15));
-  p.Name = "Bodega Norte";
-  p.Key = "BODEGA NORTE";
-  p.Color = "255";
-  f.t->places.locations.SavedLocations.push_back(p);
+  f.t->places.locations.SavedLocations.push_back(PlaceAt(f.t->map->view, QPoint(300, 200)));
   w.Check.at(8)->setChecked(true);
   MoveTo(w, QPoint(302, 201));
   EXPECT_EQ(w.Map->toolTip(), QStringLiteral(" Bodega Norte "));
@@ -127,6 +163,106 @@ TEST(FmainMap, RightReleaseOpensTheMenuAndItsKeysSetRoutePoints) {
   // A move of the pointer over the map hides the menu again.
   MoveTo(w, QPoint(200, 100));
   EXPECT_FALSE(w.PictureBox3->isVisible());
+}
+
+TEST(FmainMap, TheMenuIsUsedWithTheMouse) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  MapOverlays::MapMenuBox& menu = *w.PictureBox3;
+  auto colour = [&](int i) { return menu.MenuRight[static_cast<size_t>(i)]->palette().color(QPalette::WindowText); };
+  auto pointOf = [&](QWidget* inside, QPoint at) { return inside->mapTo(w.Map, at); };
+  auto open = [&](QPoint at) {
+    MoveTo(w, at);
+    QTest::mouseClick(w.Map, Qt::RightButton, {}, at);
+    EXPECT_TRUE(menu.isVisible());
+  };
+  open(QPoint(300, 250));
+  const int32_t x = w.Gestures().LastMouseX, y = w.Gestures().LastMouseY;
+  // The pointer goes down the items onto "3   Destino de Ruta": the menu stays and follows it.
+  platform::ui::ClickableLabel* destination = menu.MenuRight[2];
+  for (int i = 0; i <= 2; ++i) MoveTo(w, pointOf(menu.MenuRight[static_cast<size_t>(i)], QPoint(20, 6)));
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(colour(2), QColor(1, 36, 118));
+  EXPECT_EQ(colour(0), QColor(Qt::black));
+  // Between the items nothing is highlighted.
+  MoveTo(w, pointOf(&menu, QPoint(menu.width() / 2, 1005 / 15 + 2)));
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(colour(2), QColor(Qt::black));
+  EXPECT_EQ(colour(5), QColor(128, 0, 0));
+  // Over the menu the wheel does not zoom the map beneath.
+  const double scale = f.t->map->view.Scale;
+  Wheel(destination, QPoint(20, 6), -120);
+  EXPECT_EQ(f.t->map->view.Scale, scale);
+  EXPECT_TRUE(menu.isVisible());
+  // A click on the item runs it at the remembered point and closes the menu.
+  MoveTo(w, pointOf(destination, QPoint(20, 6)));
+  QTest::mouseClick(destination, Qt::LeftButton, {}, QPoint(20, 6));
+  EXPECT_FALSE(menu.isVisible());
+  const TripRequest& t = f.t->route.trip;
+  ASSERT_NE(t.DestinationLon, 0);
+  EXPECT_NEAR(t.DestinationLon, MapView::MapXToLon(f.t->map->view, x), 1e-5);
+  EXPECT_NEAR(t.DestinationLat, MapView::MapYToLat(f.t->map->view, y), 1e-5);
+  EXPECT_EQ(t.OriginLon, 0);
+
+  // A click beside the open menu only closes it: no pan, no route point.
+  open(QPoint(420, 300));
+  const MapView::ViewTransform before = f.t->map->view;
+  QTest::mouseClick(w.Map, Qt::LeftButton, {}, QPoint(120, 420));
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(f.t->map->view.OffsetX, before.OffsetX);
+  EXPECT_EQ(t.OriginLon, 0);
+}
+
+TEST(FmainMap, TheHoverMarkerGoesWhenTheViewChanges) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  const MapView::ViewTransform& v = f.t->map->view;
+  w.Check.at(8)->setChecked(true);
+  const struct {
+    const char* change;
+    std::function<void()> act;
+  } cases[] = {
+      {"Acercar (F3)", [&] { Key(&w, Qt::Key_F3); }},
+      {"Vista Total (F6)", [&] { Key(&w, Qt::Key_F6); }},  // back from nearer
+      {"Page Down", [&] { Key(w.Map, Qt::Key_PageDown); }},
+      {"arrow", [&] { Key(w.Map, Qt::Key_Right); }},
+      {"wheel", [&] { Wheel(w.Map, QPoint(300, 200), 120); }},
+  };
+  for (const auto& c : cases) {
+    // A saved place under the pointer shows the marker and its name.
+    auto& places = f.t->places.locations.SavedLocations;
+    places.resize(1);  // the list counts from 1
+    places.push_back(PlaceAt(v, QPoint(300, 200)));
+    MoveTo(w, QPoint(100, 400));
+    MoveTo(w, QPoint(301, 201));
+    ASSERT_TRUE(w.ShpSel->isVisible()) << c.change;
+    c.act();
+    EXPECT_FALSE(w.ShpSel->isVisible()) << c.change;
+    EXPECT_TRUE(w.Map->toolTip().isEmpty()) << c.change;
+  }
+}
+
+TEST(FmainMap, VistaRutaKeepsTheMarkersWholeBelowTheToolbar) {
+  MainWindow f;
+  Fmain& w = f.Open(1280, 800);
+  MapView::MapState& m = *f.t->map;
+  EXPECT_EQ(m.map.TopCover, w.ToolStrip->height() * 15.0);
+  // Guadalajara to Monterrey by Aguascalientes.
+  RouteResult& r = f.t->route.result;
+  r.RoutePieces.assign(1, RoutePiece{{-103.3925f, -102.2916f, -100.3161f}, {20.6767f, 21.8853f, 25.6866f}});
+  r.OriginPoint = {-103.3925f, 20.6767f};
+  r.DestinationPoint = {-100.3161f, 25.6866f};
+  r.RouteCalculated = -1;
+  f.Menu("MenuZoomTrip")->setEnabled(true);
+  Key(&w, Qt::Key_F5);
+  for (const LonLatPoint& end : {r.OriginPoint, r.DestinationPoint}) {
+    // The pin stands above its point: about 480 twips up and 150 either side.
+    const double px = MapView::LonToMapX(m.view, end.Lon) / 15.0, py = MapView::LatToMapY(m.view, end.Lat) / 15.0;
+    EXPECT_GE(py - 32, w.ToolStrip->height()) << end.Lat;
+    EXPECT_LE(py + 3, w.Map->height()) << end.Lat;
+    EXPECT_GE(px - 10, 0) << end.Lon;
+    EXPECT_LE(px + 10, w.Map->width()) << end.Lon;
+  }
 }
 
 TEST(FmainMap, PointInformationOnOpenSeaShowsABalloon) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/map/LabelBitmaps.h"
 #include "app/map/MapTiles.h"
@@ -91,6 +93,44 @@ TEST(ViewTransform, RouteOfOnePointAndNoRoute) {
   ViewTransform before = v;
   EXPECT_FALSE(ZoomToRoute(v, m, {}, 0, 0, 0, 0));
   EXPECT_DOUBLE_EQ(v.Scale, before.Scale);
+}
+
+TEST(ViewTransform, RouteViewLeavesRoomForTheMarkersBelowTheToolbar) {
+  // Maps of a 1280 x 800 and a 1600 x 1000 window, a tall one, each under a toolbar of 540.
+  const MapSize maps[] = {{10890, 9840, 540}, {15690, 12840, 540}, {6000, 12000, 540}, {15690, 12840, 0}};
+  struct Trip {
+    const char* name;
+    std::vector<float> lon, lat;
+  };
+  const Trip trips[] = {
+      {"Guadalajara-Monterrey", {-103.3925f, -102.2916f, -100.3161f}, {20.6767f, 21.8853f, 25.6866f}},
+      {"Tijuana-Cancun", {-117.0382f, -99.1332f, -86.8515f}, {32.5149f, 19.4326f, 21.1619f}},
+      {"Merida-Campeche", {-89.6237f, -90.5349f}, {20.9674f, 19.8301f}},
+  };
+  for (const MapSize& m : maps) {
+    for (const Trip& t : trips) {
+      RoutePolyline p{t.lon, t.lat};
+      ViewTransform v;
+      ASSERT_TRUE(ZoomToRoute(v, m, std::span(&p, 1), t.lon.front(), t.lat.front(), t.lon.back(), t.lat.back()));
+      for (size_t k = 0; k < t.lon.size(); ++k) {
+        // A route pin: 20 x 34 pixels standing on its point.
+        const double x = LonToMapX(v, t.lon[k]), y = LatToMapY(v, t.lat[k]);
+        EXPECT_GE(x - 150, 0) << t.name << " " << m.Width;
+        EXPECT_LE(x + 150, m.Width) << t.name << " " << m.Width;
+        EXPECT_GE(y - 480, m.TopCover) << t.name << " " << m.Width;
+        EXPECT_LE(y + 35, m.Height) << t.name << " " << m.Width;
+      }
+      // Still a fit, not a far view: the route spans most of one side.
+      const double spanX = LonToMapX(v, -86.0) - LonToMapX(v, -87.0);
+      double w = 0, h = 0;
+      for (size_t k = 0; k < t.lon.size(); ++k)
+        for (size_t j = 0; j < t.lon.size(); ++j) {
+          w = std::max(w, std::abs(double(t.lon[k]) - t.lon[j]) * spanX);
+          h = std::max(h, std::abs(double(t.lat[k]) - t.lat[j]) * spanX);
+        }
+      EXPECT_TRUE(w > 0.6 * (m.Width - 500) || h > 0.6 * (m.Height - m.TopCover - 600)) << t.name << " " << m.Width;
+    }
+  }
 }
 
 TEST(ViewTransform, ZoomBands) {
