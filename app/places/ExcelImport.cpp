@@ -85,12 +85,12 @@ struct Rows {
   std::optional<NewPlace> CoordinateRow(int32_t i) {
     NewPlace p;
     p.name = Trim(CellText(sheet.Cell(i, 1)));
-    const double lon = PlaceText::TypedNumber(Trim(CellText(sheet.Cell(i, 2))));
-    const double lat = PlaceText::TypedNumber(Trim(CellText(sheet.Cell(i, 3))));
+    const float lon = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 2))));
+    const float lat = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 3))));
     p.description = Trim(CellText(sheet.Cell(i, 4)));
     if (lon == 0 || lat == 0) return std::nullopt;
-    p.lat = static_cast<float>(std::fabs(lat));
-    p.lon = static_cast<float>(lon > 0 ? -lon : lon);
+    p.lat = std::fabs(lat);
+    p.lon = lon > 0 ? -lon : lon;
     return p;
   }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/core/CoreSettings.h"
+#include "app/places/SavedRouteFile.h"
+#include "platform/text/Cp1252.h"
 #include "app/places/ZipCodeTable.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/PlacesSheets.h"
@@ -143,6 +147,42 @@ TEST(ExcelImport, TheRowLimitEndsTheImportAndIsTold) {
   ASSERT_EQ(im.t.boxes->messages.size(), 1u);
   EXPECT_EQ(im.t.boxes->messages[0].text, QStringLiteral("L\u00edmite excedido. 25,000 puntos importados."));
   EXPECT_EQ(im.t.boxes->messages[0].title, "Message");
+}
+
+// Names and comments of any length enter cut to what a save stores (a name of ß doubles in its
+// key; a postal-code row's description adds the code and the place to the comment); a coordinate
+// beyond what a single holds is no number.
+TEST(ExcelImport, WhatARowBringsInCanBeSaved) {
+  Import im;
+  std::string longName;
+  for (size_t i = 0; i < RecordIO::kMaxTextBytes; ++i) longName += "\xC3\x9F";  // the cell's limit of ß
+  const std::string longComment(RecordIO::kMaxTextBytes, 'c');
+  const ImportResult r = im.run(Source::Coordinates, {
+                                                         {T(longName), N(-99.13), N(19.43), T(longComment)},
+                                                         {T("inf"), T("1e39"), N(19.43)},
+                                                         {T("inf lat"), N(-99.13), T("-3.5E+38")},
+                                                         {T("borde"), T("-3.4E+38"), N(19.43)},
+                                                     });
+  EXPECT_EQ(r.found, 2);
+  EXPECT_EQ(r.notFound, 2);
+  ASSERT_EQ(im.count(), 2);
+  EXPECT_EQ(im.place(1).Name, longName);
+  EXPECT_EQ(im.place(1).Key, std::string(RecordIO::kMaxTextBytes, 'S'));
+  EXPECT_EQ(im.place(1).Description, longComment);
+  EXPECT_FLOAT_EQ(im.place(2).Lon, -3.4e38f);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_TRUE(std::isfinite(im.place(i).Lon) && std::isfinite(im.place(i).Lat)) << i;
+    RecordIO::Writer w;
+    EXPECT_NO_THROW(SavedRouteFile::WritePlace(w, im.place(i))) << i;
+  }
+
+  // A postal-code row: the description made of the code, the comment and the place is cut too.
+  Import zip;
+  zip.run(Source::ZipCodes, {{T("Cliente"), N(44100), T(longComment)}});
+  ASSERT_EQ(zip.count(), 1);
+  EXPECT_EQ(platform::text::Utf8ToCodePoints(zip.place(1).Description).size(), RecordIO::kMaxTextBytes);
+  RecordIO::Writer w;
+  EXPECT_NO_THROW(SavedRouteFile::WritePlace(w, zip.place(1)));
 }
 
 TEST(ExcelImport, AWorkbookThatCannotBeReadIsNoSuccess) {
