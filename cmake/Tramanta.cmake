@@ -44,9 +44,13 @@ function(tramanta_add_test name)
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so each area owns its own build file.
+# With TRAMANTA_LOGIC_ONLY set, the windows' folders (ui) are left out.
 macro(tramanta_add_subdirs)
   file(GLOB _tramanta_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT _tramanta_children)
+  if(TRAMANTA_LOGIC_ONLY)
+    list(REMOVE_ITEM _tramanta_children ui)
+  endif()
   foreach(_child IN LISTS _tramanta_children)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
       add_subdirectory(${_child})

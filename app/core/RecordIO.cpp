@@ -1,5 +1,6 @@
 #include "app/core/RecordIO.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -48,9 +49,16 @@ float Reader::f32() { return load<float>(take(4)); }
 double Reader::f64() { return load<double>(take(8)); }
 bool Reader::boolean() { return i16() != 0; }
 
+float Reader::coordinate() {
+  const float v = f32();
+  if (!std::isfinite(v)) throw RecordError("record file holds a position that is not a number");
+  return v;
+}
+
 std::string Reader::str() {
   uint16_t n = u16();
-  return platform::text::Cp1252ToUtf8(std::string_view(take(n), n));
+  const char* p = take(n);
+  return platform::text::Cp1252ToUtf8(std::string_view(p, std::min<size_t>(n, kMaxTextBytes)));
 }
 
 std::string Reader::fixedStr(size_t n) { return platform::text::Cp1252ToUtf8(std::string_view(take(n), n)); }
@@ -97,9 +105,18 @@ void Writer::f32(float v) { store(buf_, v); }
 void Writer::f64(double v) { store(buf_, v); }
 void Writer::boolean(bool v) { i16(v ? -1 : 0); }
 
+std::string StorableText(std::string_view utf8) {
+  if (utf8.size() <= kMaxTextBytes) return std::string(utf8);
+  // One byte per character in the code page, whatever the character (or stray byte) is.
+  std::u32string cps = platform::text::Utf8ToCodePoints(utf8);
+  if (cps.size() <= kMaxTextBytes) return std::string(utf8);
+  cps.resize(kMaxTextBytes);
+  return platform::text::CodePointsToUtf8(cps);
+}
+
 void Writer::str(std::string_view utf8) {
   std::string b = platform::text::Utf8ToCp1252(utf8);
-  if (b.size() > 32767) throw RecordError("string too long for a record file");
+  if (b.size() > kMaxTextBytes) throw RecordError("string too long for a record file");
   u16(static_cast<uint16_t>(b.size()));
   buf_ += b;
 }

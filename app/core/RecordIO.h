@@ -17,6 +17,15 @@ class RecordError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The longest text a record file stores (a signed 16-bit length). Readers cut longer stored texts
+// here and every path by which a text enters a document cuts it with StorableText, so whatever
+// is read or typed can be saved again.
+inline constexpr size_t kMaxTextBytes = 32767;
+
+// The UTF-8 text cut, at a character boundary, to what the writer stores (each character is one
+// byte in the Windows code page).
+std::string StorableText(std::string_view utf8);
+
 // One dimension of a stored array: element count and lower bound.
 struct ArrayDim {
   int32_t count = 0;
@@ -41,7 +50,10 @@ class Reader {
   float f32();
   double f64();
   bool boolean();           // 16-bit, non-zero is true
-  std::string str();        // 16-bit length + Windows-1252 bytes, returned as UTF-8
+  float coordinate();       // a single that must be finite (a longitude or latitude)
+  // 16-bit length + Windows-1252 bytes, returned as UTF-8; bytes past kMaxTextBytes are read
+  // past and dropped.
+  std::string str();
   std::string fixedStr(size_t n);  // n Windows-1252 bytes, trailing NULs and spaces kept
   std::string rawBytes(size_t n);
 
@@ -69,7 +81,7 @@ class Writer {
   void f32(float v);
   void f64(double v);
   void boolean(bool v);        // 16-bit: -1 true, 0 false
-  void str(std::string_view utf8);   // throws RecordError past 32,767 bytes
+  void str(std::string_view utf8);   // throws RecordError past kMaxTextBytes
   void fixedStr(std::string_view utf8, size_t n);  // padded with spaces, cut at n bytes
   void rawBytes(std::string_view bytes);
   void arrayHeader(const std::vector<ArrayDim>& dims);

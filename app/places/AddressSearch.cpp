@@ -68,16 +68,6 @@ bool SafeForPass(const QUrl& server) {
          (server.scheme() == QLatin1String("http") && IsLoopback(server.host()));
 }
 
-// The geocoder's address named by the relay, when it is one the program may follow.
-std::optional<QString> GeocoderAddress(const QByteArray& reply, const QUrl& server) {
-  const QString text = QString::fromUtf8(reply).trimmed();
-  const QUrl g(text, QUrl::StrictMode);
-  if (!g.isValid() || g.host().isEmpty()) return std::nullopt;
-  if (g.scheme() != QLatin1String("http") && g.scheme() != QLatin1String("https")) return std::nullopt;
-  if (g.host().compare(server.host(), Qt::CaseInsensitive) != 0) return std::nullopt;
-  return text;
-}
-
 // A GET capped at maxBytes, through a client of its own so the shared one keeps its limits;
 // nothing on any failure. The failure's text names the address, which may carry the pass, so
 // it goes nowhere.
@@ -109,7 +99,8 @@ struct ReplyFile {
 
 bool UnusableNumber(const std::string& text) {
   const std::string t = TextHelpers::Trim(text);
-  return t.empty() || t == "0" || PlaceText::LeadingNumber(t) == 0;
+  // A position must fit the single it is kept in.
+  return t.empty() || t == "0" || PlaceText::AsCoordinate(PlaceText::LeadingNumber(t)) == 0;
 }
 
 }  // namespace
@@ -149,6 +140,31 @@ std::string CleanAddress(std::string address) {
   return address;
 }
 
+std::optional<QString> GeocoderAddress(const QByteArray& reply, const QUrl& server) {
+  const QString text = QString::fromUtf8(reply).trimmed();
+  const QUrl g(text, QUrl::StrictMode);
+  if (!g.isValid() || g.host().isEmpty()) return std::nullopt;
+  if (g.scheme() != QLatin1String("http") && g.scheme() != QLatin1String("https")) return std::nullopt;
+  if (g.host().compare(server.host(), Qt::CaseInsensitive) != 0) return std::nullopt;
+  return text;
+}
+
+Result ReadGeocoderReply(std::string_view bytes) {
+  Result r;
+  const std::string text = DecodeReply(bytes);
+  const std::string address = ExtractXmlTag(text, "<formatted_address>");
+  const std::string lat = ExtractXmlTag(text, "<lat>");
+  const std::string lng = ExtractXmlTag(text, "<lng>");
+  if (UnusableNumber(lng) || UnusableNumber(lat) || address.find("Philippines") != std::string::npos ||
+      address.find("USA") != std::string::npos) {
+    r.outcome = Outcome::Rejected;
+    return r;
+  }
+  r.found = {CleanAddress(address), PlaceText::LeadingNumber(lat), PlaceText::LeadingNumber(lng)};
+  r.outcome = r.found.FoundAddress == "Mexico" ? Outcome::OnlyCountry : Outcome::Found;
+  return r;
+}
+
 QString RelayPass(const CoreContext& app) {
   return app.settings.GetSetting(CoreSettings::kAppName, CoreSettings::kServer, QLatin1String(kRelayPassKey),
                                  QLatin1String(kDefaultRelayPass));
@@ -183,18 +199,7 @@ Result Search(CoreContext& app, const std::string& typed) {
   ReplyFile file{app.core.DataFolder + QLatin1Char('/') + QLatin1String(kReplyFile)};
   file.write(*reply);
   const QByteArray bytes = file.read();
-  const std::string text = DecodeReply(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  const std::string address = ExtractXmlTag(text, "<formatted_address>");
-  const std::string lat = ExtractXmlTag(text, "<lat>");
-  const std::string lng = ExtractXmlTag(text, "<lng>");
-  if (UnusableNumber(lng) || UnusableNumber(lat) || address.find("Philippines") != std::string::npos ||
-      address.find("USA") != std::string::npos) {
-    r.outcome = Outcome::Rejected;
-    return r;
-  }
-  r.found = {CleanAddress(address), PlaceText::LeadingNumber(lat), PlaceText::LeadingNumber(lng)};
-  r.outcome = r.found.FoundAddress == "Mexico" ? Outcome::OnlyCountry : Outcome::Found;
-  return r;
+  return ReadGeocoderReply(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace AddressSearch

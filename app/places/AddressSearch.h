@@ -2,7 +2,10 @@
 // with an XML document of which the first address and position are read. The spellings of the
 // capital are answered without a request.
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +59,14 @@ std::string ExtractXmlTag(std::string_view reply, std::string_view tag);
 // The found address tidied: English names of the capital and the State of Mexico, doubled
 // punctuation, and the letters of a UTF-8 reply read in the code page.
 std::string CleanAddress(std::string address);
+
+// The geocoder's address named by the relay's reply, when it is an http or https address on the
+// server's own host; nothing otherwise.
+std::optional<QString> GeocoderAddress(const QByteArray& reply, const QUrl& server);
+
+// The geocoder's reply read: the first address and its position, rejected when a position is
+// missing, 0 or beyond a single, or the address lies in the USA or the Philippines.
+Result ReadGeocoderReply(std::string_view bytes);
 
 QString RelayPass(const CoreContext& app);
 

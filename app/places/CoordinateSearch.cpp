@@ -9,8 +9,8 @@ namespace CoordinateSearch {
 
 Coordinates ReadCoordinates(const std::string& lonText, const std::string& latText) {
   Coordinates c;
-  c.Lon = static_cast<float>(PlaceText::TypedNumber(lonText));
-  c.Lat = static_cast<float>(PlaceText::TypedNumber(latText));
+  c.Lon = PlaceText::TypedCoordinate(lonText);
+  c.Lat = PlaceText::TypedCoordinate(latText);
   if (c.Lon > 0) c.Lon = -c.Lon;
   c.Lat = std::fabs(c.Lat);
   c.LonText = PlaceText::LocaleNumber(c.Lon);

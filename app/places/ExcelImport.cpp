@@ -85,12 +85,12 @@ struct Rows {
   std::optional<NewPlace> CoordinateRow(int32_t i) {
     NewPlace p;
     p.name = Trim(CellText(sheet.Cell(i, 1)));
-    const double lon = PlaceText::TypedNumber(Trim(CellText(sheet.Cell(i, 2))));
-    const double lat = PlaceText::TypedNumber(Trim(CellText(sheet.Cell(i, 3))));
+    const float lon = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 2))));
+    const float lat = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 3))));
     p.description = Trim(CellText(sheet.Cell(i, 4)));
     if (lon == 0 || lat == 0) return std::nullopt;
-    p.lat = static_cast<float>(std::fabs(lat));
-    p.lon = static_cast<float>(lon > 0 ? -lon : lon);
+    p.lat = std::fabs(lat);
+    p.lon = lon > 0 ? -lon : lon;
     return p;
   }
 
@@ -159,6 +159,13 @@ bool IsNumeric(const CellValue& v) {
   return !t.empty() && ec == std::errc() && end == t.data() + t.size();
 }
 
+std::string NothingFoundMessage(Source source) {
+  return std::string("No se encontr\u00f3 ning\u00fan punto en el archivo. Se lee la primera hoja desde la fila 1, "
+                     "con estas columnas en orden (A, B, C") +
+         (source == Source::Coordinates ? ", D" : "") + "):\n" +
+         (source == Source::ZipCodes ? kZipCodeColumns : kCoordinateColumns);
+}
+
 ImportResult ImportPoints(MyLocations::DocumentContext& c, Source source, const std::filesystem::path& file,
                           const std::string& colour, ImportView& view) {
   ImportResult result;
@@ -200,6 +207,8 @@ ImportResult ImportPoints(MyLocations::DocumentContext& c, Source source, const 
   c.Step("FillLocationsGrid", [&] { MyLocations::FillLocationsGrid(c.places.locations); });
   showCountry();
   c.Step("UnlockMainWindow", [&] { c.host.UnlockMainWindow(); });
+  if (!result.failed && result.found == 0)
+    c.Step("NothingFoundMessage", [&] { c.app().boxes->Message(QString::fromStdString(NothingFoundMessage(source))); });
   if (c.app().core.prefs[CoreSettings::SwitchTabs] == 1 && result.found > 0)
     c.Step("SelectTab", [&] { c.host.SelectTab(2); });
   return result;

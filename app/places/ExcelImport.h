@@ -21,6 +21,12 @@ inline constexpr int32_t kCoordinateRows = 100'000;
 // as the signed value a colour holds.
 inline constexpr const char* kSystemSwatchColour = "-2147483645";
 inline constexpr const char* kImportFailedText = "Imposible leer el archivo Excel.";
+// The columns each page reads, as the window shows them.
+inline constexpr const char* kZipCodeColumns = "|  Nombre  |  C\u00f3digo Postal  |  Comentarios  |";
+inline constexpr const char* kCoordinateColumns =
+    "|  Nombre  |  Longitud (XX.XXXX)  |  Latitud (YY.YYYY)  |  Comentarios  |";
+// Told when an import that could read its workbook found no point: which columns it reads.
+std::string NothingFoundMessage(Source source);
 
 // What the import window shows while the rows are read. Each counter caption changes only when a
 // row changes it; rowDone comes after every row.
@@ -53,7 +59,7 @@ bool IsNumeric(const platform::excel::CellValue& v);
 // Reads the workbook at file and adds its usable rows as places of colour (a Color text): locks
 // the main window over a whole-country view, reports each row to view, tells the limit, then
 // refills the places grid, repaints, unlocks and, with places found and tab switching on, shows
-// the places tab.
+// the places tab. When no point was found it tells the user which columns it reads.
 ImportResult ImportPoints(MyLocations::DocumentContext& c, Source source, const std::filesystem::path& file,
                           const std::string& colour, ImportView& view);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "app/core/TextHelpers.h"
 
@@ -11,14 +12,15 @@ namespace {
 using RecordIO::Reader;
 using RecordIO::RecordError;
 
-// A stored array with its own lower bound; one that holds nothing has no indices.
+// A stored array with its own lower bound; one that holds nothing has no indices. Bounds are
+// worked in 64 bits: a lower bound near the 32-bit ends must not wrap round.
 template <class T>
 struct StoredArray {
-  int32_t lower = 0;
+  int64_t lower = 0;
   std::vector<T> items;
 
-  int32_t Highest() const { return lower + static_cast<int32_t>(items.size()) - 1; }
-  const T& At(int32_t i) const {
+  int64_t Highest() const { return lower + static_cast<int64_t>(items.size()) - 1; }
+  const T& At(int64_t i) const {
     if (i < lower || i > Highest()) throw RecordError("older route file: trip arrays do not match");
     return items[static_cast<size_t>(i - lower)];
   }
@@ -33,7 +35,10 @@ StoredArray<T> ReadArray(Reader& r, size_t minBytes, const std::function<T(Reade
   const int32_t count = r.i32();
   a.lower = r.i32();
   if (count < 0) throw RecordError("older route file: negative array size");
-  if (static_cast<int64_t>(a.lower) + count - 1 > INT32_MAX) throw RecordError("older route file: array bounds");
+  // The older program's indices are 32-bit: both bounds must be one.
+  const int64_t highest = a.lower + count - 1;
+  if (highest < std::numeric_limits<int32_t>::min() || highest > std::numeric_limits<int32_t>::max())
+    throw RecordError("older route file: array bounds");
   if (static_cast<uint64_t>(count) * minBytes > r.remaining()) throw RecordError("older route file: array exceeds the file");
   a.items.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) a.items.push_back(readOne(r));
@@ -52,17 +57,17 @@ void SkipArray(Reader& r, size_t minBytes, const std::function<void(Reader&)>& s
   });
 }
 
-float ReadSingle(Reader& r) { return r.f32(); }
+float ReadCoordinate(Reader& r) { return r.coordinate(); }
 int32_t ReadLong(Reader& r) { return r.i32(); }
 std::string ReadText(Reader& r) { return r.str(); }
 
 MyLocations::SavedLocation ReadPlace(Reader& r) {
   MyLocations::SavedLocation p;
   r.skip(4);
-  p.Lon = r.f32();
-  p.Lat = r.f32();
+  p.Lon = r.coordinate();
+  p.Lat = r.coordinate();
   p.Name = r.str();
-  p.Key = MyLocations::UpperCase(p.Name);
+  p.Key = RecordIO::StorableText(MyLocations::UpperCase(p.Name));
   p.Description = r.str();
   p.Color = r.str();
   p.Shown = 1;
@@ -74,25 +79,25 @@ MyLocations::SavedLocation ReadPlace(Reader& r) {
 
 // The stored trip: ends, stops, stays, closures and the ends' numbers, into the request.
 void ReadTrip(Reader& r, TripRequest& t) {
-  t.OriginLon = r.f32();
-  t.OriginLat = r.f32();
-  t.DestinationLon = r.f32();
-  t.DestinationLat = r.f32();
-  const auto stopLons = ReadArray<float>(r, 4, ReadSingle);
-  const auto stopLats = ReadArray<float>(r, 4, ReadSingle);
+  t.OriginLon = r.coordinate();
+  t.OriginLat = r.coordinate();
+  t.DestinationLon = r.coordinate();
+  t.DestinationLat = r.coordinate();
+  const auto stopLons = ReadArray<float>(r, 4, ReadCoordinate);
+  const auto stopLats = ReadArray<float>(r, 4, ReadCoordinate);
   t.OriginStayMinutes = r.i32();
   t.DestinationStayMinutes = r.i32();
   const auto stopStays = ReadArray<int32_t>(r, 4, ReadLong);
   r.skip(8);
   SkipArray(r, 4, [](Reader& in) { in.skip(4); });
-  const auto closureLons = ReadArray<float>(r, 4, ReadSingle);
-  const auto closureLats = ReadArray<float>(r, 4, ReadSingle);
+  const auto closureLons = ReadArray<float>(r, 4, ReadCoordinate);
+  const auto closureLats = ReadArray<float>(r, 4, ReadCoordinate);
   r.skip(2 + 16);
   t.OriginComment = std::to_string(r.i32());
   t.DestinationComment = std::to_string(r.i32());
   const auto stopComments = ReadArray<std::string>(r, 2, ReadText);
 
-  for (int32_t i = 1; i <= stopLons.Highest(); ++i) {
+  for (int64_t i = 1; i <= stopLons.Highest(); ++i) {
     t.StopPoints.push_back({stopLons.At(i), stopLats.At(i)});
     t.StopNames.push_back("Parada #" + std::to_string(i));
     t.StopStayMinutes.push_back(stopStays.At(i));
@@ -102,7 +107,7 @@ void ReadTrip(Reader& r, TripRequest& t) {
   }
   if (closureLons.Highest() >= 0) {
     t.ClosurePoints.clear();
-    for (int32_t i = 0; i <= closureLons.Highest(); ++i) t.ClosurePoints.push_back({closureLons.At(i), closureLats.At(i)});
+    for (int64_t i = 0; i <= closureLons.Highest(); ++i) t.ClosurePoints.push_back({closureLons.At(i), closureLats.At(i)});
   }
 }
 
@@ -164,8 +169,13 @@ LegacyDocument ReadDocument(Reader& r, double version) {
   for (int32_t i = 0; i < n; ++i) d.places.push_back(ReadPlace(r));
   if (version != 1.2) return d;
   if (r.i32() <= 0) return d;
-  d.trip = ReadRoute(r);
-  d.hasTrip = true;
+  // A damaged route record costs the trip only: the places before it were read whole.
+  try {
+    d.trip = ReadRoute(r);
+    d.hasTrip = true;
+  } catch (const RecordError&) {
+    d.hasTrip = false;
+  }
   return d;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/core/CoreState.h"
+#include "app/core/RecordIO.h"
 #include "app/map/LabelBitmaps.h"
 #include "app/map/MapTiles.h"
 #include "app/places/GridSort.h"
@@ -66,10 +67,11 @@ void SetPlace(PlacesList& places, const MapView::TileGrid& tiles, int32_t index,
   SavedLocation& p = places.SavedLocations[static_cast<size_t>(index)];
   p.Lon = lon;
   p.Lat = lat;
-  p.Name = name;
-  p.Key = UpperCase(name);
-  p.Description = description;
-  p.Color = color;
+  // Texts enter the document here from the editor and the import: cut to what a save stores.
+  p.Name = RecordIO::StorableText(name);
+  p.Key = RecordIO::StorableText(UpperCase(p.Name));
+  p.Description = RecordIO::StorableText(description);
+  p.Color = RecordIO::StorableText(color);
   p.Tile = MapView::TileOfPoint(tiles, lon, lat);
   p.Shown = shown;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace PlaceText {
 
@@ -50,6 +51,13 @@ double TypedNumber(std::string_view text) {
     if (c == ',') c = '.';
   return LeadingNumber(s);
 }
+
+float AsCoordinate(double value) {
+  if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return 0;
+  return static_cast<float>(value);
+}
+
+float TypedCoordinate(std::string_view text) { return AsCoordinate(TypedNumber(text)); }
 
 std::string LocaleNumber(float value) {
   return NumberFormat::Shortest(value, {ShownNumbers().decimal, "", ShownNumbers().minus});

@@ -1,5 +1,8 @@
 #include "app/places/SavedRouteFile.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/route/RouteRecordFile.h"
 
 namespace SavedRouteFile {
@@ -34,6 +37,29 @@ std::vector<T> ReadCompanion(Reader& r, int32_t max, size_t minBytes, ReadOne re
   return v;
 }
 
+bool Finite(float lon, float lat) { return std::isfinite(lon) && std::isfinite(lat); }
+bool Finite(const LonLatPoint& p) { return Finite(p.Lon, p.Lat); }
+
+// Every position the route part of a file holds: ends, stops, closures, line, itinerary, alert
+// rows and sections.
+bool RoutePositionsFinite(const RouteDocument& d) {
+  const RouteResult& r = d.result;
+  if (!Finite(r.OriginPoint) || !Finite(r.DestinationPoint)) return false;
+  for (const auto* points : {&r.StopPoints, &r.ClosurePoints})
+    if (!std::all_of(points->begin(), points->end(), [](const LonLatPoint& p) { return Finite(p); })) return false;
+  for (const RoutePiece& piece : r.RoutePieces) {
+    for (const auto* values : {&piece.Lons, &piece.Lats})
+      if (!std::all_of(values->begin(), values->end(), [](float v) { return std::isfinite(v); })) return false;
+  }
+  for (const DirectionItem& item : r.Itinerary)
+    if (!Finite(item.Lon, item.Lat)) return false;
+  for (const RouteAlert& a : d.alerts)
+    if (!Finite(a.Lon, a.Lat)) return false;
+  for (const NomSection& s : d.sections)
+    if (!Finite(s.StartLon, s.StartLat) || !Finite(s.EndLon, s.EndLat)) return false;
+  return true;
+}
+
 }  // namespace
 
 void WritePlace(Writer& w, const SavedLocation& p) {
@@ -49,8 +75,8 @@ void WritePlace(Writer& w, const SavedLocation& p) {
 
 SavedLocation ReadPlace(Reader& r) {
   SavedLocation p;
-  p.Lon = r.f32();
-  p.Lat = r.f32();
+  p.Lon = r.coordinate();
+  p.Lat = r.coordinate();
   p.Tile = r.i32();
   p.Name = r.str();
   p.Key = r.str();
@@ -88,6 +114,7 @@ RouteDocument ReadDocument(Reader& r) {
                                        RouteRecordFile::ReadRouteAlert);
   d.sections = ReadCompanion<NomSection>(r, kMaxSections, RouteRecordFile::kEmptyNomSectionBytes,
                                          RouteRecordFile::ReadNomSection);
+  if (!RoutePositionsFinite(d)) throw RecordError("route file: a position that is not a number");
   return d;
 }
 

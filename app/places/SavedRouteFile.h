@@ -49,12 +49,14 @@ std::string FormatDocument(const MyLocations::SavedLocationList& places, const H
 
 // The rest of a 4.0 file after its version. Throws RecordIO::RecordError for a file that cannot
 // be read whole: cut short, a negative place count, more than kMaxPlaces places, more than
-// kMaxAlerts alerts or kMaxSections sections. Negative alert or section counts read as 0, and
+// kMaxAlerts alerts or kMaxSections sections, a position (of a place or of the route) that is not
+// a finite number. Negative alert or section counts read as 0, and
 // bytes after the last section are ignored.
 RouteDocument ReadDocument(RecordIO::Reader& r);
 
 // The places of a 4.0 file after its version, for a merge: a negative count gives none, a count
-// above kMaxPlaces reads the first kMaxPlaces. Throws RecordIO::RecordError when they are cut short.
+// above kMaxPlaces reads the first kMaxPlaces. Throws RecordIO::RecordError when they are cut short
+// or a position is not a finite number.
 MyLocations::SavedLocationList ReadMergedPlaces(RecordIO::Reader& r);
 
 }  // namespace SavedRouteFile

@@ -1,6 +1,7 @@
 #include "app/places/ZipCodeFile.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "app/core/RecordIO.h"
 
@@ -73,11 +74,12 @@ void WriteZipCodeFile(const std::filesystem::path& path, const std::vector<ZipCo
 
 std::vector<ZipCodeRecord> ReadZipCodeTable(const std::filesystem::path& path) {
   std::vector<ZipCodeRecord> table(kZipCodeEntries);
-  // A record whose code is not a number in range is passed over: one bad record costs that code
+  // A record whose code is not a number in range, or whose position is not a number, is passed over: one bad record costs that code
   // only, not every code after it.
   ReadRecords(path, [&](ZipCodeRecord rec) {
     int n = 0;
-    if (CodeValue(rec.Code, n)) table[static_cast<size_t>(n)] = std::move(rec);
+    if (CodeValue(rec.Code, n) && std::isfinite(rec.Lat) && std::isfinite(rec.Lon))
+      table[static_cast<size_t>(n)] = std::move(rec);
     return true;
   });
   return table;

@@ -34,8 +34,8 @@ std::string FormatZipCodeFile(const std::vector<ZipCodeRecord>& records);
 void WriteZipCodeFile(const std::filesystem::path& path, const std::vector<ZipCodeRecord>& records);
 
 // The loaded table: 100,000 entries indexed by the code's numeric value, a later record of the
-// same code replacing an earlier one. A record whose code is not a number from 0 to 99,999 is
-// skipped; filling stops at a record cut short, and the entries stored so far stay.
+// same code replacing an earlier one. A record whose code is not a number from 0 to 99,999, or
+// whose position is not finite, is skipped; filling stops at a record cut short, and the entries stored so far stay.
 std::vector<ZipCodeRecord> ReadZipCodeTable(const std::filesystem::path& path);
 
 }  // namespace RenderingZipCodes

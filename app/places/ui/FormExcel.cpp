@@ -70,13 +70,13 @@ FormExcel::FormExcel(App& app, MyLocations::DocumentHost& host, QWidget* parent)
       LabelTitle, LabelText, QStringLiteral("Importar Archivo Excel"),
       QStringLiteral("Utilice esta forma para importar una lista de C.P. o coordenadas en Excel"), this));
   Tabs = new QTabWidget(this);
-  Tabs->addTab(BuildPage(pages_[0], QStringLiteral("|  Nombre  |  C\u00f3digo Postal  |  Comentarios  |"),
+  Tabs->addTab(BuildPage(pages_[0], QString::fromUtf8(ExcelImport::kZipCodeColumns),
                          QStringLiteral("Este m\u00f3dulo leer\u00e1 el archivo Excel y posicionar\u00e1 los puntos "
                                         "sobre el mapa basado en los C.P."),
                          QStringLiteral("Las columnas NOMBRE y C\u00d3DIGO POSTAL son obligatorias."), true),
                QStringLiteral(" C\u00f3digos Postales"));
   Tabs->addTab(BuildPage(pages_[1],
-                         QStringLiteral("|  Nombre  |  Longitud (XX.XXXX)  |  Latitud (YY.YYYY)  |  Comentarios  |"),
+                         QString::fromUtf8(ExcelImport::kCoordinateColumns),
                          QStringLiteral("Este m\u00f3dulo leer\u00e1 el archivo Excel y posicionar\u00e1 los puntos "
                                         "sobre el mapa basado en X y Y."),
                          QStringLiteral("Las columnas NOMBRE, LONGITUD y LATITUD son obligatorias."), false),

@@ -119,8 +119,8 @@ void FormLocation::PopulateInfo(float lon, float lat, int32_t number, uint8_t mo
 }
 
 void FormLocation::BtnOK_Click() {
-  lon_ = static_cast<float>(PlaceText::TypedNumber(TxtLon->text().toStdString()));
-  lat_ = static_cast<float>(PlaceText::TypedNumber(TxtLat->text().toStdString()));
+  lon_ = PlaceText::TypedCoordinate(TxtLon->text().toStdString());
+  lat_ = PlaceText::TypedCoordinate(TxtLat->text().toStdString());
   if (lon_ == 0) {
     app_.boxes->Message(QStringLiteral("Introduzca un valor v\u00e1lido para la Longitud."));
     TxtLon->setFocus();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/text/Cp1252.h"
+
 #include "tests/support/TestEnv.h"
 
 using namespace RecordIO;
@@ -59,6 +63,68 @@ TEST(RecordIO, RejectsCountsAndLengthsBeyondTheFile) {
   arr.arrayHeader({{100000, 0}, {100000, 0}});
   Reader ra(arr.bytes());
   EXPECT_THROW(ra.arrayHeader(2, 1), RecordError);
+}
+
+// Stored lengths go to 65,535 but a save stores 32,767 at most: what is read must save again.
+TEST(RecordIO, TextsLongerThanASaveStoresAreCutWhereTheyEnter) {
+  Writer w;
+  w.u16(40000);
+  w.rawBytes(std::string(39999, 'a') + "\xE9");
+  w.u16(kMaxTextBytes);
+  w.rawBytes(std::string(kMaxTextBytes, '\xF1'));
+  w.i32(7);
+  Reader r(w.bytes());
+  const std::string first = r.str();
+  EXPECT_EQ(first, std::string(kMaxTextBytes, 'a'));
+  const std::string second = r.str();
+  EXPECT_EQ(second.size(), 2 * kMaxTextBytes);  // every ñ kept: two UTF-8 bytes each
+  EXPECT_EQ(r.i32(), 7);                         // the cut text was read past whole
+  Writer again;
+  EXPECT_NO_THROW(again.str(first));
+  EXPECT_NO_THROW(again.str(second));
+
+  struct Case {
+    std::string text;
+    size_t chars;  // characters kept
+  } cases[] = {
+      {"", 0},
+      {std::string(kMaxTextBytes, 'x'), kMaxTextBytes},
+      {std::string(kMaxTextBytes + 1, 'x'), kMaxTextBytes},
+      {[] {
+         std::string s;
+         for (size_t i = 0; i < 20000; ++i) s += "\xC3\xB1";  // 20,000 ñ: 40,000 bytes, fits
+         return s;
+       }(),
+       20000},
+      {[] {
+         std::string s;
+         for (size_t i = 0; i < 40000; ++i) s += "\xE2\x82\xAC";  // 40,000 euro signs
+         return s;
+       }(),
+       kMaxTextBytes},
+  };
+  for (const Case& c : cases) {
+    const std::string cut = StorableText(c.text);
+    EXPECT_EQ(platform::text::Utf8ToCodePoints(cut).size(), c.chars) << c.text.size();
+    EXPECT_TRUE(platform::text::IsValidUtf8(cut));
+    EXPECT_EQ(c.text.compare(0, cut.size(), cut), 0);  // a prefix of the text
+    Writer saved;
+    EXPECT_NO_THROW(saved.str(cut)) << c.text.size();
+  }
+}
+
+TEST(RecordIO, APositionMustBeANumber) {
+  for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity()}) {
+    Writer w;
+    w.f32(v);
+    Reader r(w.bytes());
+    EXPECT_THROW(r.coordinate(), RecordError) << v;
+  }
+  Writer w;
+  w.f32(-99.5f);
+  Reader r(w.bytes());
+  EXPECT_EQ(r.coordinate(), -99.5f);
 }
 
 TEST(RecordIO, CommitReplacesAtomicallyAndFailsCleanly) {

@@ -72,6 +72,7 @@ TEST(AddressSearch, GeocoderRepliesAreReadAcceptedOrRejected) {
       {"USA", Reply("Austin, TX, USA", "30.26", "-97.74"), Outcome::Rejected, "", 0, 0},
       {"Philippines", Reply("Manila, Philippines", "14.59", "120.98"), Outcome::Rejected, "", 0, 0},
       {"lat 0", Reply("Somewhere, Mexico", "0", "-99.1"), Outcome::Rejected, "", 0, 0},
+      {"lng beyond a single", Reply("Somewhere, Mexico", "19.4", "-1e39"), Outcome::Rejected, "", 0, 0},
       {"lng missing", QByteArray("<formatted_address>Puebla, Mexico</formatted_address><lat>19</lat>"),
        Outcome::Rejected, "", 0, 0},
       {"empty body", QByteArray(), Outcome::Rejected, "", 0, 0},

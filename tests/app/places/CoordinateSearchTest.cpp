@@ -22,6 +22,9 @@ TEST(NumberText, LeadingNumberReadsWhatTheUserMeant) {
   EXPECT_EQ(PlaceText::LocaleNumber(-99.13152f), "-99.13152");
   EXPECT_EQ(PlaceText::LocaleNumber(0.00001f), "0.00001");
   EXPECT_EQ(PlaceText::LocaleNumber(36.f), "36");
+  // A coordinate is kept as a single: what does not fit one finite reads as no number.
+  EXPECT_EQ(PlaceText::TypedCoordinate("-3,4e38"), -3.4e38f);
+  for (const char* t : {"3.5e38", "-1e39", "1e300"}) EXPECT_EQ(PlaceText::TypedCoordinate(t), 0.f) << t;
 }
 
 TEST(CoordinateSearch, ValuesAreTakenWestAndNorthAndCheckedAgainstTheTerritory) {
@@ -41,6 +44,8 @@ TEST(CoordinateSearch, ValuesAreTakenWestAndNorthAndCheckedAgainstTheTerritory) 
       {"-100", "10.9", -100.f, 10.9f, false},
       {"", "20", 0.f, 20.f, false},                            // an empty longitude is 0
       {"-100", "40", -100.f, 40.f, false},
+      {"1e39", "20", 0.f, 20.f, false},                        // beyond a single: no number
+      {"-100", "-1E39", -100.f, 0.f, false},
   };
   for (const Case& c : cases) {
     const Coordinates r = ReadCoordinates(c.lon, c.lat);

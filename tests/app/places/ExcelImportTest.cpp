@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/core/CoreSettings.h"
+#include "app/places/ExcelExport.h"
+#include "app/places/SavedRouteFile.h"
 #include "app/places/ZipCodeTable.h"
+#include "platform/text/Cp1252.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/PlacesSheets.h"
 #include "tests/app/places/RouteFileFixtures.h"
@@ -140,9 +145,84 @@ TEST(ExcelImport, TheRowLimitEndsTheImportAndIsTold) {
   EXPECT_TRUE(r.limitReached);
   EXPECT_EQ(r.processed, kZipCodeRows);
   EXPECT_EQ(r.notFound, kZipCodeRows);
-  ASSERT_EQ(im.t.boxes->messages.size(), 1u);
+  ASSERT_EQ(im.t.boxes->messages.size(), 2u);
   EXPECT_EQ(im.t.boxes->messages[0].text, QStringLiteral("L\u00edmite excedido. 25,000 puntos importados."));
   EXPECT_EQ(im.t.boxes->messages[0].title, "Message");
+  // No row was found either: the columns read are told after the limit.
+  EXPECT_EQ(im.t.boxes->messages[1].text.toStdString(), NothingFoundMessage(Source::ZipCodes));
+}
+
+// An import that finds no point names the columns it reads; the places' own export is laid out
+// otherwise (number, colour, name, longitude, latitude, description), so importing it finds none.
+TEST(ExcelImport, FindingNoPointNamesTheColumnsRead) {
+  Import im;
+  placestest::InstallPlacesTemplate(*im.t, im.t.installFolder().toStdString());
+  MyLocations::WritePlacesWorkbook(im.t.installFolder().toStdString() + "/Reporte7.xlsx", placestest::SamplePlaces(),
+                                   im.file);
+  struct Case {
+    Source source;
+    std::string columns;
+  } cases[] = {
+      {Source::Coordinates, "|  Nombre  |  Longitud (XX.XXXX)  |  Latitud (YY.YYYY)  |  Comentarios  |"},
+      {Source::ZipCodes, "|  Nombre  |  C\u00f3digo Postal  |  Comentarios  |"},
+  };
+  for (const Case& k : cases) {
+    im.t.boxes->messages.clear();
+    im.view = RecordingView{};
+    const ImportResult r = ImportPoints(im.c, k.source, im.file, "255", im.view);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.found, 0);
+    EXPECT_GT(r.notFound, 0);
+    EXPECT_EQ(im.view.done.back(), "0 puntos han sido importados con \u00e9xito.");
+    ASSERT_EQ(im.t.boxes->messages.size(), 1u);
+    const std::string text = im.t.boxes->messages[0].text.toStdString();
+    EXPECT_EQ(im.t.boxes->messages[0].title, "Mensaje");
+    EXPECT_NE(text.find("No se encontr\u00f3 ning\u00fan punto"), std::string::npos) << text;
+    EXPECT_NE(text.find(k.columns), std::string::npos) << text;
+  }
+  // A found point says nothing more; an unreadable workbook has its own line.
+  im.t.boxes->messages.clear();
+  im.run(Source::Coordinates, {{T("A"), N(-99.13), N(19.43)}});
+  EXPECT_TRUE(im.t.boxes->messages.empty());
+  tramanta::test::WriteFileBytes(im.file, "no es un libro");
+  ImportPoints(im.c, Source::Coordinates, im.file, "255", im.view);
+  EXPECT_TRUE(im.t.boxes->messages.empty());
+}
+
+// Names and comments of any length enter cut to what a save stores (a name of ß doubles in its
+// key; a postal-code row's description adds the code and the place to the comment); a coordinate
+// beyond what a single holds is no number.
+TEST(ExcelImport, WhatARowBringsInCanBeSaved) {
+  Import im;
+  std::string longName;
+  for (size_t i = 0; i < RecordIO::kMaxTextBytes; ++i) longName += "\xC3\x9F";  // the cell's limit of ß
+  const std::string longComment(RecordIO::kMaxTextBytes, 'c');
+  const ImportResult r = im.run(Source::Coordinates, {
+                                                         {T(longName), N(-99.13), N(19.43), T(longComment)},
+                                                         {T("inf"), T("1e39"), N(19.43)},
+                                                         {T("inf lat"), N(-99.13), T("-3.5E+38")},
+                                                         {T("borde"), T("-3.4E+38"), N(19.43)},
+                                                     });
+  EXPECT_EQ(r.found, 2);
+  EXPECT_EQ(r.notFound, 2);
+  ASSERT_EQ(im.count(), 2);
+  EXPECT_EQ(im.place(1).Name, longName);
+  EXPECT_EQ(im.place(1).Key, std::string(RecordIO::kMaxTextBytes, 'S'));
+  EXPECT_EQ(im.place(1).Description, longComment);
+  EXPECT_FLOAT_EQ(im.place(2).Lon, -3.4e38f);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_TRUE(std::isfinite(im.place(i).Lon) && std::isfinite(im.place(i).Lat)) << i;
+    RecordIO::Writer w;
+    EXPECT_NO_THROW(SavedRouteFile::WritePlace(w, im.place(i))) << i;
+  }
+
+  // A postal-code row: the description made of the code, the comment and the place is cut too.
+  Import zip;
+  zip.run(Source::ZipCodes, {{T("Cliente"), N(44100), T(longComment)}});
+  ASSERT_EQ(zip.count(), 1);
+  EXPECT_EQ(platform::text::Utf8ToCodePoints(zip.place(1).Description).size(), RecordIO::kMaxTextBytes);
+  RecordIO::Writer w;
+  EXPECT_NO_THROW(SavedRouteFile::WritePlace(w, zip.place(1)));
 }
 
 TEST(ExcelImport, AWorkbookThatCannotBeReadIsNoSuccess) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "tests/app/places/RouteFileFixtures.h"
 
 using LegacyRouteFile::LegacyDocument;
@@ -126,25 +130,67 @@ TEST(LegacyRouteFile, ArraysThatHoldNothingGiveNoStopsAndTheRestIsRead) {
   EXPECT_EQ(d.places.size(), 4u);
 }
 
-TEST(LegacyRouteFile, AFileThatCannotBeReadWholeIsRefused) {
-  const std::string whole = LegacyFileBytes(1.2, kThree, 1);
-  for (size_t n = 8; n < whole.size(); ++n) {
-    Reader r(whole.substr(0, n));
+TEST(LegacyRouteFile, APlaceListThatCannotBeReadWholeIsRefused) {
+  const std::string places = LegacyFileBytes(1.0, kThree);
+  for (size_t n = 8; n < places.size(); ++n) {
+    Reader r(places.substr(0, n));
     r.f64();
-    EXPECT_THROW(LegacyRouteFile::ReadDocument(r, 1.2), RecordError) << "cut at " << n;
-  }
-  LegacyRouteSpec shortLats;
-  shortLats.stopLats.pop_back();  // stop 2 has no latitude
-  LegacyRouteSpec shortComments;
-  shortComments.stopComments.pop_back();
-  for (const LegacyRouteSpec& s : {shortLats, shortComments}) {
-    Reader r(LegacyFileBytes(1.2, {}, 1, s));
-    r.f64();
-    EXPECT_THROW(LegacyRouteFile::ReadDocument(r, 1.2), RecordError);
+    EXPECT_THROW(LegacyRouteFile::ReadDocument(r, 1.0), RecordError) << "cut at " << n;
   }
   std::string negative = LegacyFileBytes(1.0, {});
   negative.replace(8, 4, std::string("\xFF\xFF\xFF\xFF", 4));
   Reader r(negative);
   r.f64();
   EXPECT_THROW(LegacyRouteFile::ReadDocument(r, 1.0), RecordError);
+}
+
+// Whatever is wrong with the route record, the places before it are kept and no trip is made.
+TEST(LegacyRouteFile, ADamagedRouteRecordKeepsThePlaces) {
+  const std::string whole = LegacyFileBytes(1.2, kThree, 1);
+  const size_t placesEnd = LegacyFileBytes(1.2, kThree, 0).size();  // the route flag included
+  std::vector<std::pair<std::string, std::string>> files;
+  for (size_t n = placesEnd; n < whole.size(); ++n) files.emplace_back("cut at " + std::to_string(n), whole.substr(0, n));
+  LegacyRouteSpec shortLats;
+  shortLats.stopLats.pop_back();  // stop 2 has no latitude
+  LegacyRouteSpec shortComments;
+  shortComments.stopComments.pop_back();
+  files.emplace_back("stop without latitude", LegacyFileBytes(1.2, kThree, 1, shortLats));
+  files.emplace_back("stop without comment", LegacyFileBytes(1.2, kThree, 1, shortComments));
+  for (const auto& [what, bytes] : files) {
+    LegacyDocument d;
+    ASSERT_NO_THROW(d = Read(bytes)) << what;
+    EXPECT_FALSE(d.hasTrip) << what;
+    EXPECT_EQ(Trip::StopCount(d.trip), 0) << what;
+    ASSERT_EQ(d.places.size(), 4u) << what;
+    EXPECT_EQ(d.places[3].Description, "sin nombre") << what;
+  }
+}
+
+// Stop arrays with bounds at the ends of the 32-bit range, among them one that holds no element
+// from index -2147483648: read without wrapping round, refused as a damaged route record.
+TEST(LegacyRouteFile, StopArrayBoundsAtTheEndsOfTheRange) {
+  const int32_t lowest = std::numeric_limits<int32_t>::min();
+  const int32_t highest = std::numeric_limits<int32_t>::max();
+  struct Case {
+    RecordIO::ArrayDim dim;
+    bool trip;  // the record is read: no index from 1 up is asked of the array
+  } cases[] = {
+      {{0, lowest}, false}, {{1, lowest}, true},     {{0, highest}, false}, {{1, highest}, false},
+      {{2, highest}, false}, {{3, highest - 1}, false}, {{2, 2}, false},
+  };
+  for (const Case& k : cases) {
+    LegacyRouteSpec spec;
+    spec.stopLonsHeader = k.dim;
+    const LegacyDocument d = Read(LegacyFileBytes(1.2, kThree, 1, spec));
+    const std::string what = std::to_string(k.dim.count) + " from " + std::to_string(k.dim.lowerBound);
+    EXPECT_EQ(d.hasTrip, k.trip) << what;
+    EXPECT_EQ(Trip::StopCount(d.trip), 0) << what;
+    EXPECT_EQ(d.places.size(), 4u) << what;
+  }
+  // Bounds that fit and match the other arrays still give their stops.
+  LegacyRouteSpec fromOne;
+  fromOne.stopLonsHeader = RecordIO::ArrayDim{3, 0};
+  const LegacyDocument d = Read(LegacyFileBytes(1.2, kThree, 1, fromOne));
+  ASSERT_TRUE(d.hasTrip);
+  EXPECT_EQ(Trip::StopCount(d.trip), 2);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include "app/core/CoreSettings.h"
 #include "app/map/MapTiles.h"
@@ -239,7 +242,7 @@ TEST(RouteFiles, ABadFileLosesNoUnsavedWork) {
       {"version 2.0", EmptyFile(2.0), kWrongVersionMessage},
       {"cut short", whole.substr(0, whole.size() - 3), kUnreadableFileMessage},
       {"negative place count", negative, kUnreadableFileMessage},
-      {"older file cut short", placestest::LegacyFileBytes(1.2, {{-99, 19, "a", "", "0"}}, 1).substr(0, 120),
+      {"older file's places cut short", placestest::LegacyFileBytes(1.2, {{-99, 19, "a", "", "0"}}, 1).substr(0, 40),
        kUnreadableFileMessage},
       {"missing", "", kUnreadableFileMessage},
   };
@@ -414,4 +417,143 @@ TEST(RouteFiles, AnOlderFileOpensAsPlacesAndATripToCalculate) {
   const SavedRouteFile::RouteDocument doc = SavedRouteFile::ReadDocument(r);
   EXPECT_EQ(doc.places.size(), 2u);
   EXPECT_EQ(doc.routeFlag, 0);
+}
+
+TEST(RouteFiles, AnOlderFileWithADamagedRouteOpensWithItsPlaces) {
+  Doc d;
+  d.fill();
+  const QString path = d.file("vieja.trv");
+  const std::string whole = placestest::LegacyFileBytes(1.2, {{-99.13f, 19.43f, "Oficina", "centro", "255"}}, 1);
+  d.write(path, whole.substr(0, 120));
+  OpenRouteFile(d.c, path);
+  EXPECT_TRUE(d.messages().empty());
+  EXPECT_TRUE(d.host.Called("NewDocument"));
+  ASSERT_EQ(d.places().Count(), 1);
+  EXPECT_EQ(d.places().SavedLocations[1].Name, "Oficina");
+  EXPECT_EQ(d.places().SavedLocations[1].Tile, MapView::TileOfPoint(kTiles, -99.13f, 19.43f));
+  EXPECT_EQ(Trip::StopCount(d.route().trip), 0);
+  EXPECT_TRUE(d.route().trip.OriginName.empty());
+  EXPECT_EQ(d.route().result.RouteCalculated, 0);
+  EXPECT_TRUE(d.host.Called("Unlock"));
+}
+
+namespace {
+
+// A 4.0 file of one place whose name and description are stored with lengths beyond what a
+// save stores (the stored length field goes to 65,535).
+std::string LongTextFile(size_t length) {
+  RecordIO::Writer w;
+  w.f64(4.0);
+  w.i32(1);
+  w.f32(-99.f);
+  w.f32(19.f);
+  w.i32(0);
+  for (char c : {'n', 'N', 'd'}) {
+    w.u16(static_cast<uint16_t>(length));
+    w.rawBytes(std::string(length, c));
+  }
+  w.str("255");
+  w.u8(1);
+  w.i32(0);
+  return w.bytes();
+}
+
+}  // namespace
+
+// Texts longer than a save stores are cut as they enter, so the document can be saved again.
+TEST(RouteFiles, WhatAFileBringsInCanBeSavedAgain) {
+  const std::string sharpS(20000, '\xDF');  // ß: its upper case SS doubles the key
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool merge;
+  } cases[] = {
+      {"open", LongTextFile(40000), false},
+      {"merge", LongTextFile(65535), true},
+      {"older file", placestest::LegacyFileBytes(1.0, {{-99.f, 19.f, "", "", "255"}}), false},
+  };
+  // The older file's name is stored as 20,000 bytes of ß.
+  std::string& older = cases[2].bytes;
+  older.replace(8 + 4 + 4 + 8, 2, std::string("\x20\x4E", 2) + sharpS);
+  for (const Case& k : cases) {
+    Doc d;
+    const QString path = d.file("largo.trv");
+    d.write(path, k.bytes);
+    if (k.merge) {
+      d.dialogs->names = {path};
+      MergeRouteFile(d.c);
+    } else {
+      OpenRouteFile(d.c, path);
+    }
+    ASSERT_TRUE(d.messages().empty()) << k.what;
+    ASSERT_EQ(d.places().Count(), 1) << k.what;
+    const SavedLocation& p = d.places().SavedLocations[1];
+    EXPECT_LE(p.Key.size(), RecordIO::kMaxTextBytes) << k.what;
+    const QString saved = d.file("guardado.trv");
+    d.dialogs->names = {saved};
+    EXPECT_TRUE(SaveRouteFile(d.c, 1)) << k.what;
+    EXPECT_TRUE(d.messages().empty()) << k.what;
+    RecordIO::Reader r(d.read(saved));
+    r.f64();
+    EXPECT_EQ(SavedRouteFile::ReadDocument(r).places[1], p) << k.what;
+  }
+}
+
+// A position that is not a number refuses a current file whole (open and merge); an older file
+// keeps the places read before it.
+TEST(RouteFiles, PositionsThatAreNotNumbersAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  SavedLocationList nanPlace = placestest::SamplePlaces();
+  nanPlace[3].Lat = nan;
+  const std::string placesOnly = SavedRouteFile::FormatDocument(nanPlace, nullptr);
+  auto withRoute = [](const std::function<void(RouteResult&, std::vector<RouteAlert>&, std::vector<NomSection>&)>& spoil) {
+    RouteResult r = placestest::SampleRoute();
+    auto a = placestest::SampleAlerts();
+    auto s = placestest::SampleSections();
+    spoil(r, a, s);
+    const SavedRouteFile::HeldRoute held{r, a, s};
+    return SavedRouteFile::FormatDocument(placestest::SamplePlaces(), &held);
+  };
+  const std::pair<const char*, std::string> refused[] = {
+      {"place", placesOnly},
+      {"origin", withRoute([&](RouteResult& r, auto&, auto&) { r.OriginPoint.Lon = inf; })},
+      {"stop", withRoute([&](RouteResult& r, auto&, auto&) { r.StopPoints[1].Lat = nan; })},
+      {"route line", withRoute([&](RouteResult& r, auto&, auto&) { r.RoutePieces[1].Lons[0] = -inf; })},
+      {"itinerary", withRoute([&](RouteResult& r, auto&, auto&) { r.Itinerary[2].Lat = nan; })},
+      {"alert", withRoute([&](RouteResult&, auto& a, auto&) { a[1].Lon = nan; })},
+      {"section", withRoute([&](RouteResult&, auto&, auto& s) { s[2].EndLat = inf; })},
+      {"older place", placestest::LegacyFileBytes(1.0, {{-99.f, 19.f, "a", "", "0"}, {nan, 19.f, "b", "", "0"}})},
+  };
+  for (const auto& [what, bytes] : refused) {
+    Doc d;
+    d.fill();
+    const QString path = d.file("nan.trv");
+    d.write(path, bytes);
+    OpenRouteFile(d.c, path);
+    ASSERT_EQ(d.messages().size(), 1u) << what;
+    EXPECT_EQ(d.messages()[0].text, kUnreadableFileMessage) << what;
+    EXPECT_EQ(d.places().SavedLocations, placestest::SamplePlaces()) << what;
+  }
+  Doc m;
+  m.fill();
+  const QString path = m.file("nan.trv");
+  m.write(path, placesOnly);
+  m.dialogs->names = {path};
+  MergeRouteFile(m.c);
+  ASSERT_EQ(m.messages().size(), 1u);
+  EXPECT_EQ(m.messages()[0].text, kUnreadableFileMessage);
+  EXPECT_EQ(m.places().SavedLocations, placestest::SamplePlaces());
+
+  // An older file's trip with a stop that is not a number: the places, no trip.
+  placestest::LegacyRouteSpec spec;
+  spec.stopLats[1] = nan;
+  Doc d;
+  const QString old = d.file("vieja.trv");
+  d.write(old, placestest::LegacyFileBytes(1.2, {{-99.f, 19.f, "a", "", "0"}}, 1, spec));
+  OpenRouteFile(d.c, old);
+  EXPECT_TRUE(d.messages().empty());
+  EXPECT_EQ(d.places().Count(), 1);
+  EXPECT_EQ(Trip::StopCount(d.route().trip), 0);
+  EXPECT_TRUE(d.route().trip.OriginName.empty());
 }

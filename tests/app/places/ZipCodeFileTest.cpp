@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/core/RecordIO.h"
 #include "app/places/ZipCodeFile.h"
 #include "tests/support/TestEnv.h"
@@ -42,19 +44,23 @@ TEST(ZipCodeFile, CutShortFileKeepsTheWholeRecordsBeforeTheCut) {
   EXPECT_FALSE(ReadZipCodeFile(dir / "missing.stp").complete);
 }
 
-TEST(ZipCodeFile, TableIsIndexedByCodeAndSkipsOnlyARecordWhoseCodeIsNotANumber) {
+TEST(ZipCodeFile, TableIsIndexedByCodeAndSkipsOnlyARecordWhoseCodeOrPositionIsNotANumber) {
   TempDir dir;
   std::vector<ZipCodeRecord> recs = kRecords;
   recs.push_back({"01000", "Later", "Ciudad de México", 1, 2});  // same code: the later one wins
   recs.push_back({"ABC", "Bad", "", 0, 0});
   recs.push_back({"-1", "Negative", "", 0, 0});
   recs.push_back({"100000", "Too large", "", 0, 0});
+  // A position that is not a number: passed over, the earlier record of the code stays.
+  recs.push_back({"20000", "NaN", "", std::numeric_limits<float>::quiet_NaN(), -102.f});
+  recs.push_back({"83449", "Inf", "", 32.f, -std::numeric_limits<float>::infinity()});
   recs.push_back({"99999", "After the bad ones", "", 0, 0});
   WriteZipCodeFile(dir / kZipCodeFile, recs);
   const std::vector<ZipCodeRecord> table = ReadZipCodeTable(dir / kZipCodeFile);
   ASSERT_EQ(table.size(), 100000u);
   EXPECT_EQ(table[1000].Place, "Later");
   EXPECT_EQ(table[83449].Place, "SAN LUIS RIO COLORADO");
+  EXPECT_EQ(table[20000].Place, "Aguascalientes");
   EXPECT_EQ(table[99999].Place, "After the bad ones");
   EXPECT_EQ(ReadZipCodeTable(dir / "missing.stp").size(), 100000u);
 

@@ -77,6 +77,8 @@ TEST(FormLocation, InvalidCoordinatesKeepTheWindowOpenAndSaveNothing) {
       {"abc", "19.4", "Introduzca un valor v\u00e1lido para la Longitud.", true},
       {"-99.5", "", "Introduzca un valor v\u00e1lido para la Latitud.", false},
       {"-99.5", "0,0", "Introduzca un valor v\u00e1lido para la Latitud.", false},
+      {"1e39", "19.4", "Introduzca un valor v\u00e1lido para la Longitud.", true},  // beyond a single
+      {"-99.5", "-3.5E38", "Introduzca un valor v\u00e1lido para la Latitud.", false},
   };
   for (const Case& c : cases) {
     Editor e;
