@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the bundled data folder build/bin/DataMex2 when it is missing (the normal build makes it
-# already; this covers a build made without it). The roads are a synthetic demonstration network.
+# Builds the bundled data folder build/bin/DataMex2 (target bundled_data) or, when it is missing and
+# cannot be built, says so. The roads are a synthetic demonstration network.
 # A failure here is reported but does not stop the program from starting.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
-if [ -f "$build/bin/DataMex2/.built" ]; then
+# The build defines bundled_data only when it found the open geodata beside the sources.
+if cmake --build "$build" --target help 2>/dev/null | grep -q '^bundled_data:'; then
+  cmake --build "$build" --target bundled_data >/dev/null 2>&1
+elif [ ! -f "$build/bin/DataMex2/.built" ]; then
+  echo "The data folder build/bin/DataMex2 cannot be built: it needs the open geodata folder ../shared/data beside the sources (see the README's Data section)." >&2
   exit 0
 fi
-cmake --build "$build" --target bundled_data >/dev/null 2>&1
 if [ -f "$build/bin/DataMex2/.built" ]; then
   exit 0
 fi

@@ -3,13 +3,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-# Only what the program needs: the program, the engine and the bundled data (the test command
-# builds everything else).
-bash "$root/scripts/build.sh" --target tramanta kvnet bundled_data
+# Only what the program needs: the program and the engine, then the bundled data (the test
+# command builds everything else).
+bash "$root/scripts/build.sh" --target tramanta kvnet
 bin="$root/build/bin"
-if [ -x "$root/scripts/prepare-data.sh" ]; then
-  bash "$root/scripts/prepare-data.sh"
-fi
+bash "$root/scripts/prepare-data.sh"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting Tramanta under a virtual X server (xvfb-run)."
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$bin/tramanta" "$@"

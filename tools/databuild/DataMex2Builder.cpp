@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 
@@ -318,12 +319,28 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       ReadVectorRoads(gdl, jb);
       RoadGraph streets;
       jb.build(streets);
-      const size_t joined = JoinStreetNetwork(trunk, streets);
-      log << "roads: Guadalajara streets joined by " << joined << " trunk links\n";
+      const StreetJoin joined = JoinStreetNetwork(trunk, streets, towns);
+      log << "roads: Guadalajara streets joined by " << joined.joinedLinks << " trunk links and "
+          << joined.accessLinks << " town accesses; " << joined.droppedNodes
+          << " street nodes cut off by one-ways left out\n";
     }
     graph = std::move(trunk.graph);
   }
   graph.dropIsolatedNodes();
+  {
+    // Every place must reach every other: what one-ways or a lone link cut off is left out.
+    std::vector<uint32_t> sizes;
+    graph.strongComponents(&sizes);
+    const size_t all = graph.nodes.size();
+    report.stronglyConnectedShare = all ? static_cast<double>(sizes[0]) / static_cast<double>(all) : 1.0;
+    log << "network: the largest strongly connected part holds " << std::fixed << std::setprecision(1)
+        << report.stronglyConnectedShare * 100 << " % of the nodes" << std::defaultfloat;
+    if (sizes.size() > 1) {
+      graph.keepLargestStrongComponent();
+      log << "; the other " << all - graph.nodes.size() << " left out";
+    }
+    log << "\n";
+  }
   report.nodes = graph.nodes.size();
   report.links = graph.links.size();
   log << "network: " << report.nodes << " nodes, " << report.links << " links\n";

@@ -26,6 +26,7 @@ struct BuildReport {
   std::vector<std::string> notWritten;  // "name: reason"
   size_t nodes = 0, links = 0, towns = 0, postalCodes = 0, fuelStations = 0, contours = 0;
   bool syntheticRoads = false;
+  double stronglyConnectedShare = 1;  // of the nodes, in the largest strongly connected part, before the rest is left out
 };
 
 // Writes every file into folder (created when missing). Progress and fallbacks go to log.

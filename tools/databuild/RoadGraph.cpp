@@ -21,6 +21,29 @@ std::string AttrKey(const RoadAttr& a) {
   return k;
 }
 
+// Numbers components by size, largest first; ties by their lowest node, so ids are stable.
+std::vector<uint32_t> RankBySize(const std::vector<uint32_t>& raw, uint32_t count, std::vector<uint32_t>* sizesOut) {
+  std::vector<uint32_t> size(count, 0), first(count, UINT32_MAX);
+  for (uint32_t v = 0; v < raw.size(); ++v) {
+    ++size[raw[v]];
+    first[raw[v]] = std::min(first[raw[v]], v);
+  }
+  std::vector<uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return size[a] != size[b] ? size[a] > size[b] : first[a] < first[b];
+  });
+  std::vector<uint32_t> rank(count), sizes(count);
+  for (uint32_t k = 0; k < count; ++k) {
+    rank[order[k]] = k;
+    sizes[k] = size[order[k]];
+  }
+  std::vector<uint32_t> comp(raw.size());
+  for (size_t v = 0; v < raw.size(); ++v) comp[v] = rank[raw[v]];
+  if (sizesOut) *sizesOut = std::move(sizes);
+  return comp;
+}
+
 uint32_t Find(std::vector<uint32_t>& parent, uint32_t x) {
   while (parent[x] != x) {
     parent[x] = parent[parent[x]];
@@ -50,23 +73,91 @@ std::vector<uint32_t> RoadGraph::components(std::vector<uint32_t>* sizesOut) con
     const uint32_t a = Find(parent, l.from), b = Find(parent, l.to);
     if (a != b) parent[std::max(a, b)] = std::min(a, b);
   }
-  std::vector<uint32_t> rootSize(nodes.size(), 0);
-  for (uint32_t i = 0; i < nodes.size(); ++i) ++rootSize[Find(parent, i)];
-  // Number components by size, largest first; ties by their lowest node, so ids are stable.
-  std::vector<uint32_t> roots;
+  // Raw ids by root; the lowest node of a component is its root.
+  std::vector<uint32_t> raw(nodes.size()), idOfRoot(nodes.size(), 0);
+  uint32_t count = 0;
   for (uint32_t i = 0; i < nodes.size(); ++i)
-    if (Find(parent, i) == i) roots.push_back(i);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [&](uint32_t a, uint32_t b) { return rootSize[a] > rootSize[b]; });
-  std::vector<uint32_t> compOfRoot(nodes.size(), 0), sizes;
-  for (uint32_t k = 0; k < roots.size(); ++k) {
-    compOfRoot[roots[k]] = k;
-    sizes.push_back(rootSize[roots[k]]);
+    if (Find(parent, i) == i) idOfRoot[i] = count++;
+  for (uint32_t i = 0; i < nodes.size(); ++i) raw[i] = idOfRoot[Find(parent, i)];
+  return RankBySize(raw, count, sizesOut);
+}
+
+std::vector<uint32_t> RoadGraph::strongComponents(std::vector<uint32_t>* sizesOut) const {
+  const uint32_t n = static_cast<uint32_t>(nodes.size());
+  // Outgoing arcs in compressed rows.
+  std::vector<uint32_t> start(n + 1, 0), arcs;
+  auto forEachArc = [&](auto&& f) {
+    for (const RoadLink& l : links) {
+      if (l.oneway != OneWay::Backward) f(l.from, l.to);
+      if (l.oneway != OneWay::Forward) f(l.to, l.from);
+    }
+  };
+  forEachArc([&](uint32_t a, uint32_t) { ++start[a + 1]; });
+  for (uint32_t v = 0; v < n; ++v) start[v + 1] += start[v];
+  arcs.resize(start[n]);
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  forEachArc([&](uint32_t a, uint32_t b) { arcs[fill[a]++] = b; });
+
+  // Tarjan's algorithm without recursion (the street networks are deep).
+  constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<uint32_t> index(n, kNone), low(n, 0), raw(n, kNone), next(n, 0), stack, call;
+  std::vector<bool> onStack(n, false);
+  uint32_t counter = 0, count = 0;
+  for (uint32_t root = 0; root < n; ++root) {
+    if (index[root] != kNone) continue;
+    call.push_back(root);
+    while (!call.empty()) {
+      const uint32_t v = call.back();
+      if (index[v] == kNone) {
+        index[v] = low[v] = counter++;
+        next[v] = start[v];
+        stack.push_back(v);
+        onStack[v] = true;
+      }
+      if (next[v] < start[v + 1]) {
+        const uint32_t w = arcs[next[v]++];
+        if (index[w] == kNone)
+          call.push_back(w);
+        else if (onStack[w])
+          low[v] = std::min(low[v], index[w]);
+        continue;
+      }
+      call.pop_back();
+      if (!call.empty()) low[call.back()] = std::min(low[call.back()], low[v]);
+      if (low[v] == index[v]) {
+        uint32_t w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          onStack[w] = false;
+          raw[w] = count;
+        } while (w != v);
+        ++count;
+      }
+    }
   }
-  std::vector<uint32_t> comp(nodes.size());
-  for (uint32_t i = 0; i < nodes.size(); ++i) comp[i] = compOfRoot[Find(parent, i)];
-  if (sizesOut) *sizesOut = std::move(sizes);
-  return comp;
+  return RankBySize(raw, count, sizesOut);
+}
+
+std::vector<int64_t> RoadGraph::keepLargestStrongComponent() {
+  const std::vector<uint32_t> comp = strongComponents();
+  std::vector<int64_t> remap(nodes.size(), -1);
+  std::vector<LonLat> kept;
+  for (size_t v = 0; v < nodes.size(); ++v)
+    if (comp[v] == 0) {
+      remap[v] = static_cast<int64_t>(kept.size());
+      kept.push_back(nodes[v]);
+    }
+  std::vector<RoadLink> keptLinks;
+  for (RoadLink& l : links)
+    if (remap[l.from] >= 0 && remap[l.to] >= 0) {
+      l.from = static_cast<uint32_t>(remap[l.from]);
+      l.to = static_cast<uint32_t>(remap[l.to]);
+      keptLinks.push_back(std::move(l));
+    }
+  nodes = std::move(kept);
+  links = std::move(keptLinks);
+  return remap;
 }
 
 std::vector<int64_t> RoadGraph::dropIsolatedNodes() {

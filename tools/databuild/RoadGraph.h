@@ -63,6 +63,15 @@ struct RoadGraph {
   // Undirected connected components: component id per node (0 = the largest) and their sizes.
   std::vector<uint32_t> components(std::vector<uint32_t>* sizes = nullptr) const;
 
+  // Strongly connected components over the directions each link may be travelled: component id
+  // per node (0 = the largest, ties by lowest node) and their sizes.
+  std::vector<uint32_t> strongComponents(std::vector<uint32_t>* sizes = nullptr) const;
+
+  // Keeps only the nodes of the largest strongly connected component and the links between them,
+  // so that every place reaches every other; returns the new number of every old node, -1 for
+  // dropped ones.
+  std::vector<int64_t> keepLargestStrongComponent();
+
   // Drops nodes without links (the network files cannot hold them); returns the new number of
   // every old node, -1 for dropped ones.
   std::vector<int64_t> dropIsolatedNodes();

@@ -281,7 +281,7 @@ TEST(DataMex2Build, NetworkLoadsInTheEngineWithAttributesAndRoadTexts) {
     ferries += text.rfind("Transbordador", 0) == 0;
   }
   EXPECT_EQ(eightFields, static_cast<size_t>(net.LinkMax()));
-  EXPECT_EQ(ferries, 3u);
+  EXPECT_EQ(ferries, 5u);
   // A point in Guadalajara's streets snaps to a link.
   int32_t link = 0;
   double percent = 0;
@@ -324,7 +324,8 @@ TEST(DataMex2Build, NetworkLengthsAreTheEnginesAndOneWaysAreStoredClosed) {
 TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   tramanta::test::TempDir dir;
-  // Two ways sharing node 2: a one-way toll motorway through a toll booth, and a residential street.
+  // Two ways sharing node 2: a one-way toll motorway through a toll booth, and a residential street;
+  // a street back from the motorway's end to its start, so that every node reaches every other.
   tramanta::test::WriteFileBytes(dir / "small.osm", R"(<?xml version="1.0" encoding="UTF-8"?>
 <osm version="0.6">
  <node id="1" lat="20.70" lon="-103.40" version="1"/>
@@ -336,6 +337,7 @@ TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
   <tag k="highway" v="motorway"/><tag k="toll" v="yes"/><tag k="oneway" v="yes"/><tag k="ref" v="15D"/><tag k="name" v="Autopista Guadalajara - Tepic"/></way>
  <way id="11" version="1"><nd ref="5"/><nd ref="2"/><tag k="highway" v="residential"/><tag k="name" v="Calle Ñandú"/></way>
  <way id="12" version="1"><nd ref="5"/><nd ref="1"/><tag k="highway" v="footway"/></way>
+ <way id="13" version="1"><nd ref="4"/><nd ref="1"/><tag k="highway" v="residential"/><tag k="name" v="Calle Ñandú"/></way>
 </osm>
 )");
   BuildOptions opt;
@@ -346,7 +348,9 @@ TEST(DataMex2Build, FromAnOsmExtractKeepsTollsOneWaysAndTollBooths) {
   const BuildReport r = BuildDataMex2(opt, dir / "DataMex2", log);
   EXPECT_FALSE(r.syntheticRoads);
   EXPECT_EQ(r.nodes, 4u);  // 1, 2, 4 (ends and the junction) and 5
-  EXPECT_EQ(r.links, 3u);
+  EXPECT_EQ(r.links, 4u);
+  EXPECT_NE(log.str().find("the largest strongly connected part holds 100.0 % of the nodes"), std::string::npos)
+      << log.str();
   std::array<int32_t, 9> counts{};
   ASSERT_EQ(MapFiles::ReadRoadCounts(dir / "DataMex2" / "31220.stp", counts), 9);
   EXPECT_EQ(counts[7], 0);  // one toll booth record
@@ -431,6 +435,52 @@ TEST(DataMex2Build, EngineRoutesFromMexicoCityToEveryCapitalAndAGuadalajaraStree
       EXPECT_GT(calc.Route(node, cdmx), 0.0f) << t.name << " mode " << int(mode);
     }
   }
+}
+
+// The whole network is one strongly connected part, and every town of 10,000 people or more lies
+// within a few kilometres of a road (never a ferry) from which Mexico City can be reached and back.
+TEST(DataMex2Build, EveryTownOfTenThousandSnapsNearbyOntoARoadThatReachesTheRest) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const Folder& f = Built(data);
+  EXPECT_DOUBLE_EQ(f.report.stronglyConnectedShare, 1.0);
+  const fs::path townsFile = TRAMANTA_TOWNS_FILE;
+  if (!fs::exists(townsFile)) GTEST_SKIP() << "GeoNames towns not installed in the build tree";
+  const std::vector<Town> towns = ReadGeoNamesTowns(townsFile);
+  kvnet::TKVnetBase net;
+  net.SetDirectory(f.path().string());
+  ASSERT_EQ(net.NWLoad(), 0);
+  net.SetMode(4);
+  ASSERT_EQ(net.AttributeLoad(true), 0);
+  ASSERT_EQ(net.RoadNameLoad(1, false), 0);
+  kvnet::TKVcalc calc;
+  calc.BindNet(&net);
+  calc.SetFastest();
+  int32_t cdmx = 0;
+  for (const Town& t : towns)
+    if (t.nationalCapital) {
+      int32_t link = 0;
+      double percent = 0;
+      ASSERT_EQ(net.Coordinate2LocationSimple(t.pos.lon, t.pos.lat, link, percent), 0);
+      cdmx = net.FFromNode[link];
+    }
+  ASSERT_GT(cdmx, 0);
+  size_t checked = 0;
+  for (const Town& t : towns) {
+    if (t.population < 10000) continue;
+    ++checked;
+    int32_t link = 0, side = 0;
+    double percent = 0, dist = 0, x = 0, y = 0;
+    ASSERT_EQ(net.Coordinate2Location(t.pos.lon, t.pos.lat, link, percent, side, dist, x, y), 0) << t.name;
+    EXPECT_LT(net.AirDistanceKm(t.pos.lon, t.pos.lat, x, y), 5.0) << t.name;
+    std::string text;
+    net.RoadName1_Get(1, link, text);
+    EXPECT_NE(text.rfind("Transbordador", 0), 0u) << t.name << " snaps onto " << text;
+    for (int32_t node : {net.FFromNode[link], net.FToNode[link]}) {
+      EXPECT_GE(calc.Route(cdmx, node), 0.0f) << t.name;
+      EXPECT_GE(calc.Route(node, cdmx), 0.0f) << t.name;
+    }
+  }
+  EXPECT_GT(checked, 900u);
 }
 #endif
 

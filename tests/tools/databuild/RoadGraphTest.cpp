@@ -76,6 +76,57 @@ TEST(RoadGraph, SharesEqualAttributeRowsAndDropsIsolatedNodes) {
   EXPECT_EQ(g.links[0].to, 1u);
 }
 
+// One-ways decide what is strongly connected: a one-way ring is, a one-way spur and a street
+// that can only be left are not, and keeping the largest part drops them with their links.
+TEST(RoadGraph, StrongComponentsFollowOneWaysAndTheLargestIsKept) {
+  RoadGraph g;
+  for (int i = 0; i < 6; ++i) g.addNode({static_cast<double>(i), 0});
+  auto link = [&](uint32_t a, uint32_t b, OneWay ow) {
+    g.addLink(a, b, 0, ow, {g.nodes[a], g.nodes[b]});
+  };
+  link(0, 1, OneWay::Forward);   // the ring 0 > 1 > 2 > 0
+  link(1, 2, OneWay::Forward);
+  link(0, 2, OneWay::Backward);  // digitised 0 to 2, driven 2 to 0
+  link(2, 3, OneWay::Both);
+  link(3, 4, OneWay::Forward);   // into 4, no way back
+  link(4, 5, OneWay::Backward);  // from 5 into 4 only
+  std::vector<uint32_t> sizes;
+  const std::vector<uint32_t> comp = g.strongComponents(&sizes);
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[0], 4u);
+  for (uint32_t v : {0u, 1u, 2u, 3u}) EXPECT_EQ(comp[v], 0u) << v;
+  EXPECT_NE(comp[4], 0u);
+  EXPECT_NE(comp[5], 0u);
+  EXPECT_NE(comp[4], comp[5]);
+  // Undirected, it is all one piece.
+  std::vector<uint32_t> weak;
+  g.components(&weak);
+  EXPECT_EQ(weak.size(), 1u);
+
+  const std::vector<int64_t> remap = g.keepLargestStrongComponent();
+  EXPECT_EQ(g.nodes.size(), 4u);
+  EXPECT_EQ(g.links.size(), 4u);
+  EXPECT_EQ(remap[4], -1);
+  EXPECT_EQ(remap[5], -1);
+  for (const RoadLink& l : g.links) EXPECT_LT(std::max(l.from, l.to), 4u);
+  std::vector<uint32_t> after;
+  g.strongComponents(&after);
+  EXPECT_EQ(after.size(), 1u);
+}
+
+// A street network is a long chain of nodes: the search must not recurse per node.
+TEST(RoadGraph, StrongComponentsOfAVeryLongRoad) {
+  RoadGraph g;
+  const uint32_t n = 300000;
+  for (uint32_t i = 0; i < n; ++i) g.addNode({i * 1e-4, 0});
+  for (uint32_t i = 0; i + 1 < n; ++i) g.addLink(i, i + 1, 0, OneWay::Both, {g.nodes[i], g.nodes[i + 1]});
+  g.addLink(n - 1, n - 2, 0, OneWay::Forward, {g.nodes[n - 1], g.nodes[n - 2]});
+  std::vector<uint32_t> sizes;
+  g.strongComponents(&sizes);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0], n);
+}
+
 TEST(RoadTypes, TableCoversDrivableTypesOnly) {
   struct Case {
     const char* source;

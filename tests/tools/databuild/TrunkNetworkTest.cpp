@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "tests/support/TestEnv.h"
@@ -66,11 +68,15 @@ TEST(TrunkNetwork, NoRoadLinkLeavesTheLand) {
     OGR_F_Destroy(f);
   }
   size_t wet = 0, ferries = 0;
+  std::set<std::string> bridged;  // the real coast roads with bridges, given point by point
+  for (const FerryRoute& f : CarFerryRoutes())
+    if (!f.ferry) bridged.insert(f.name);
   for (const RoadLink& l : b.net.graph.links) {
     if (b.net.graph.attrs[l.attr].mapClass == 9) {
       ++ferries;
       continue;
     }
+    if (bridged.count(b.net.graph.attrs[l.attr].name)) continue;
     OGRGeometryH line = OGR_G_CreateGeometry(wkbLineString);
     for (const LonLat& p : l.pts) OGR_G_AddPoint_2D(line, p.lon, p.lat);
     bool inside = false;
@@ -82,7 +88,7 @@ TEST(TrunkNetwork, NoRoadLinkLeavesTheLand) {
   for (auto g : owned) OGR_G_DestroyGeometry(g);
   GDALClose(ds);
   EXPECT_EQ(wet, 0u);
-  EXPECT_EQ(ferries, 3u);
+  EXPECT_EQ(ferries, 5u);
 }
 
 TEST(TrunkNetwork, EveryStateCapitalIsReachableFromMexicoCity) {
@@ -114,21 +120,29 @@ TEST(TrunkNetwork, ClassesFerriesAndTollsAreSetAndTheBuildRepeats) {
   EXPECT_GT(byClass[1], 0);
   EXPECT_GT(byClass[2], 0);
   EXPECT_GT(byClass[3], 0);
-  EXPECT_EQ(byClass[9], 3);
+  EXPECT_EQ(byClass[9], 5);
   EXPECT_TRUE(toll);
-  // Every link between two towns takes its class from the smaller town.
+  // A link between two towns takes at least the class of the smaller town; main roads between
+  // large towns raise the links they run along, whatever places they pass. The NOM-012 road type
+  // follows the class.
   std::unordered_map<uint32_t, int64_t> peopleAt;
   for (const TrunkTown& t : b.net.towns) peopleAt[t.node] = b.towns[t.town].population;
   auto classFor = [](int64_t people) { return people >= 100000 ? 1 : people >= 25000 ? 2 : people >= 5000 ? 3 : 4; };
-  size_t between = 0;
+  size_t between = 0, raised = 0, minor = 0;
   for (const RoadLink& l : b.net.graph.links) {
     const RoadAttr& a = b.net.graph.attrs[l.attr];
     const auto from = peopleAt.find(l.from), to = peopleAt.find(l.to);
     if (a.mapClass == 9 || from == peopleAt.end() || to == peopleAt.end()) continue;
     ++between;
-    EXPECT_EQ(a.mapClass, classFor(std::min(from->second, to->second))) << a.name;
+    const int own = classFor(std::min(from->second, to->second));
+    EXPECT_LE(a.mapClass, own) << a.name;
+    raised += a.mapClass < own;
+    minor += a.mapClass >= 3;
+    EXPECT_EQ(a.nom, TrunkRoadType(a.mapClass).nom) << a.name;
   }
   EXPECT_GT(between, 200u);
+  EXPECT_GT(raised, 100u);
+  EXPECT_GT(minor, between / 3);  // small places stay on minor roads
   const TrunkNetwork again = BuildTrunkNetwork(b.towns, LoadLand(data));
   ASSERT_EQ(again.graph.links.size(), b.net.graph.links.size());
   ASSERT_EQ(again.graph.nodes.size(), b.net.graph.nodes.size());
@@ -138,23 +152,90 @@ TEST(TrunkNetwork, ClassesFerriesAndTollsAreSetAndTheBuildRepeats) {
   }
 }
 
-TEST(TrunkNetwork, GuadalajaraStreetsJoinTheTrunk) {
+TEST(TrunkNetwork, GuadalajaraStreetsJoinTheTrunkStronglyConnected) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   Built b = Trunk(data);
   JunctionBuilder jb;
   ReadVectorRoads(data / "roads-gdl" / "roads_osm.shp", jb);
   RoadGraph streets;
   jb.build(streets);
-  const size_t streetNodes = streets.nodes.size();
-  EXPECT_GT(JoinStreetNetwork(b.net, streets), 2u);
+  const size_t trunkNodes = b.net.graph.nodes.size();
+  const StreetJoin joined = JoinStreetNetwork(b.net, streets, b.towns);
+  EXPECT_GT(joined.joinedLinks, 1u);
+  EXPECT_GE(joined.accessLinks, 1u);
+  // The extract's one-ways cut a few hundred nodes off at its edges; they are left out, the rest
+  // is kept.
+  EXPECT_GT(joined.droppedNodes, 0u);
+  EXPECT_LT(joined.droppedNodes, streets.nodes.size() / 20);
+  EXPECT_EQ(b.net.graph.nodes.size(), trunkNodes + streets.nodes.size() - joined.droppedNodes);
+  // Mexico City, every trunk town and every street kept reach each other.
   std::vector<uint32_t> sizes;
-  const std::vector<uint32_t> comp = b.net.graph.components(&sizes);
-  // Mexico City and most street nodes are in one network.
+  const std::vector<uint32_t> comp = b.net.graph.strongComponents(&sizes);
   uint32_t cdmx = 0;
   for (const TrunkTown& t : b.net.towns)
     if (b.towns[t.town].nationalCapital) cdmx = t.node;
-  const size_t trunkNodes = b.net.graph.nodes.size() - streetNodes;
-  size_t joinedStreets = 0;
-  for (size_t v = trunkNodes; v < b.net.graph.nodes.size(); ++v) joinedStreets += comp[v] == comp[cdmx];
-  EXPECT_GE(static_cast<double>(joinedStreets), 0.95 * static_cast<double>(streetNodes));
+  for (const TrunkTown& t : b.net.towns) EXPECT_EQ(comp[t.node], comp[cdmx]) << b.towns[t.town].name;
+  for (size_t v = trunkNodes; v < b.net.graph.nodes.size(); ++v) ASSERT_EQ(comp[v], comp[cdmx]) << v;
+}
+
+namespace {
+Town Place(const char* name, double lon, double lat, int64_t people) {
+  Town t;
+  t.id = static_cast<int64_t>(std::hash<std::string>{}(name) % 1000000);
+  t.name = name;
+  t.pos = {lon, lat};
+  t.population = people;
+  return t;
+}
+
+const RoadAttr* LinkBetween(const TrunkNetwork& net, const std::vector<Town>& towns, const std::string& a,
+                            const std::string& b) {
+  std::unordered_map<uint32_t, std::string> nameAt;
+  for (const TrunkTown& t : net.towns) nameAt[t.node] = towns[t.town].name;
+  for (const RoadLink& l : net.graph.links) {
+    const std::string from = nameAt[l.from], to = nameAt[l.to];
+    if ((from == a && to == b) || (from == b && to == a)) return &net.graph.attrs[l.attr];
+  }
+  return nullptr;
+}
+}  // namespace
+
+// The way between two large towns is a main road through the villages it passes; a village off
+// that way keeps its minor road.
+TEST(TrunkNetwork, MainRoadsJoinLargeTownsThroughSmallPlaces) {
+  const std::vector<Town> towns = {
+      Place("Alfa", -100.0, 20.0, 600000),  Place("Uno", -100.0, 20.5, 2000),   Place("Dos", -100.02, 21.0, 2000),
+      Place("Tres", -100.0, 21.5, 2000),    Place("Beta", -100.0, 22.0, 700000), Place("Lado", -99.5, 21.0, 3000),
+  };
+  const TrunkNetwork net = BuildTrunkNetwork(towns, LandMask());
+  ASSERT_EQ(net.towns.size(), towns.size());
+  const std::vector<std::pair<std::string, std::string>> mainRoad = {
+      {"Alfa", "Uno"}, {"Uno", "Dos"}, {"Dos", "Tres"}, {"Tres", "Beta"}};
+  for (const auto& [a, b] : mainRoad) {
+    const RoadAttr* attr = LinkBetween(net, towns, a, b);
+    ASSERT_NE(attr, nullptr) << a << " - " << b;
+    EXPECT_EQ(attr->mapClass, 1) << a << " - " << b;
+    EXPECT_EQ(attr->nom, NomType::ET) << a << " - " << b;
+  }
+  const RoadAttr* side = LinkBetween(net, towns, "Dos", "Lado");
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(side->mapClass, 4);
+  EXPECT_EQ(side->nom, NomType::C);
+}
+
+// Inside a city of a million people the roads are driven as city avenues: the map class stays,
+// the speed class is lowered; the road out of the city keeps its speed.
+TEST(TrunkNetwork, RoadsInsideALargeCityAreDrivenAsAvenues) {
+  const std::vector<Town> towns = {
+      Place("Capital", -95.0, 20.0, 2000000), Place("Suburbio", -95.1, 20.05, 150000),
+      Place("Lejos", -94.0, 20.0, 50000)};
+  const TrunkNetwork net = BuildTrunkNetwork(towns, LandMask());
+  const RoadAttr* inside = LinkBetween(net, towns, "Capital", "Suburbio");
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->mapClass, 1);
+  EXPECT_EQ(inside->speedClass, 3);
+  const RoadAttr* out = LinkBetween(net, towns, "Capital", "Lejos");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->mapClass, 2);
+  EXPECT_EQ(out->speedClass, TrunkRoadType(2).speedClass);
 }
