@@ -36,5 +36,3 @@ QIcon SearchIcon();
 
 }  // namespace DialogWidgets
 
-// The name the windows knew these helpers by while they lived with the places' windows.
-namespace PlaceWidgets = DialogWidgets;

@@ -13,9 +13,9 @@
 #include "platform/ui/DialogWidgets.h"
 #include "platform/gdi/PictureBox.h"
 
-using PlaceWidgets::Arial;
-using PlaceWidgets::Px;
-using PlaceWidgets::Text;
+using DialogWidgets::Arial;
+using DialogWidgets::Px;
+using DialogWidgets::Text;
 
 namespace {
 
@@ -50,7 +50,7 @@ QWidget* RouteHeading(int routeWidth, QTableWidget* grid, QWidget* parent) {
 }  // namespace
 
 FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
-    : QDialog(parent, PlaceWidgets::kDialogFlags), app_(app), host_(host) {
+    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), host_(host) {
   setWindowTitle(QStringLiteral("Buscar"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
@@ -86,7 +86,7 @@ FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
   connect(GridZipCodes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { zipCodes.SortBy(c); });
   Tabs->setCurrentIndex(0);
   TxtCity->setFocus();
-  PlaceWidgets::FixAndCentre(this, QSize(Px(10020), Px(5460)));
+  DialogWidgets::FixAndCentre(this, QSize(Px(10020), Px(5460)));
 }
 
 QWidget* FormSearch::Page(const QString& heading, QLineEdit*& box, int maxLength, QToolButton*& button,
@@ -99,7 +99,7 @@ QWidget* FormSearch::Page(const QString& heading, QLineEdit*& box, int maxLength
   box = new QLineEdit(page);
   box->setMaxLength(maxLength);
   button = new QToolButton(page);
-  button->setIcon(PlaceWidgets::SearchIcon());
+  button->setIcon(DialogWidgets::SearchIcon());
   button->setIconSize(QSize(20, 20));
   button->setCursor(Qt::PointingHandCursor);
   button->setToolTip(QStringLiteral(" Buscar "));

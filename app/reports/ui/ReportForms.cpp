@@ -12,8 +12,8 @@
 #include "app/reports/pdf/PdfReport.h"
 #include "app/reports/ui/ProgramReportHost.h"
 
-using PlaceWidgets::Arial;
-using PlaceWidgets::Px;
+using DialogWidgets::Arial;
+using DialogWidgets::Px;
 
 namespace {
 
@@ -56,12 +56,12 @@ int16_t Ticked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 // ---- FormReport1
 
 FormReport1::FormReport1(App& app, RouteUi& ui, QWidget* parent)
-    : QDialog(parent, PlaceWidgets::kDialogFlags), app_(app), ui_(ui) {
+    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), ui_(ui) {
   setWindowTitle(QStringLiteral("Reporte Completo PDF"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(PlaceWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Reporte Completo PDF"),
+  layout->addWidget(DialogWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Reporte Completo PDF"),
                                             QStringLiteral("Exporte un reporte completo de su ruta"), this));
   QFrame* frame = Framed(this);
   auto* v = new QVBoxLayout(frame);
@@ -85,7 +85,7 @@ FormReport1::FormReport1(App& app, RouteUi& ui, QWidget* parent)
   layout->addLayout(Buttons(BtnReport, BtnCancel));
   connect(BtnReport, &QPushButton::clicked, this, &FormReport1::BtnReport_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormReport1::BtnCancel_Click);
-  PlaceWidgets::FixAndCentre(this, QSize(Px(5250), Px(4905) - Px(400)));
+  DialogWidgets::FixAndCentre(this, QSize(Px(5250), Px(4905) - Px(400)));
 }
 
 void FormReport1::SetFocusForm() {
@@ -124,12 +124,12 @@ void FormReport1::BtnCancel_Click() { Close(); }
 // ---- FormQuote
 
 FormQuote::FormQuote(App& app, RouteUi& ui, QWidget* parent)
-    : QDialog(parent, PlaceWidgets::kDialogFlags), app_(app), ui_(ui) {
+    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), ui_(ui) {
   setWindowTitle(QStringLiteral("Generar Cotizaci\u00f3n"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(PlaceWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Generar Cotizacion"),
+  layout->addWidget(DialogWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Generar Cotizacion"),
                                             QStringLiteral("Genere una cotizaci\u00f3n en PDF para su cliente"), this));
   QFrame* frame = Framed(this);
   auto* v = new QVBoxLayout(frame);
@@ -192,7 +192,7 @@ FormQuote::FormQuote(App& app, RouteUi& ui, QWidget* parent)
   layout->addLayout(Buttons(BtnReport, BtnCancel));
   connect(BtnReport, &QPushButton::clicked, this, &FormQuote::BtnReport_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormQuote::BtnCancel_Click);
-  PlaceWidgets::FixAndCentre(this, QSize(Px(6150), Px(6210) - Px(400)));
+  DialogWidgets::FixAndCentre(this, QSize(Px(6150), Px(6210) - Px(400)));
   TxtName->setFocus();
 }
 
@@ -239,12 +239,12 @@ void FormQuote::BtnCancel_Click() { Close(); }
 
 // ---- FormCompany
 
-FormCompany::FormCompany(App& app, QWidget* parent) : QDialog(parent, PlaceWidgets::kDialogFlags), app_(app) {
+FormCompany::FormCompany(App& app, QWidget* parent) : QDialog(parent, DialogWidgets::kDialogFlags), app_(app) {
   setWindowTitle(QStringLiteral("Informaci\u00f3n de su Empresa"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(PlaceWidgets::TitleBand(
+  layout->addWidget(DialogWidgets::TitleBand(
       LblTitle, LblText, QStringLiteral("Informaci\u00f3n de su Empresa"),
       QStringLiteral("Ingrese la informaci\u00f3n de su empresa para los reportes PDF"), this));
   QFrame* frame = Framed(this);
@@ -283,7 +283,7 @@ FormCompany::FormCompany(App& app, QWidget* parent) : QDialog(parent, PlaceWidge
   const CompanyInfo::Company company = CompanyInfo::LoadCompany(app);
   TxtName->setText(company.name);
   TxtPath->setText(QLatin1Char(' ') + company.logoPath);
-  PlaceWidgets::FixAndCentre(this, QSize(Px(5670), Px(4275) - Px(400)));
+  DialogWidgets::FixAndCentre(this, QSize(Px(5670), Px(4275) - Px(400)));
 }
 
 bool FormCompany::eventFilter(QObject* watched, QEvent* e) {

@@ -15,8 +15,8 @@
 #include "app/vehicles/LoadUnits.h"
 #include "platform/ui/TypingLimit.h"
 
-using PlaceWidgets::Arial;
-using PlaceWidgets::Px;
+using DialogWidgets::Arial;
+using DialogWidgets::Px;
 
 namespace {
 
@@ -72,7 +72,7 @@ void ClearTripEnd(TripRequest& t, TripEnd end) {
 }
 
 FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
-    : QDialog(parent, PlaceWidgets::kDialogFlags),
+    : QDialog(parent, DialogWidgets::kDialogFlags),
       app_(app), hooks_(std::move(hooks)) {
   setFont(Arial(9));
   auto* v = new QVBoxLayout(this);
@@ -138,14 +138,14 @@ FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
   form->setColumnMinimumWidth(1, Px(1100));
   v->addLayout(form, 1);
 
-  v->addLayout(PlaceWidgets::EditButtonRow(this, Px(240), BtnOK, BtnCancel, BtnDelete));
+  v->addLayout(DialogWidgets::EditButtonRow(this, Px(240), BtnOK, BtnCancel, BtnDelete));
   connect(BtnOK, &QPushButton::clicked, this, &FormStops::BtnOK_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormStops::BtnCancel_Click);
   connect(BtnDelete, &QPushButton::clicked, this, &FormStops::BtnDelete_Click);
   for (QWidget* w : std::initializer_list<QWidget*>{TxtName, TxtTime, TxtLoad, TxtUnload, TxtComments})
     w->installEventFilter(this);
 
-  PlaceWidgets::FixAndCentre(this, QSize(Px(6975), Px(6045)));
+  DialogWidgets::FixAndCentre(this, QSize(Px(6975), Px(6045)));
 }
 
 void FormStops::PopulateInfo(int16_t kind, int32_t index) {

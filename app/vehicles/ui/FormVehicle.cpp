@@ -21,8 +21,8 @@
 
 using platform::ui::ClickableLabel;
 
-using PlaceWidgets::Arial;
-using PlaceWidgets::Px;
+using DialogWidgets::Arial;
+using DialogWidgets::Px;
 
 namespace {
 
@@ -108,7 +108,7 @@ void DeriveClass(VehicleProfile& v) {
 }  // namespace
 
 FormVehicle::FormVehicle(App& app, VehicleWindowHooks hooks, QWidget* parent)
-    : QDialog(parent, PlaceWidgets::kDialogFlags),
+    : QDialog(parent, DialogWidgets::kDialogFlags),
       app_(app), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("Perfil de Veh\u00edculo"));
   setFont(Arial(9));
@@ -131,7 +131,7 @@ FormVehicle::FormVehicle(App& app, VehicleWindowHooks hooks, QWidget* parent)
 
   FillVehicleClassLabels();
   ApplyVehicleClass();
-  PlaceWidgets::FixAndCentre(this, QSize(Px(12270), Px(9240)));
+  DialogWidgets::FixAndCentre(this, QSize(Px(12270), Px(9240)));
 }
 
 QWidget* FormVehicle::BuildClassList() {
