@@ -10,6 +10,7 @@ TKVcalc& TKVcalc::Worker(size_t k) {
   while (FWorkers.size() <= k) {
     auto w = std::make_unique<TKVcalc>();
     w->FArcRows = &FOwnArcs;
+    w->FUnits = &FNodeUnit;
     w->FThreads = 1;
     w->FNet = FNet;  // not attached: the owner drops its workers when the network changes
     w->AllocateSearchArrays();

@@ -1,0 +1,188 @@
+// Searching a route list's legs on several threads, with the sequential outcome.
+#include "engine/calc/LegRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "engine/calc/TKVcalc.h"
+
+namespace kvnet {
+
+struct TLegRun::TLegState {
+  enum TOutcome : uint8_t { Routed, NoRoute, Threw };
+  std::vector<uint8_t> Events;
+  int64_t Settled = 0;
+  TOutcome Outcome = Routed;
+  bool Done = false;
+};
+
+bool TLegRun::Run() {
+  // The last fresh leg and those after it run on the calculator itself: they leave its labels.
+  int32_t tail = 0;
+  for (int32_t i = Legs; i >= 1 && tail == 0; --i)
+    if (Fresh[static_cast<size_t>(i)]) tail = i;
+  const int32_t lanes = std::min(C.FThreads, tail - 1);
+  if (lanes <= 1) return Sequential(1) == 0;
+  return Parallel(tail, lanes);
+}
+
+int32_t TLegRun::Sequential(int32_t from) {
+  for (int32_t i = from; i <= Legs; ++i) {
+    Begin(i);
+    if (!Search(C, i)) return i;
+    Write(i);
+  }
+  return 0;
+}
+
+void TLegRun::Rerun(int32_t to, bool routed) {
+  // A fresh leg with a route owes nothing to the legs before it.
+  int32_t from = routed ? to : to - 1;
+  while (from > 1 && !Fresh[static_cast<size_t>(from)]) --from;
+  from = std::max(from, 1);
+  TProgressEvent1 events;
+  events.swap(C.OnRouteProgress);
+  const int64_t settled = C.FSettled;
+  try {
+    for (int32_t i = from; i <= to; ++i) Search(C, i);
+  } catch (...) {
+    C.OnRouteProgress.swap(events);
+    C.FSettled = settled;
+    throw;
+  }
+  C.OnRouteProgress.swap(events);
+  C.FSettled = settled;
+}
+
+bool TLegRun::Parallel(int32_t tail, int32_t lanes) {
+  // Everything the workers read is made current here, before any of them starts.
+  C.PrepareWorkerTargets();
+  std::vector<TKVcalc*> workers;
+  try {
+    for (int32_t k = 0; k < lanes; ++k) workers.push_back(&C.Worker(static_cast<size_t>(k)));
+  } catch (const std::bad_alloc&) {
+    // Fewer lanes.
+  }
+  if (workers.size() < 2) return Sequential(1) == 0;
+
+  const int32_t last = tail - 1;  // the legs searched on the workers
+  std::vector<TLegState> legs(static_cast<size_t>(last) + 1);
+  const bool events = static_cast<bool>(C.OnRouteProgress);
+  std::atomic<int32_t> next{1};
+  std::atomic<bool> cancel{false};
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<int32_t> current(workers.size(), 0);
+
+  // Lane w's next leg, its events recorded instead of raised; false when none is left.
+  auto runNext = [&](size_t w) {
+    if (cancel.load(std::memory_order_relaxed)) return false;
+    const int32_t i = next.fetch_add(1);
+    if (i > last) return false;
+    current[w] = i;
+    TKVcalc& k = *workers[w];
+    const int64_t before = k.FSettled;
+    TLegState::TOutcome outcome;
+    try {
+      outcome = Search(k, i) ? TLegState::Routed : TLegState::NoRoute;
+    } catch (...) {
+      outcome = TLegState::Threw;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m);
+      TLegState& r = legs[static_cast<size_t>(i)];
+      r.Settled = k.FSettled - before;
+      r.Outcome = outcome;
+      r.Done = true;
+    }
+    cv.notify_all();
+    return true;
+  };
+  for (size_t w = 0; w < workers.size(); ++w) {
+    TProgressEvent1 record;
+    if (events)
+      record = [&at = current[w], &legs](void*, uint8_t p) { legs[static_cast<size_t>(at)].Events.push_back(p); };
+    workers[w]->OnRouteProgress = std::move(record);
+  }
+  std::vector<std::thread> pool;
+  for (size_t w = 0; w + 1 < workers.size(); ++w) {
+    try {
+      pool.emplace_back([&runNext, w] {
+        while (runNext(w)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // the legs are shared out among the lanes that started
+    }
+  }
+  bool stopped = false;
+  auto stopWorkers = [&] {
+    if (stopped) return;
+    stopped = true;
+    cancel.store(true);
+    for (std::thread& t : pool) t.join();
+    for (TKVcalc* w : workers) w->OnRouteProgress = nullptr;
+  };
+
+  // Leg i written as the sequential path writes it: its start, its search's events and its
+  // records. Otherwise the workers stop, the calculator is brought to where the sequential path
+  // stands after leg i (no route) or before it (an exception, then met again on this thread),
+  // and out is the answer.
+  int32_t written = 0;
+  auto settle = [&](int32_t i, bool& out) -> bool {
+    const TLegState& r = legs[static_cast<size_t>(i)];
+    if (r.Outcome == TLegState::Threw) {
+      stopWorkers();
+      if (i > 1) Rerun(i - 1, true);
+      out = Sequential(i) == 0;
+      return false;
+    }
+    Begin(i);
+    for (uint8_t p : r.Events) C.OnRouteProgress(&C, p);
+    C.FSettled += r.Settled;
+    if (r.Outcome == TLegState::NoRoute) {
+      stopWorkers();
+      Rerun(i, false);
+      out = false;
+      return false;
+    }
+    Write(i);
+    written = i;
+    return true;
+  };
+  auto done = [&](int32_t i) {
+    std::lock_guard<std::mutex> lock(m);
+    return legs[static_cast<size_t>(i)].Done;
+  };
+
+  bool out = true;
+  const size_t here = workers.size() - 1;
+  try {
+    while (runNext(here))
+      while (written < last && done(written + 1))
+        if (!settle(written + 1, out)) return out;
+    while (written < last) {
+      {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return legs[static_cast<size_t>(written) + 1].Done; });
+      }
+      if (!settle(written + 1, out)) return out;
+    }
+  } catch (...) {
+    stopWorkers();
+    throw;
+  }
+  stopWorkers();
+  // The tail on the calculator: its first leg is fresh, so what came before matters only when
+  // that leg finds no route.
+  const int32_t failed = Sequential(tail);
+  if (failed == tail) Rerun(tail, false);
+  return failed == 0;
+}
+
+}  // namespace kvnet
