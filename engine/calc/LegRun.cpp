@@ -2,13 +2,9 @@
 #include "engine/calc/LegRun.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "engine/calc/Lanes.h"
 #include "engine/calc/TKVcalc.h"
 
 namespace kvnet {
@@ -18,7 +14,6 @@ struct TLegRun::TLegState {
   std::vector<uint8_t> Events;
   int64_t Settled = 0;
   TOutcome Outcome = Routed;
-  bool Done = false;
 };
 
 bool TLegRun::Run() {
@@ -72,60 +67,28 @@ bool TLegRun::Parallel(int32_t tail, int32_t lanes) {
 
   const int32_t last = tail - 1;  // the legs searched on the workers
   std::vector<TLegState> legs(static_cast<size_t>(last) + 1);
-  const bool events = static_cast<bool>(C.OnRouteProgress);
-  std::atomic<int32_t> next{1};
-  std::atomic<bool> cancel{false};
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<int32_t> current(workers.size(), 0);
-
-  // Lane w's next leg, its events recorded instead of raised; false when none is left.
-  auto runNext = [&](size_t w) {
-    if (cancel.load(std::memory_order_relaxed)) return false;
-    const int32_t i = next.fetch_add(1);
-    if (i > last) return false;
-    current[w] = i;
+  // Lane w's leg i, its events recorded instead of raised.
+  TLanes run(workers.size(), last, [&](size_t w, int32_t i) {
     TKVcalc& k = *workers[w];
+    TLegState& r = legs[static_cast<size_t>(i)];
     const int64_t before = k.FSettled;
-    TLegState::TOutcome outcome;
     try {
-      outcome = Search(k, i) ? TLegState::Routed : TLegState::NoRoute;
+      r.Outcome = Search(k, i) ? TLegState::Routed : TLegState::NoRoute;
     } catch (...) {
-      outcome = TLegState::Threw;
+      r.Outcome = TLegState::Threw;
     }
-    {
-      std::lock_guard<std::mutex> lock(m);
-      TLegState& r = legs[static_cast<size_t>(i)];
-      r.Settled = k.FSettled - before;
-      r.Outcome = outcome;
-      r.Done = true;
-    }
-    cv.notify_all();
-    return true;
-  };
+    r.Settled = k.FSettled - before;
+  });
+  const bool events = static_cast<bool>(C.OnRouteProgress);
   for (size_t w = 0; w < workers.size(); ++w) {
     TProgressEvent1 record;
     if (events)
-      record = [&at = current[w], &legs](void*, uint8_t p) { legs[static_cast<size_t>(at)].Events.push_back(p); };
+      record = [&at = run.At(w), &legs](void*, uint8_t p) { legs[static_cast<size_t>(at)].Events.push_back(p); };
     workers[w]->OnRouteProgress = std::move(record);
   }
-  std::vector<std::thread> pool;
-  for (size_t w = 0; w + 1 < workers.size(); ++w) {
-    try {
-      pool.emplace_back([&runNext, w] {
-        while (runNext(w)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // the legs are shared out among the lanes that started
-    }
-  }
-  bool stopped = false;
+  run.Start();
   auto stopWorkers = [&] {
-    if (stopped) return;
-    stopped = true;
-    cancel.store(true);
-    for (std::thread& t : pool) t.join();
+    run.Stop();
     for (TKVcalc* w : workers) w->OnRouteProgress = nullptr;
   };
 
@@ -155,22 +118,13 @@ bool TLegRun::Parallel(int32_t tail, int32_t lanes) {
     written = i;
     return true;
   };
-  auto done = [&](int32_t i) {
-    std::lock_guard<std::mutex> lock(m);
-    return legs[static_cast<size_t>(i)].Done;
-  };
-
   bool out = true;
-  const size_t here = workers.size() - 1;
   try {
-    while (runNext(here))
-      while (written < last && done(written + 1))
+    while (run.RunNextHere())
+      while (written < last && run.Done(written + 1))
         if (!settle(written + 1, out)) return out;
     while (written < last) {
-      {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return legs[static_cast<size_t>(written) + 1].Done; });
-      }
+      run.WaitDone(written + 1);
       if (!settle(written + 1, out)) return out;
     }
   } catch (...) {
