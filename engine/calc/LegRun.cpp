@@ -14,16 +14,18 @@ struct TLegRun::TLegState {
   std::vector<uint8_t> Events;
   int64_t Settled = 0;
   TOutcome Outcome = Routed;
+  size_t Lane = 0;  // the worker that searched it
 };
 
 bool TLegRun::Run() {
-  // The last fresh leg and those after it run on the calculator itself: they leave its labels.
-  int32_t tail = 0;
-  for (int32_t i = Legs; i >= 1 && tail == 0; --i)
-    if (Fresh[static_cast<size_t>(i)]) tail = i;
-  const int32_t lanes = std::min(C.FThreads, tail - 1);
+  // The legs up to the last fresh one go to the workers; the calculator takes that one's labels
+  // and runs those after it itself.
+  int32_t last = 0;
+  for (int32_t i = Legs; i >= 1 && last == 0; --i)
+    if (Fresh[static_cast<size_t>(i)]) last = i;
+  const int32_t lanes = std::min(C.FThreads, last);
   if (lanes <= 1) return Sequential(1) == 0;
-  return Parallel(tail, lanes);
+  return Parallel(last, lanes);
 }
 
 int32_t TLegRun::Sequential(int32_t from) {
@@ -54,7 +56,7 @@ void TLegRun::Rerun(int32_t to, bool routed) {
   C.FSettled = settled;
 }
 
-bool TLegRun::Parallel(int32_t tail, int32_t lanes) {
+bool TLegRun::Parallel(int32_t last, int32_t lanes) {
   // Everything the workers read is made current here, before any of them starts.
   C.PrepareWorkerTargets();
   std::vector<TKVcalc*> workers;
@@ -65,7 +67,6 @@ bool TLegRun::Parallel(int32_t tail, int32_t lanes) {
   }
   if (workers.size() < 2) return Sequential(1) == 0;
 
-  const int32_t last = tail - 1;  // the legs searched on the workers
   std::vector<TLegState> legs(static_cast<size_t>(last) + 1);
   // Lane w's leg i, its events recorded instead of raised.
   TLanes run(workers.size(), last, [&](size_t w, int32_t i) {
@@ -78,6 +79,7 @@ bool TLegRun::Parallel(int32_t tail, int32_t lanes) {
       r.Outcome = TLegState::Threw;
     }
     r.Settled = k.FSettled - before;
+    r.Lane = w;
   });
   const bool events = static_cast<bool>(C.OnRouteProgress);
   for (size_t w = 0; w < workers.size(); ++w) {
@@ -132,11 +134,10 @@ bool TLegRun::Parallel(int32_t tail, int32_t lanes) {
     throw;
   }
   stopWorkers();
-  // The tail on the calculator: its first leg is fresh, so what came before matters only when
-  // that leg finds no route.
-  const int32_t failed = Sequential(tail);
-  if (failed == tail) Rerun(tail, false);
-  return failed == 0;
+  // The lane that searched the last fresh leg took nothing after it, and that leg owes nothing
+  // to the legs before it.
+  C.TakeRouteState(*workers[legs[static_cast<size_t>(last)].Lane]);
+  return Sequential(last + 1) == 0;
 }
 
 }  // namespace kvnet

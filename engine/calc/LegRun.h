@@ -21,8 +21,7 @@ class TLegRun {
   using TWrite = std::function<void(int32_t i)>;
 
   // fresh[i] (1-based): leg i starts a new search whose labels and path, when it finds a route,
-  // owe nothing to an earlier search. Only such a leg's search may be moved off the
-  // calculator's own labels.
+  // owe nothing to an earlier search. The legs after the last fresh one run on the calculator.
   TLegRun(TKVcalc& calc, int32_t legs, std::vector<bool> fresh, TSearch search, TWrite begin, TWrite write)
       : C(calc), Legs(legs), Fresh(std::move(fresh)), Search(std::move(search)), Begin(std::move(begin)),
         Write(std::move(write)) {}
@@ -33,7 +32,7 @@ class TLegRun {
   struct TLegState;
   // Legs from..legs on the calculator; the first leg without a route, or 0.
   int32_t Sequential(int32_t from);
-  bool Parallel(int32_t tail, int32_t lanes);
+  bool Parallel(int32_t last, int32_t lanes);
   // The calculator's labels and path brought, without events or settled counts, to where the
   // legs up to `to` one after another leave them.
   void Rerun(int32_t to, bool routed);

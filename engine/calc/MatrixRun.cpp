@@ -156,7 +156,7 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
   stopWorkers();
   // The lane that searched the last row took nothing after it: its labels are the ones the
   // sequential path leaves.
-  C.CopySearchState(*workers[rows[static_cast<size_t>(N)].Lane]);
+  C.TakeSearchState(*workers[rows[static_cast<size_t>(N)].Lane]);
   return 0;
 }
 

@@ -220,8 +220,12 @@ class TKVcalc : public TBoundCalc {
   // Worker k (0-based), bound to this network without being attached to it, reading this
   // calculator's arc rows; created on first use and kept until the network changes.
   TKVcalc& Worker(size_t k);
-  // Takes what another calculator's search left (labels, marks, start).
-  void CopySearchState(const TKVcalc& o);
+  // Takes what a worker's one-to-many search left (labels, marks, start), the worker getting
+  // this calculator's in exchange.
+  void TakeSearchState(TKVcalc& o);
+  // Takes what a worker's route search left (labels, start, path, nearest node), likewise.
+  void TakeRouteState(TKVcalc& o);
+  void SwapLabels(TKVcalc& o);
   // Gives a worker the settings that shape a search.
   void CopySearchSettings(TKVcalc& w) const;
   void DropWorkers();

@@ -129,7 +129,9 @@ void ExpectSame(const Outcome& a, const Outcome& b, const std::string& what) {
   EXPECT_EQ(a.Path, b.Path);
   EXPECT_EQ(a.Best, b.Best);
   // Workers may have searched legs after one without a route.
-  if (a.Code == 0) EXPECT_EQ(a.Settled, b.Settled);
+  if (a.Code == 0) {
+    EXPECT_EQ(a.Settled, b.Settled);
+  }
 }
 
 class LegThreads : public ::testing::TestWithParam<Case> {};
