@@ -19,11 +19,12 @@ struct TLegRun::TLegState {
 
 bool TLegRun::Run() {
   // The legs up to the last fresh one go to the workers; the calculator takes that one's labels
-  // and runs those after it itself.
+  // and runs those after it itself. Only the workers the stop-order matrix left are used: a
+  // route list costs no more memory than it did when its legs ran one after another.
   int32_t last = 0;
   for (int32_t i = Legs; i >= 1 && last == 0; --i)
     if (Fresh[static_cast<size_t>(i)]) last = i;
-  const int32_t lanes = std::min(C.FThreads, last);
+  const int32_t lanes = std::min({C.FThreads, last, static_cast<int32_t>(C.FWorkers.size())});
   if (lanes <= 1) return Sequential(1) == 0;
   return Parallel(last, lanes);
 }

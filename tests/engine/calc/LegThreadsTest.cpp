@@ -137,17 +137,20 @@ void ExpectSame(const Outcome& a, const Outcome& b, const std::string& what) {
 class LegThreads : public ::testing::TestWithParam<Case> {};
 
 // Each calculator keeps its workers from one call to the next; the thread counts include more
-// threads than legs.
+// threads than legs and lists both optimised and in their own order.
 TEST_P(LegThreads, SameAsSequential) {
   const Case c = GetParam();
   int routed = 0, failed = 0;
   for (uint32_t net = 1; net <= 3; ++net) {
     const test::Graph g = WithIsland(200 + net);
+    // The legs use the workers a stop-order matrix left: one runs first, on both calculators.
     auto prepare = [&](test::BoundCalc& f, int32_t threads) {
       f.calc.SetThreads(threads);
       f.calc.SetFastest();
       f.calc.SetUTurnAllowed(c.UTurn);
       ASSERT_EQ(f.calc.ExtraVarCreate(), 0);
+      for (int32_t i = 1; i <= 8; ++i) f.calc.NodeListSet(i, f.N(i * 5));
+      f.calc.Tsp2(8, 1, 0);
     };
     test::BoundCalc one(g, c.TurnMode);
     prepare(one, 1);
