@@ -45,6 +45,18 @@ void TLanes::WaitDone(int32_t i) {
   Cv.wait(lock, [&] { return Finished[static_cast<size_t>(i)] != 0; });
 }
 
+bool TLanes::SettleInOrder(const std::function<bool(int32_t i)>& settle) {
+  int32_t settled = 0;
+  while (RunNextHere())
+    while (settled < Items && Done(settled + 1))
+      if (!settle(++settled)) return false;
+  while (settled < Items) {
+    WaitDone(settled + 1);
+    if (!settle(++settled)) return false;
+  }
+  return true;
+}
+
 void TLanes::Stop() {
   if (Stopped) return;
   Stopped = true;

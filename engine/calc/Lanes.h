@@ -24,10 +24,9 @@ class TLanes {
 
   // Starts the other lanes' threads; a thread that cannot start leaves its items to the rest.
   void Start();
-  // The calling thread's lane does the next item; false when none is left or the run stopped.
-  bool RunNextHere() { return RunNext(Current.size() - 1); }
-  bool Done(int32_t i);
-  void WaitDone(int32_t i);
+  // The calling thread's lane does its items, and items 1..n are settled in order as each is
+  // done; false as soon as settle(i) refuses item i.
+  bool SettleInOrder(const std::function<bool(int32_t i)>& settle);
   // No item is started any more; returns when the threads have ended.
   void Stop();
   bool Stopping() const { return Cancel.load(std::memory_order_relaxed); }
@@ -36,6 +35,10 @@ class TLanes {
 
  private:
   bool RunNext(size_t w);
+  // The calling thread's lane does the next item; false when none is left or the run stopped.
+  bool RunNextHere() { return RunNext(Current.size() - 1); }
+  bool Done(int32_t i);
+  void WaitDone(int32_t i);
 
   int32_t Items;
   TItem Item;

@@ -99,7 +99,6 @@ bool TLegRun::Parallel(int32_t last, int32_t lanes) {
   // records. Otherwise the workers stop, the calculator is brought to where the sequential path
   // stands after leg i (no route) or before it (an exception, then met again on this thread),
   // and out is the answer.
-  int32_t written = 0;
   auto settle = [&](int32_t i, bool& out) -> bool {
     const TLegState& r = legs[static_cast<size_t>(i)];
     if (r.Outcome == TLegState::Threw) {
@@ -118,18 +117,11 @@ bool TLegRun::Parallel(int32_t last, int32_t lanes) {
       return false;
     }
     Write(i);
-    written = i;
     return true;
   };
   bool out = true;
   try {
-    while (run.RunNextHere())
-      while (written < last && run.Done(written + 1))
-        if (!settle(written + 1, out)) return out;
-    while (written < last) {
-      run.WaitDone(written + 1);
-      if (!settle(written + 1, out)) return out;
-    }
+    if (!run.SettleInOrder([&](int32_t i) { return settle(i, out); })) return out;
   } catch (...) {
     stopWorkers();
     throw;

@@ -117,7 +117,6 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
   // Raises row i's events and checks its outcome. True: the row is settled. Otherwise the
   // calculator is brought to where the sequential path stood before row i, runs the rows from
   // i on itself, and its answer is left in out.
-  int32_t replayed = 0;
   auto settle = [&](int32_t i, int32_t& out) -> bool {
     const TRowState& r = rows[static_cast<size_t>(i)];
     int32_t raised = 0;
@@ -131,10 +130,7 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
         break;
       }
     }
-    if (!stop && r.Status == 0) {
-      replayed = i;
-      return true;
-    }
+    if (!stop && r.Status == 0) return true;
     stopWorkers();
     out = i > 1 ? RunMuted(c, x, i - 1, INT32_MAX, false) : 0;
     if (out == 0) out = Sequential(c, x, i, raised, stop);
@@ -142,13 +138,7 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
   };
   int32_t out = 0;
   try {
-    while (run.RunNextHere())
-      while (replayed < N && run.Done(replayed + 1))
-        if (!settle(replayed + 1, out)) return out;
-    while (replayed < N) {
-      run.WaitDone(replayed + 1);
-      if (!settle(replayed + 1, out)) return out;
-    }
+    if (!run.SettleInOrder([&](int32_t i) { return settle(i, out); })) return out;
   } catch (...) {
     stopWorkers();
     throw;
