@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "bench/support/PlainRead.h"
+#include "bench/support/Resident.h"
 #include "engine/calc/TKVcalc.h"
 #include "engine/netwriter/NetworkGraph.h"
 #include "engine/network/LargeArrays.h"
@@ -200,6 +201,9 @@ Series gAstar, gDijkstra, gBoost, gList2, gFloor10;
 // The 10-stop list and its matrix by thread count.
 constexpr int kThreads[] = {1, 2, 4, 8};
 Series gList10[4], gOrder10[4];
+// Resident memory before the first series with workers and after the last list series: the
+// calculator keeps one worker per thread of the widest series (8), each with its own labels.
+int64_t gRssBeforeWorkers = -1, gRssWithWorkers = -1;
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
@@ -424,7 +428,9 @@ void BM_RouteList2(benchmark::State& st) {
 }
 void BM_RouteList10(benchmark::State& st) {
   const auto k = static_cast<size_t>(st.range(0));
+  if (k == 1) gRssBeforeWorkers = benchsupport::ResidentBytes();
   for (auto _ : st) RunList(gList10[k], 10, 5, true, kThreads[k]);
+  if (k == 3) gRssWithWorkers = benchsupport::ResidentBytes();
   Report(st, gList10[k]);
   st.counters["threads"] = kThreads[k];
 }
@@ -582,6 +588,8 @@ int main(int argc, char** argv) {
     std::printf("\n%d thread%s\n", kThreads[k], kThreads[k] == 1 ? "" : "s");
     row("RouteList, 10 stops, optimised", gList10[k]);
     row("  stop order alone (matrix)", gOrder10[k]);
+    if (!gList10[k].ms.empty() && !gOrder10[k].ms.empty())
+      std::printf("%-32s %12.2f\n", "  legs and records (difference)", gList10[k].Median() - gOrder10[k].Median());
     for (size_t j = 0; j < k; ++j) {
       if (!gList10[j].ms.empty() && !gList10[k].ms.empty())
         same = same && gList10[j].cost == gList10[k].cost && gList10[j].settled == gList10[k].settled;
@@ -590,6 +598,10 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("\n10-stop results (times, costs, settled nodes) equal for every thread count: %s\n", same ? "yes" : "NO");
+  if (gRssBeforeWorkers >= 0 && gRssWithWorkers >= 0)
+    std::printf("worker calculators: resident memory %+.1f MB with %d workers, %.1f MB per worker\n",
+                static_cast<double>(gRssWithWorkers - gRssBeforeWorkers) / 1e6, kThreads[3],
+                static_cast<double>(gRssWithWorkers - gRssBeforeWorkers) / 1e6 / kThreads[3]);
   if (!gRoute1.ms.empty()) {
     std::printf("\nafter a load (%zu loads of the same network from its files):\n", gRoute1.ms.size());
     row("NWLoad, no calculator bound", gLoadBare);

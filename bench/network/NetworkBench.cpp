@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/PlainRead.h"
+#include "bench/support/Resident.h"
 #include "engine/netwriter/NetworkGraph.h"
 #include "engine/network/TKVnetBase.h"
 
@@ -89,15 +90,6 @@ int64_t FilesBytes(const std::string& dir) {
   int64_t total = 0;
   for (const char* f : kFiles) total += static_cast<int64_t>(fs::file_size(fs::path(dir) / f));
   return total;
-}
-
-int64_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  std::fclose(f);
-  return static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE);
 }
 
 void BM_PlainRead(benchmark::State& state) {
@@ -187,12 +179,12 @@ void ReportMemory() {
   const std::string dir = Data().plain;
   const double files = static_cast<double>(FilesBytes(dir));
   for (bool cached : {false, true}) {
-    const int64_t heap0 = HeapBytes(), rss0 = ResidentBytes();
+    const int64_t heap0 = HeapBytes(), rss0 = benchsupport::ResidentBytes();
     TKVnetBase net;
     net.SetCoord3Cache(cached);
     net.SetDirectory(dir);
     if (net.NWLoad() != 0) std::abort();
-    const double heap = static_cast<double>(HeapBytes() - heap0), rss = static_cast<double>(ResidentBytes() - rss0);
+    const double heap = static_cast<double>(HeapBytes() - heap0), rss = static_cast<double>(benchsupport::ResidentBytes() - rss0);
     std::printf("Loaded network, %s shape points: heap %.1f MB (%.2f x files), resident +%.1f MB (%.2f x), files %.1f MB\n",
                 cached ? "cached" : "on-demand", heap / 1e6, heap / files, rss / 1e6, rss / files, files / 1e6);
   }

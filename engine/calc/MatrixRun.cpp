@@ -2,16 +2,12 @@
 #include "engine/calc/MatrixRun.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <atomic>
 #include <climits>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "engine/calc/Lanes.h"
 #include "engine/calc/TKVcalc.h"
 
 namespace kvnet {
@@ -25,7 +21,6 @@ struct TMatrixRun::TRowState {
   std::vector<TEvent> Events;
   int32_t Status = 0;
   size_t Lane = 0;  // the worker that searched it
-  bool Done = false;
 };
 
 int32_t TMatrixRun::Fill(TspMatrix& c, TspMatrix* x) {
@@ -85,63 +80,34 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
 
   std::vector<TRowState> rows(static_cast<size_t>(N) + 1);
   for (TRowState& r : rows) r.Events.reserve(kMaxRowEvents);
-  const bool events = static_cast<bool>(C.OnTSPprogress);
-  std::atomic<int32_t> next{1};
-  std::atomic<bool> cancel{false};
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<int32_t> current(workers.size(), 0);
-
-  // Lane w's next row, its events recorded instead of raised; false when none is left.
-  auto runNext = [&](size_t w) {
-    if (cancel.load(std::memory_order_relaxed)) return false;
-    const int32_t i = next.fetch_add(1);
-    if (i > N) return false;
-    current[w] = i;
+  // Lane w's row i, its events recorded instead of raised.
+  TLanes run(workers.size(), N, [&](size_t w, int32_t i) {
     TRowState& r = rows[static_cast<size_t>(i)];
-    int32_t status;
     try {
-      status = Row(*workers[w], i, c.Row(i), x ? x->Row(i) : nullptr);
+      r.Status = Row(*workers[w], i, c.Row(i), x ? x->Row(i) : nullptr);
     } catch (const std::bad_alloc&) {
-      status = -41;
+      r.Status = -41;
     } catch (...) {
-      status = -40;
+      r.Status = -40;
     }
-    {
-      std::lock_guard<std::mutex> lock(m);
-      r.Status = status;
-      r.Lane = w;
-      r.Done = true;
-    }
-    cv.notify_all();
-    return true;
-  };
+    r.Lane = w;
+  });
+  const bool events = static_cast<bool>(C.OnTSPprogress);
   for (size_t w = 0; w < workers.size(); ++w) {
     TProgressEvent2 record;
     if (events)
-      record = [&k = *workers[w], &at = current[w], &rows, &cancel](void*, uint8_t p, bool& stop) {
+      record = [&k = *workers[w], &at = run.At(w), &rows, &run](void*, uint8_t p, bool& stop) {
         rows[static_cast<size_t>(at)].Events.push_back(TEvent{p, &stop == &k.FStop});
-        if (cancel.load(std::memory_order_relaxed)) stop = true;
+        if (run.Stopping()) stop = true;
       };
     workers[w]->OnTSPprogress = std::move(record);
   }
-  std::vector<std::thread> pool;
-  for (size_t w = 0; w + 1 < workers.size(); ++w) {
-    try {
-      pool.emplace_back([&runNext, w] {
-        while (runNext(w)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // the rows are shared out among the lanes that started
-    }
-  }
+  run.Start();
   bool stopped = false;
   auto stopWorkers = [&] {
     if (stopped) return;
     stopped = true;
-    cancel.store(true);
-    for (std::thread& t : pool) t.join();
+    run.Stop();
     for (size_t w = 0; w < workers.size(); ++w) {
       workers[w]->OnTSPprogress = nullptr;
       C.FSettled += workers[w]->FSettled - settledBefore[w];
@@ -151,7 +117,6 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
   // Raises row i's events and checks its outcome. True: the row is settled. Otherwise the
   // calculator is brought to where the sequential path stood before row i, runs the rows from
   // i on itself, and its answer is left in out.
-  int32_t replayed = 0;
   auto settle = [&](int32_t i, int32_t& out) -> bool {
     const TRowState& r = rows[static_cast<size_t>(i)];
     int32_t raised = 0;
@@ -165,33 +130,15 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
         break;
       }
     }
-    if (!stop && r.Status == 0) {
-      replayed = i;
-      return true;
-    }
+    if (!stop && r.Status == 0) return true;
     stopWorkers();
     out = i > 1 ? RunMuted(c, x, i - 1, INT32_MAX, false) : 0;
     if (out == 0) out = Sequential(c, x, i, raised, stop);
     return false;
   };
-  auto done = [&](int32_t i) {
-    std::lock_guard<std::mutex> lock(m);
-    return rows[static_cast<size_t>(i)].Done;
-  };
-
   int32_t out = 0;
-  const size_t here = workers.size() - 1;
   try {
-    while (runNext(here))
-      while (replayed < N && done(replayed + 1))
-        if (!settle(replayed + 1, out)) return out;
-    while (replayed < N) {
-      {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return rows[static_cast<size_t>(replayed) + 1].Done; });
-      }
-      if (!settle(replayed + 1, out)) return out;
-    }
+    if (!run.SettleInOrder([&](int32_t i) { return settle(i, out); })) return out;
   } catch (...) {
     stopWorkers();
     throw;
@@ -199,7 +146,7 @@ int32_t TMatrixRun::Parallel(TspMatrix& c, TspMatrix* x, int32_t lanes) {
   stopWorkers();
   // The lane that searched the last row took nothing after it: its labels are the ones the
   // sequential path leaves.
-  C.CopySearchState(*workers[rows[static_cast<size_t>(N)].Lane]);
+  C.TakeSearchState(*workers[rows[static_cast<size_t>(N)].Lane]);
   return 0;
 }
 

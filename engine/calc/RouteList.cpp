@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/calc/LegRun.h"
 #include "engine/calc/RouteOutput.h"
 #include "engine/calc/TKVcalc.h"
 #include "engine/gis/GisText.h"
@@ -355,12 +356,12 @@ struct TRouteListRun {
     }
   }
 
-  // Path links of the last search, in travel order, each with its share of the labels.
-  void PathPieces(int32_t count, float prevCost, float prevExtra, std::vector<Piece>& out) {
+  // Path links of k's last search, in travel order, each with its share of the labels.
+  static void PathPieces(const TKVcalc& k, int32_t count, float prevCost, float prevExtra, std::vector<Piece>& out) {
     for (int32_t i = count - 1; i >= 1; --i) {
-      const int32_t l = C.RouteGetLink(i);
-      const float lc = C.GetLinkCost(l);
-      const float le = C.FExtraVar ? C.GetLinkExtra(l) : 0.0f;
+      const int32_t l = k.RouteGetLink(i);
+      const float lc = k.GetLinkCost(l);
+      const float le = k.FExtraVar ? k.GetLinkExtra(l) : 0.0f;
       Piece p;
       p.Link = l;
       p.Cost = lc - prevCost;
@@ -371,15 +372,16 @@ struct TRouteListRun {
     }
   }
 
-  float LocationLeg(int32_t i, const TLocation& a, const TLocation& b, int32_t& carried, int32_t& fromto1,
+  // With approaches carried from leg to leg the legs are searched in order, on the calculator.
+  float LocationLeg(TKVcalc& k, int32_t i, const TLocation& a, const TLocation& b, int32_t& fromto1,
                     int32_t& fromto2, int32_t& count, float& extra) {
-    int32_t a1 = i == 1 ? C.FApproach1 : 0;
-    const int32_t a2 = i == LegCount ? C.FApproach2 : 0;
-    if (C.FApproachVia && i > 1) a1 = carried;
-    float cost = C.RouteDyn_Approach(a.Link, b.Link, a.Percent, b.Percent, a1, a2, fromto1, fromto2, count, extra);
+    int32_t a1 = i == 1 ? k.FApproach1 : 0;
+    const int32_t a2 = i == LegCount ? k.FApproach2 : 0;
+    if (k.FApproachVia && i > 1) a1 = Carried;
+    float cost = k.RouteDyn_Approach(a.Link, b.Link, a.Percent, b.Percent, a1, a2, fromto1, fromto2, count, extra);
     if (cost == -33.0f && (a1 != 0 || a2 != 0))
-      cost = C.RouteDyn_Approach(a.Link, b.Link, a.Percent, b.Percent, 0, 0, fromto1, fromto2, count, extra);
-    if (C.FApproachVia) carried = (fromto2 + 1) * 512;
+      cost = k.RouteDyn_Approach(a.Link, b.Link, a.Percent, b.Percent, 0, 0, fromto1, fromto2, count, extra);
+    if (k.FApproachVia) Carried = (fromto2 + 1) * 512;
     return cost;
   }
 
@@ -484,45 +486,88 @@ struct TRouteListRun {
     for (const Field& f : fields) Out->AddField(f.name, f.type, f.width, 0);
   }
 
-  // One search per leg, each followed by its records. False when a leg has no route; last is
-  // the stop the written legs end at.
+  // What one leg's search found, kept until its records are written.
+  struct LegFound {
+    float Cost = 0, Extra = 0;
+    std::vector<Piece> Pieces;
+  };
+  std::vector<LegFound> Found;
+  int32_t Carried = 0;
+
+  // The stops leg i runs between, in visiting order.
+  int32_t LegStart(int32_t i) { return NewPos()[static_cast<size_t>(i)]; }
+  int32_t LegEnd(int32_t i) { return i == ListNum ? NewPos()[1] : NewPos()[static_cast<size_t>(i) + 1]; }
+
+  // A leg between stops on different nodes or links starts a search of its own; the others
+  // may go by their link alone or keep the previous search's labels.
+  bool FreshLeg(int32_t i) {
+    const int32_t a = LegStart(i), b = LegEnd(i);
+    if (ListMode == 1) return C.FNodeList[static_cast<size_t>(a)] != C.FNodeList[static_cast<size_t>(b)];
+    return !C.FApproachVia && C.FLocationList[static_cast<size_t>(a)].Link != C.FLocationList[static_cast<size_t>(b)].Link;
+  }
+
+  // One search per leg, each followed by its records; the searches may run on the calculator's
+  // workers. False when a leg has no route; last is the stop the written legs end at.
   bool WriteLegs(bool closed, int32_t& last) {
     LegCount = closed ? ListNum : ListNum - 1;
-    const std::vector<int32_t>& order = NewPos();
-    last = order.size() > 1 ? order[1] : 0;
-    int32_t carried = 0;
-    for (int32_t i = 1; i <= LegCount; ++i) {
-      const int32_t cur = order[static_cast<size_t>(i)];
-      last = i == ListNum ? order[1] : order[static_cast<size_t>(i) + 1];
-      WriteViaRecord(cur);
-      if (!(ListMode == 1 ? NodeLeg(cur, last) : LocationLegRecords(i, cur, last, carried))) return false;
-    }
-    return true;
+    last = NewPos().size() > 1 ? NewPos()[1] : 0;
+    if (LegCount < 1) return true;
+    Found.assign(static_cast<size_t>(LegCount) + 1, LegFound{});
+    std::vector<bool> fresh(static_cast<size_t>(LegCount) + 1, false);
+    for (int32_t i = 1; i <= LegCount; ++i) fresh[static_cast<size_t>(i)] = FreshLeg(i);
+    TLegRun legs(
+        C, LegCount, std::move(fresh), [this](TKVcalc& k, int32_t i) { return SearchLeg(k, i); },
+        [this, &last](int32_t i) {
+          last = LegEnd(i);
+          WriteViaRecord(LegStart(i));
+        },
+        [this](int32_t i) { WriteLegRecords(i); });
+    return legs.Run();
   }
 
   // A leg without a route is searched once more on every road level before it counts as failed.
   template <class Search>
-  float WithoutHierarchyOnFailure(Search search) {
+  static float WithoutHierarchyOnFailure(TKVcalc& k, Search search) {
     float cost = search();
-    if (cost == -33.0f && C.FHierarchy) {
-      C.FHierarchy = false;
+    if (cost == -33.0f && k.FHierarchy) {
+      k.FHierarchy = false;
       cost = search();
-      C.FHierarchy = true;
+      k.FHierarchy = true;
     }
     return cost;
   }
 
-  bool NodeLeg(int32_t cur, int32_t next) {
-    const int32_t from = C.FNodeList[static_cast<size_t>(cur)], to = C.FNodeList[static_cast<size_t>(next)];
-    std::vector<Piece> pieces;
-    float cost = 0, extra = 0;
-    if (from != to) {
-      cost = WithoutHierarchyOnFailure([&] { return C.Route(from, to); });
-      if (cost == -33.0f) return false;
-      extra = C.FExtraVar ? C.GetNodeExtra(to) : 0.0f;
-      PathPieces(C.RouteFind(to), 0, 0, pieces);
+  // Leg i searched on k (the calculator or one of its workers) into its slot.
+  bool SearchLeg(TKVcalc& k, int32_t i) {
+    LegFound& f = Found[static_cast<size_t>(i)];
+    f = LegFound{};
+    return ListMode == 1 ? SearchNodeLeg(k, i, f) : SearchLocationLeg(k, i, f);
+  }
+
+  void WriteLegRecords(int32_t i) {
+    const LegFound& f = Found[static_cast<size_t>(i)];
+    if (ListMode == 1) {
+      if (ConcatMode <= 2 || !f.Pieces.empty()) WriteLeg(f.Pieces, nullptr, nullptr, f.Cost, f.Extra);
+      return;
     }
-    if (ConcatMode <= 2 || !pieces.empty()) WriteLeg(pieces, nullptr, nullptr, cost, extra);
+    const int32_t cur = LegStart(i), next = LegEnd(i);
+    if (ListMode != 3) {
+      WriteLeg(f.Pieces, nullptr, nullptr, f.Cost, f.Extra);
+      return;
+    }
+    const TLocation a = C.FLocationList[static_cast<size_t>(cur)], b = C.FLocationList[static_cast<size_t>(next)];
+    const Piece offS = OffRoadPiece(C.FPositionList[static_cast<size_t>(cur)], SnappedPoint(a), a.Link);
+    const Piece offE = OffRoadPiece(SnappedPoint(b), C.FPositionList[static_cast<size_t>(next)], b.Link);
+    WriteLeg(f.Pieces, &offS, &offE, f.Cost, f.Extra);
+  }
+
+  bool SearchNodeLeg(TKVcalc& k, int32_t i, LegFound& f) {
+    const int32_t from = C.FNodeList[static_cast<size_t>(LegStart(i))], to = C.FNodeList[static_cast<size_t>(LegEnd(i))];
+    if (from == to) return true;
+    f.Cost = WithoutHierarchyOnFailure(k, [&] { return k.Route(from, to); });
+    if (f.Cost == -33.0f) return false;
+    f.Extra = k.FExtraVar ? k.GetNodeExtra(to) : 0.0f;
+    PathPieces(k, k.RouteFind(to), 0, 0, f.Pieces);
     return true;
   }
 
@@ -547,29 +592,24 @@ struct TRouteListRun {
     return s;
   }
 
-  bool LocationLegRecords(int32_t i, int32_t cur, int32_t next, int32_t& carried) {
-    const TLocation a = C.FLocationList[static_cast<size_t>(cur)], b = C.FLocationList[static_cast<size_t>(next)];
-    const bool off = ListMode == 3;
-    Piece offS, offE;
-    if (off) offS = OffRoadPiece(C.FPositionList[static_cast<size_t>(cur)], SnappedPoint(a), a.Link);
+  bool SearchLocationLeg(TKVcalc& k, int32_t i, LegFound& f) {
+    const TLocation a = C.FLocationList[static_cast<size_t>(LegStart(i))], b = C.FLocationList[static_cast<size_t>(LegEnd(i))];
     int32_t f1 = 0, f2 = 0, count = 0;
     float extra = 0;
-    const float cost =
-        WithoutHierarchyOnFailure([&] { return LocationLeg(i, a, b, carried, f1, f2, count, extra); });
+    const float cost = WithoutHierarchyOnFailure(k, [&] { return LocationLeg(k, i, a, b, f1, f2, count, extra); });
     if (cost == -33.0f) return false;
-    if (off) offE = OffRoadPiece(SnappedPoint(b), C.FPositionList[static_cast<size_t>(next)], b.Link);
-    std::vector<Piece> pieces;
-    LegPieces(a, b, f1, f2, count, cost, extra, pieces);
+    LegPieces(k, a, b, f1, f2, count, cost, extra, f.Pieces);
     if (ExtraKind == 0)
-      for (Piece& p : pieces) p.Extra = 0;
-    WriteLeg(pieces, off ? &offS : nullptr, off ? &offE : nullptr, cost, ExtraKind == 0 ? 0.0f : extra);
+      for (Piece& p : f.Pieces) p.Extra = 0;
+    f.Cost = cost;
+    f.Extra = ExtraKind == 0 ? 0.0f : extra;
     return true;
   }
 
   // The network pieces of a location leg in travel order: the link between the two locations,
   // or the start link's part, the path links and the end link's part.
-  void LegPieces(const TLocation& a, const TLocation& b, int32_t f1, int32_t f2, int32_t count, float cost,
-                 float extra, std::vector<Piece>& pieces) {
+  static void LegPieces(const TKVcalc& k, const TLocation& a, const TLocation& b, int32_t f1, int32_t f2, int32_t count,
+                        float cost, float extra, std::vector<Piece>& pieces) {
     if (a.Link == b.Link && count == 0) {
       Piece p;
       p.Link = a.Percent >= b.Percent ? -a.Link : a.Link;
@@ -586,16 +626,16 @@ struct TRouteListRun {
     s.Link = f1 == 0 ? -a.Link : a.Link;
     s.G = a.Percent;
     s.F = f1 == 0 ? 0 : 1;
-    s.Cost = static_cast<float>(C.LinkCost(a.Link) * ss);
-    s.Extra = static_cast<float>(C.LinkExtra(a.Link) * ss);
+    s.Cost = static_cast<float>(k.LinkCost(a.Link) * ss);
+    s.Extra = static_cast<float>(k.LinkExtra(a.Link) * ss);
     pieces.push_back(s);
-    PathPieces(count, s.Cost, C.FExtraVar ? s.Extra : 0.0f, pieces);
+    PathPieces(k, count, s.Cost, k.FExtraVar ? s.Extra : 0.0f, pieces);
     Piece e;
     e.Link = f2 == 1 ? -b.Link : b.Link;
     e.G = f2 == 0 ? 0 : 1;
     e.F = b.Percent;
-    e.Cost = static_cast<float>(C.LinkCost(b.Link) * es);
-    e.Extra = static_cast<float>(C.LinkExtra(b.Link) * es);
+    e.Cost = static_cast<float>(k.LinkCost(b.Link) * es);
+    e.Extra = static_cast<float>(k.LinkExtra(b.Link) * es);
     pieces.push_back(e);
   }
 

@@ -16,7 +16,7 @@ constexpr double kEarthRadius = 6378.13;
 void TKVcalc::EnsureUnitVectors() {
   WaitPrepared();
   FUnitLatLong = FNet->FCoord == LatLong;
-  if (FUnitLatLong) ComputeUnitVectors(FThreads);
+  if (FUnitLatLong && FUnits == &FNodeUnit) ComputeUnitVectors(FThreads);
 }
 
 // Node coordinates change only with a load, which drops the vectors.
@@ -36,7 +36,7 @@ void TKVcalc::ComputeUnitVectors(int32_t threads) {
   });
 }
 
-void TKVcalc::PrepareSearch(bool heuristic, double tx, double ty) {
+void TKVcalc::PrepareCosts() {
   WaitPrepared();
   const TKVnetBase& net = *FNet;
   FK1 = static_cast<double>(FCostDist) / net.FOutputUnitKm;
@@ -44,6 +44,18 @@ void TKVcalc::PrepareSearch(bool heuristic, double tx, double ty) {
   FKX1 = static_cast<double>(FExtraDist) / net.FOutputUnitKm;
   FKX2 = FExtraTime;
   EnsureArcs();
+}
+
+void TKVcalc::PrepareWorkerTargets() {
+  EnsureCostWeights();
+  // Turn-mode searches read the network's own arrays and measure air distances directly.
+  if (FNet->FTurnmode) return;
+  PrepareCosts();
+  EnsureUnitVectors();
+}
+
+void TKVcalc::PrepareSearch(bool heuristic, double tx, double ty) {
+  PrepareCosts();
   if (!heuristic) {
     // The labels are about to go: settle the nearest node of the last heuristic search first.
     ResolveBestNode();
@@ -69,7 +81,7 @@ void TKVcalc::PrepareSearch(bool heuristic, double tx, double ty) {
 double TKVcalc::AirToTarget(int32_t node, double& rank) const {
   const TKVnetBase& net = *FNet;
   if (FUnitLatLong) {
-    const double* u = &FNodeUnit[3 * static_cast<size_t>(node)];
+    const double* u = FUnits->data() + 3 * static_cast<size_t>(node);
     const double a = u[0] - FTargetUnit[0], b = u[1] - FTargetUnit[1], c = u[2] - FTargetUnit[2];
     rank = a * a + b * b + c * c;
     return -1;  // computed on demand by the callers that need it
@@ -94,11 +106,12 @@ void TKVcalc::RelaxNode(int32_t c, bool h, TPQ& queue, bool ignoreClosures, bool
   TNodeLabel* lab = FNodeLab.data();
   // The far ends lie anywhere in memory: start all their loads before the first is needed.
   const bool air = heuristic && FAlpha != 0 && FUnitLatLong;
+  const double* units = FUnits->data();
   for (int32_t s = 0; s < val; ++s) {
     const int32_t o = arcs[s].Other;
     __builtin_prefetch(lab + o);
     __builtin_prefetch(start + o);
-    if (air) __builtin_prefetch(FNodeUnit.data() + 3 * static_cast<size_t>(o));
+    if (air) __builtin_prefetch(units + 3 * static_cast<size_t>(o));
   }
   for (int32_t s = 0; s < val; ++s) {
     const TArc& arc = arcs[s];

@@ -214,13 +214,18 @@ class TKVcalc : public TBoundCalc {
   friend struct TRouteListRun;
   friend struct TTspRun;
   friend class TMatrixRun;
+  friend class TLegRun;
 
   // ---- calculators that run the stop-order matrix's rows on other threads
   // Worker k (0-based), bound to this network without being attached to it, reading this
   // calculator's arc rows; created on first use and kept until the network changes.
   TKVcalc& Worker(size_t k);
-  // Takes what another calculator's search left (labels, marks, start).
-  void CopySearchState(const TKVcalc& o);
+  // Takes what a worker's one-to-many search left (labels, marks, start), the worker getting
+  // this calculator's in exchange.
+  void TakeSearchState(TKVcalc& o);
+  // Takes what a worker's route search left (labels, start, path, nearest node), likewise.
+  void TakeRouteState(TKVcalc& o);
+  void SwapLabels(TKVcalc& o);
   // Gives a worker the settings that shape a search.
   void CopySearchSettings(TKVcalc& w) const;
   void DropWorkers();
@@ -330,6 +335,11 @@ class TKVcalc : public TBoundCalc {
   void SettleProgress(int32_t node, double tx, double ty, double D, int32_t& last);
   // Per-search constants of the relaxation: cost factors, adjacency rows and the target.
   void PrepareSearch(bool heuristic, double tx, double ty);
+  // The cost factors and the arc rows made current.
+  void PrepareCosts();
+  // What workers read from this calculator made current before any of them starts a search
+  // towards a target; its labels and search state stay as they are.
+  void PrepareWorkerTargets();
   void EnsureUnitVectors();
   double AirToTarget(int32_t node, double& rank) const;
 
@@ -420,7 +430,9 @@ class TKVcalc : public TBoundCalc {
   }
   void ComputeUnitVectors(int32_t threads);
   // Unit vectors of the nodes on the sphere (LatLong only): air distances without trigonometry.
+  // Workers read their owner's (FUnits points at them), made ready before they start.
   TNetArray<double> FNodeUnit;
+  const TNetArray<double>* FUnits = &FNodeUnit;
   bool FUnitLatLong = false;
   double FTargetUnit[3] = {0, 0, 0};
   double FTargetX = 0, FTargetY = 0;

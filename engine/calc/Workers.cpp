@@ -1,6 +1,7 @@
 // The calculators that run searches for this one on other threads.
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "engine/calc/TKVcalc.h"
 
@@ -10,6 +11,7 @@ TKVcalc& TKVcalc::Worker(size_t k) {
   while (FWorkers.size() <= k) {
     auto w = std::make_unique<TKVcalc>();
     w->FArcRows = &FOwnArcs;
+    w->FUnits = &FNodeUnit;
     w->FThreads = 1;
     w->FNet = FNet;  // not attached: the owner drops its workers when the network changes
     w->AllocateSearchArrays();
@@ -47,28 +49,52 @@ void TKVcalc::CopySearchSettings(TKVcalc& w) const {
     w.ExtraVarDrop();
 }
 
-// Copied into this calculator's own arrays (same sizes, so nothing is allocated): they keep
-// the pages they were given, and the worker keeps its own.
-void TKVcalc::CopySearchState(const TKVcalc& o) {
-  FNodeLab = o.FNodeLab;
-  FTouched = o.FTouched;
-  FNodeLabelsClean = o.FNodeLabelsClean;
-  FLinkCostAlong = o.FLinkCostAlong;
-  FLinkCostAgainst = o.FLinkCostAgainst;
-  FLinkExtraAlong = o.FLinkExtraAlong;
-  FLinkExtraAgainst = o.FLinkExtraAgainst;
-  FLinkPredAlong = o.FLinkPredAlong;
-  FLinkPredAgainst = o.FLinkPredAgainst;
-  FLinkBestAlong = o.FLinkBestAlong;
-  FLinkBestAgainst = o.FLinkBestAgainst;
-  FTouchedLinks = o.FTouchedLinks;
-  FTurnLabelsClean = o.FTurnLabelsClean;
-  FMarkedNodes = o.FMarkedNodes;
-  FLocationMarks = o.FLocationMarks;
-  FStartLink = o.FStartLink;
-  FStartPercent = o.FStartPercent;
-  FStartNode = o.FStartNode;
+// Exchanged, not copied (same sizes, so nothing is allocated): the other calculator is a
+// worker, whose labels before its next search do not matter.
+void TKVcalc::SwapLabels(TKVcalc& o) {
+  FNodeLab.swap(o.FNodeLab);
+  FTouched.swap(o.FTouched);
+  std::swap(FNodeLabelsClean, o.FNodeLabelsClean);
+  FLinkCostAlong.swap(o.FLinkCostAlong);
+  FLinkCostAgainst.swap(o.FLinkCostAgainst);
+  FLinkExtraAlong.swap(o.FLinkExtraAlong);
+  FLinkExtraAgainst.swap(o.FLinkExtraAgainst);
+  FLinkPredAlong.swap(o.FLinkPredAlong);
+  FLinkPredAgainst.swap(o.FLinkPredAgainst);
+  FLinkBestAlong.swap(o.FLinkBestAlong);
+  FLinkBestAgainst.swap(o.FLinkBestAgainst);
+  FTouchedLinks.swap(o.FTouchedLinks);
+  std::swap(FTurnLabelsClean, o.FTurnLabelsClean);
+  std::swap(FStartLink, o.FStartLink);
+  std::swap(FStartPercent, o.FStartPercent);
+  std::swap(FStartNode, o.FStartNode);
+}
+
+void TKVcalc::TakeSearchState(TKVcalc& o) {
+  SwapLabels(o);
+  std::swap(FMarkedNodes, o.FMarkedNodes);
+  FLocationMarks.swap(o.FLocationMarks);
   FStop = o.FStop;
+}
+
+void TKVcalc::TakeRouteState(TKVcalc& o) {
+  SwapLabels(o);
+  FRouteLinks.swap(o.FRouteLinks);
+  FRouteNodes.swap(o.FRouteNodes);
+  std::swap(FRouteCount, o.FRouteCount);
+  std::swap(FRouteCapacity, o.FRouteCapacity);
+  FRouteReady = o.FRouteReady;
+  FBestAirDist = o.FBestAirDist;
+  FBestAirDist2 = o.FBestAirDist2;
+  FBestNode = o.FBestNode;
+  FBestRank = o.FBestRank;
+  FBestPending = o.FBestPending;
+  std::copy(std::begin(o.FSeeds), std::end(o.FSeeds), std::begin(FSeeds));
+  FTargetX = o.FTargetX;
+  FTargetY = o.FTargetY;
+  std::copy(std::begin(o.FTargetUnit), std::end(o.FTargetUnit), std::begin(FTargetUnit));
+  FUnitLatLong = o.FUnitLatLong;
+  FHierarchyLevel = o.FHierarchyLevel;
 }
 
 void TKVcalc::DropWorkers() {
