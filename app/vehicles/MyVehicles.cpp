@@ -4,23 +4,8 @@
 #include <optional>
 
 #include "app/core/RecordIO.h"
-#include "platform/text/Cp1252.h"
 
 namespace MyVehicles {
-namespace {
-
-// The file's lengths go to 65,535 bytes, but the writer stores at most 32,767 (RecordIO::Writer::
-// str): a longer text is cut there on reading, so that whatever loads can be saved again.
-constexpr size_t kMaxTextBytes = 32767;
-
-std::string ReadText(RecordIO::Reader& r) {
-  std::string bytes = r.rawBytes(r.u16());
-  if (bytes.size() > kMaxTextBytes) bytes.resize(kMaxTextBytes);
-  return platform::text::Cp1252ToUtf8(bytes);
-}
-
-}  // namespace
-
 void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v) {
   w.str(v.name);
   w.str(v.key);
@@ -30,9 +15,9 @@ void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v) {
 
 VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
   VehicleProfile v;
-  v.name = ReadText(r);
-  v.key = ReadText(r);
-  v.plate = ReadText(r);
+  v.name = r.str();
+  v.key = r.str();
+  v.plate = r.str();
   for (float& t : v.T) t = r.f32();
   return v;
 }
