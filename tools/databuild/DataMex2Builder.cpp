@@ -18,6 +18,7 @@
 #include "tools/databuild/LandMask.h"
 #include "tools/databuild/OsmReader.h"
 #include "tools/databuild/PointInputs.h"
+#include "tools/databuild/PostalPlaces.h"
 #include "tools/databuild/TownRank.h"
 #include "tools/databuild/Towns.h"
 #include "tools/databuild/TrunkNetwork.h"
@@ -558,7 +559,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       if (f.parts.empty()) continue;
       const std::string code = f.prop("gps_code");
       if (code.empty() ? land.onLand(f.parts[0][0]) : code.rfind("MM", 0) == 0)
-        airports.push_back({f.parts[0][0], f.prop("name")});
+        airports.push_back({f.parts[0][0], AirportName(f.prop("name"))});
     }
     for (const VectorFeature& f : Optional(ne / "ne_10m_ports.mx.geojson"))
       if (!f.parts.empty()) ports.push_back({f.parts[0][0], "Puerto " + f.prop("name")});
@@ -602,7 +603,12 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   {
     const fs::path zip = opt.sharedData / "postal" / "geonames-postal-MX.zip";
     if (fs::exists(zip)) {
-      const auto records = ReadGeoNamesPostalCodes(zip);
+      std::vector<PostalRow> rows = ReadGeoNamesPostalRows(zip);
+      const StateOutlines outlines(Optional(ne / "ne_10m_admin_1_states.mx.geojson"));
+      const PostalPlacement placed = PlacePostalRows(rows, outlines, towns);
+      log << "postal codes: " << placed.moved << " moved to their town (their position lay outside their state), "
+          << placed.leftOut << " left out (no town of that name in their state)\n";
+      const auto records = PostalCodesInStates(rows, outlines);
       report.postalCodes = records.size();
       w.file(RenderingZipCodes::kZipCodeFile, [&](const fs::path& p) { RenderingZipCodes::WriteZipCodeFile(p, records); });
     } else {
