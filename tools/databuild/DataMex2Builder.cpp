@@ -15,6 +15,7 @@
 #include "platform/text/Cp1252.h"
 #include "tools/databuild/Contours.h"
 #include "tools/databuild/CountryLand.h"
+#include "tools/databuild/KeptNetwork.h"
 #include "tools/databuild/LandMask.h"
 #include "tools/databuild/OsmReader.h"
 #include "tools/databuild/PointInputs.h"
@@ -303,6 +304,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   // Roads.
   RoadGraph graph;
   std::vector<NamedPoint> tollBooths;
+  std::vector<NetworkPlace> townNodes;  // the towns the network must keep
   if (!opt.osmFile.empty() || !opt.roadsFile.empty()) {
     JunctionBuilder jb;
     const RoadReadStats st =
@@ -326,21 +328,13 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
           << " street nodes cut off by one-ways left out\n";
     }
     graph = std::move(trunk.graph);
+    for (const TrunkTown& t : trunk.towns) townNodes.push_back({t.node, towns[t.town].name});
   }
-  graph.dropIsolatedNodes();
   {
-    // Every place must reach every other: what one-ways or a lone link cut off is left out.
-    std::vector<uint32_t> sizes;
-    graph.strongComponents(&sizes);
-    const size_t all = graph.nodes.size();
-    report.stronglyConnectedShare = all ? static_cast<double>(sizes[0]) / static_cast<double>(all) : 1.0;
-    log << "network: the largest strongly connected part holds " << std::fixed << std::setprecision(1)
-        << report.stronglyConnectedShare * 100 << " % of the nodes" << std::defaultfloat;
-    if (sizes.size() > 1) {
-      graph.keepLargestStrongComponent();
-      log << "; the other " << all - graph.nodes.size() << " left out";
-    }
-    log << "\n";
+    // Every place must reach every other: what one-ways or a lone link cut off is left out, but
+    // never a town of the synthetic network.
+    const KeptNetwork kept = KeepConnectedNetwork(graph, townNodes, log);
+    report.stronglyConnectedShare = kept.share;
   }
   report.nodes = graph.nodes.size();
   report.links = graph.links.size();

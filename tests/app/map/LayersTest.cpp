@@ -362,6 +362,11 @@ TEST(Printing, PrintAndExport) {
   EXPECT_EQ(asked, "El mapa se imprimirá en PDF");
   EXPECT_EQ(locks, 0);
   hooks.confirm = [](const std::string&) { return true; };
+  std::vector<bool> told;  // the outcome, once the window is back
+  hooks.done = [&](bool printed) {
+    EXPECT_EQ(unlocks, 1);
+    told.push_back(printed);
+  };
   std::string caption = MapPrint::CaptionLine("Tramanta", "tramanta.mx", "1.0");
   EXPECT_EQ(caption, "Tramanta    tramanta.mx    Ver 1.0");
   EXPECT_TRUE(MapPrint::PrintMap(*s, printer, caption, hooks));
@@ -372,6 +377,7 @@ TEST(Printing, PrintAndExport) {
   EXPECT_EQ(s->Map2->PixelWidth(), 400);
   EXPECT_DOUBLE_EQ(s->map.Width, 6000);
   EXPECT_GT(tramanta::test::ReadFileBytes(dir / "map.pdf").size(), 1000u);
+  EXPECT_EQ(told, std::vector<bool>{true});
 
   PictureBox visible(400, 300);
   visible.Clear(SeaColour);
