@@ -152,6 +152,34 @@ TEST(ExcelImport, TheRowLimitEndsTheImportAndIsTold) {
   EXPECT_EQ(im.t.boxes->messages[1].text.toStdString(), NothingFoundMessage(Source::ZipCodes));
 }
 
+// A document never takes more places than a saved file can be opened with: the import stops at
+// the limit and says how many it added.
+TEST(ExcelImport, TheDocumentLimitEndsTheImportAndIsTold) {
+  const struct Case {
+    int32_t room;
+    int32_t added;
+    bool full;
+  } cases[] = {{3, 3, false}, {2, 2, true}, {0, 0, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.room);
+    Import im;
+    im.t->places.locations.SavedLocations.resize(static_cast<size_t>(SavedRouteFile::kMaxPlaces - k.room + 1));
+    const ImportResult r =
+        im.run(Source::Coordinates, {{T("A"), N(-99), N(19)}, {T("B"), N(-100), N(20)}, {T("C"), N(-101), N(21)}});
+    EXPECT_EQ(r.found, k.added);
+    EXPECT_EQ(r.documentFull, k.full);
+    EXPECT_EQ(im.count(), SavedRouteFile::kMaxPlaces - k.room + k.added);
+    if (!k.full) {
+      EXPECT_TRUE(im.t.boxes->messages.empty());
+      continue;
+    }
+    ASSERT_EQ(im.t.boxes->messages.size(), 1u);
+    EXPECT_EQ(im.t.boxes->messages[0].text.toStdString(),
+              "L\u00edmite excedido. Un documento guarda hasta 500,000 puntos; se agregaron " +
+                  std::to_string(k.added) + ".");
+  }
+}
+
 // An import that finds no point names the columns it reads; the places' own export is laid out
 // otherwise (number, colour, name, longitude, latitude, description), so importing it finds none.
 TEST(ExcelImport, FindingNoPointNamesTheColumnsRead) {
