@@ -1,5 +1,6 @@
 #include "app/places/ExcelImport.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,11 +23,15 @@ using TextHelpers::Trim;
 // An empty cell or an empty text.
 bool Blank(const CellValue& v) { return v.empty() || (v.kind == CellValue::Kind::Text && v.text.empty()); }
 
+// Fifteen significant digits as Excel hands a number over as text: '.' whatever the locale, an
+// upper-case exponent.
 std::string GeneralNumber(double v) {
   if (v == 0) return "0";
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
 }
 
 std::string DateText(double serial) {

@@ -10,6 +10,7 @@
 #include "app/places/ZipCodeTable.h"
 #include "platform/text/Cp1252.h"
 #include "tests/app/core/CoreTestSupport.h"
+#include "tests/support/TestEnv.h"
 #include "tests/app/places/PlacesSheets.h"
 #include "tests/app/places/RouteFileFixtures.h"
 
@@ -288,8 +289,13 @@ TEST(ExcelImport, CellsReadAsExcelHandsThemOver) {
       {CellValue::Error("#N/A"), "#N/A", false},
       {E, "", false},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CellText(c.value), c.text);
-    EXPECT_EQ(IsNumeric(c.value), c.numeric) << c.text;
+  // The same under a comma-decimal locale, as Qt sets it from the environment.
+  for (const char* locale : tramanta::test::kNumericLocales) {
+    tramanta::test::NumericLocale numbers(locale);
+    if (!numbers.active()) continue;  // not installed here
+    for (const Case& c : cases) {
+      EXPECT_EQ(CellText(c.value), c.text) << locale;
+      EXPECT_EQ(IsNumeric(c.value), c.numeric) << c.text << " " << locale;
+    }
   }
 }
