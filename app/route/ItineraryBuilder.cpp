@@ -70,8 +70,10 @@ class Builder {
 
   // Handles one row; false ends the build.
   bool Row(const RouteListRow& row) {
-    startKm_ = row.TotalDist - row.Dist;
-    startMinutes_ = row.TotalTime - row.Time;
+    // The engine rounds a row's own figure and its running total separately: a start can fall a
+    // little behind the row before it, and the itinerary would go back in time or distance.
+    startKm_ = std::max(row.TotalDist - row.Dist, startKm_);
+    startMinutes_ = std::max(row.TotalTime - row.Time, startMinutes_);
     kind_ = 0;
     nomClass_.clear();
     if (row.Turn == RouteListRows::kTurnFirst) {
