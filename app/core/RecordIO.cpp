@@ -55,6 +55,18 @@ float Reader::coordinate() {
   return v;
 }
 
+double Reader::finiteF64() {
+  const double v = f64();
+  if (!std::isfinite(v)) throw RecordError("record file holds a value that is not a number");
+  return v;
+}
+
+float Reader::finiteF32() {
+  const float v = f32();
+  if (!std::isfinite(v)) throw RecordError("record file holds a value that is not a number");
+  return v;
+}
+
 std::string Reader::str() {
   uint16_t n = u16();
   const char* p = take(n);
@@ -103,6 +115,18 @@ void Writer::u16(uint16_t v) { store(buf_, v); }
 void Writer::i32(int32_t v) { store(buf_, v); }
 void Writer::f32(float v) { store(buf_, v); }
 void Writer::f64(double v) { store(buf_, v); }
+void Writer::coordinate(float v) {
+  if (!std::isfinite(v)) throw RecordError("a position that is not a number cannot be stored");
+  f32(v);
+}
+void Writer::finiteF64(double v) {
+  if (!std::isfinite(v)) throw RecordError("a value that is not a number cannot be stored");
+  f64(v);
+}
+void Writer::finiteF32(float v) {
+  if (!std::isfinite(v)) throw RecordError("a value that is not a number cannot be stored");
+  f32(v);
+}
 void Writer::boolean(bool v) { i16(v ? -1 : 0); }
 
 std::string StorableText(std::string_view utf8) {

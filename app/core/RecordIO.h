@@ -51,6 +51,8 @@ class Reader {
   double f64();
   bool boolean();           // 16-bit, non-zero is true
   float coordinate();       // a single that must be finite (a longitude or latitude)
+  double finiteF64();       // a double that must be finite (a stay, a load)
+  float finiteF32();        // a single that must be finite (a vehicle value)
   // 16-bit length + Windows-1252 bytes, returned as UTF-8; bytes past kMaxTextBytes are read
   // past and dropped.
   std::string str();
@@ -80,6 +82,9 @@ class Writer {
   void i32(int32_t v);
   void f32(float v);
   void f64(double v);
+  void coordinate(float v);    // throws RecordError when not finite, as the reader would
+  void finiteF64(double v);    // the same for a double
+  void finiteF32(float v);     // and for a single that is not a position
   void boolean(bool v);        // 16-bit: -1 true, 0 false
   void str(std::string_view utf8);   // throws RecordError past kMaxTextBytes
   void fixedStr(std::string_view utf8, size_t n);  // padded with spaces, cut at n bytes

@@ -2,8 +2,8 @@
 
 #include <QUrl>
 #include <array>
-#include <cstdio>
-#include <cstring>
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 namespace MapCommands {
@@ -18,11 +18,12 @@ constexpr std::array<double, 16> kSatelliteZoomThresholds{500,    900,    1300, 
                                                           20500,  36250,  64250,  166500,  357000,  633000,
                                                           1355000, 2650000, 5300000, 10600000};
 
-// Plain decimal text, '.' as separator and never an exponent, trailing zeros dropped.
+// Plain decimal text, '.' as separator whatever the locale and never an exponent, trailing
+// zeros dropped.
 QString PlainNumber(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  QString s = QString::fromLatin1(buf);
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  QString s = QString::fromLatin1(buf, r.ec == std::errc() ? r.ptr - buf : 0);
   if (s.contains(QLatin1Char('.'))) {
     while (s.endsWith(QLatin1Char('0'))) s.chop(1);
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);
@@ -34,8 +35,9 @@ QString PlainNumber(double v, int decimals) {
 // A single-precision value with at most 7 significant digits.
 QString SingleText(float v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  if (std::strchr(buf, 'e') == nullptr) return QString::fromLatin1(buf);
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 7);
+  const std::string_view text(buf, r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf) : 0);
+  if (text.find('e') == std::string_view::npos) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   return PlainNumber(v, 7);
 }
 

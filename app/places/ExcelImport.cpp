@@ -1,5 +1,6 @@
 #include "app/places/ExcelImport.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,11 +23,15 @@ using TextHelpers::Trim;
 // An empty cell or an empty text.
 bool Blank(const CellValue& v) { return v.empty() || (v.kind == CellValue::Kind::Text && v.text.empty()); }
 
+// Fifteen significant digits as Excel hands a number over as text: '.' whatever the locale, an
+// upper-case exponent.
 std::string GeneralNumber(double v) {
   if (v == 0) return "0";
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
 }
 
 std::string DateText(double serial) {
@@ -121,9 +126,12 @@ struct Rows {
       std::string notFoundLine;
       const std::optional<NewPlace> p = source == Source::ZipCodes ? ZipCodeRow(row, notFoundLine) : CoordinateRow(row);
       if (p) {
+        if (!MyLocations::AddLocation(c.places.locations, c.map().grid, c.app().core.counters, p->lon, p->lat,
+                                      p->name, p->description, colour, 0)) {
+          result.documentFull = true;
+          return;
+        }
         ++result.found;
-        MyLocations::AddLocation(c.places.locations, c.map().grid, c.app().core.counters, p->lon, p->lat, p->name,
-                                 p->description, colour, 0);
         c.Step("Preview", [&] { Preview(*p); });
         view.ShowFound(result.found);
       } else {
@@ -191,7 +199,12 @@ ImportResult ImportPoints(MyLocations::DocumentContext& c, Source source, const 
     Rows rows{c, sheet, colour, view, result, preview};
     result.failed = !c.Step("ReadRows", [&] { rows.Read(source); });
   }
-  if (result.limitReached) {
+  if (result.documentFull) {
+    c.Step("PlaceLimitMessage", [&] {
+      c.app().boxes->Message(QString::fromStdString(MyLocations::PlaceLimitMessage(result.found)),
+                             QStringLiteral("Message"));
+    });
+  } else if (result.limitReached) {
     c.Step("LimitMessage", [&] {
       c.app().boxes->Message(source == Source::ZipCodes
                                  ? QStringLiteral("L\u00edmite excedido. 25,000 puntos importados.")
@@ -207,7 +220,7 @@ ImportResult ImportPoints(MyLocations::DocumentContext& c, Source source, const 
   c.Step("FillLocationsGrid", [&] { MyLocations::FillLocationsGrid(c.places.locations); });
   showCountry();
   c.Step("UnlockMainWindow", [&] { c.host.UnlockMainWindow(); });
-  if (!result.failed && result.found == 0)
+  if (!result.failed && result.found == 0 && !result.documentFull)
     c.Step("NothingFoundMessage", [&] { c.app().boxes->Message(QString::fromStdString(NothingFoundMessage(source))); });
   if (c.app().core.prefs[CoreSettings::SwitchTabs] == 1 && result.found > 0)
     c.Step("SelectTab", [&] { c.host.SelectTab(2); });

@@ -47,6 +47,7 @@ struct ImportResult {
   int32_t found = 0;
   int32_t notFound = 0;
   bool limitReached = false;  // the row limit was read without meeting an empty row
+  bool documentFull = false;  // stopped at the most places a document holds
   bool failed = false;        // the workbook could not be read
 };
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/core/CoreState.h"
+#include "app/core/NumberFormat.h"
 #include "app/core/RecordIO.h"
 #include "app/map/LabelBitmaps.h"
 #include "app/map/MapTiles.h"
@@ -93,13 +94,25 @@ int32_t PlaceColour(const std::string& color) {
   return static_cast<int32_t>(bits & 0xFFFFFF);
 }
 
-void AddLocation(PlacesList& places, const MapView::TileGrid& tiles, UsageCounters& counters, float lon, float lat,
+size_t RoomForPlaces(const PlacesList& places) {
+  const auto count = static_cast<size_t>(std::max(places.Count(), 0));
+  return count >= static_cast<size_t>(kMaxPlaces) ? 0 : static_cast<size_t>(kMaxPlaces) - count;
+}
+
+std::string PlaceLimitMessage(size_t added) {
+  return "L\u00edmite excedido. Un documento guarda hasta 500,000 puntos; se agregaron " +
+         NumberFormat::Whole(static_cast<double>(added)) + ".";
+}
+
+bool AddLocation(PlacesList& places, const MapView::TileGrid& tiles, UsageCounters& counters, float lon, float lat,
                  const std::string& name, const std::string& description, const std::string& color, int16_t refresh) {
+  if (RoomForPlaces(places) == 0) return false;
   places.SavedLocations.emplace_back();
   SetPlace(places, tiles, places.Count(), lon, lat, name, description, color, 1);
   if (refresh == 1) FillLocationsGrid(places);
   ++counters.Locations;
   places.PlacesDirty = 1;
+  return true;
 }
 
 void UpdateLocation(PlacesList& places, const MapView::TileGrid& tiles, float lon, float lat, const std::string& name,

@@ -91,8 +91,17 @@ int32_t PlaceColour(const std::string& color);
 
 inline constexpr const char* kDefaultColor = "65280";  // pure green
 
-// Appends a place (refresh 1 refills the grid), counts it and marks the places changed.
-void AddLocation(PlacesList& places, const MapView::TileGrid& tiles, UsageCounters& counters, float lon, float lat,
+// The most places a document holds: a saved file with more is never opened again, so no path
+// adds past it.
+inline constexpr int32_t kMaxPlaces = 500'000;
+// The places that can still be added to the document.
+size_t RoomForPlaces(const PlacesList& places);
+// What an import or merge stopped at the limit tells, with the places it added.
+std::string PlaceLimitMessage(size_t added);
+
+// Appends a place (refresh 1 refills the grid), counts it and marks the places changed. False,
+// with nothing changed, when the document already holds kMaxPlaces places.
+bool AddLocation(PlacesList& places, const MapView::TileGrid& tiles, UsageCounters& counters, float lon, float lat,
                  const std::string& name, const std::string& description, const std::string& color, int16_t refresh);
 // Rewrites place index; an index outside 1 to Count leaves everything unchanged.
 void UpdateLocation(PlacesList& places, const MapView::TileGrid& tiles, float lon, float lat, const std::string& name,

@@ -306,12 +306,20 @@ void MergeRouteFile(DocumentContext& c) {
     } else if (!added) {
       Tell(c, kUnreadableFileMessage);
     } else {
+      size_t taken = 0;
+      bool full = false;
       c.Step("AppendPlaces", [&] {
         SavedLocationList& list = c.places.locations.SavedLocations;
         const size_t from = list.size();
-        list.insert(list.end(), std::make_move_iterator(added->begin() + 1), std::make_move_iterator(added->end()));
+        // Never more than a saved document can be opened with.
+        const size_t offered = added->size() - 1;
+        taken = std::min(offered, RoomForPlaces(c.places.locations));
+        full = taken < offered;
+        list.insert(list.end(), std::make_move_iterator(added->begin() + 1),
+                    std::make_move_iterator(added->begin() + 1 + static_cast<std::ptrdiff_t>(taken)));
         TakePlaces(c, list, from);
       });
+      if (full) Tell(c, QString::fromStdString(PlaceLimitMessage(taken)));
       c.places.locations.PlacesDirty = 1;
       c.places.CurrentFileName.clear();
       SetCaption(c, QString());

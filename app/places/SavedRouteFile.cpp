@@ -1,8 +1,5 @@
 #include "app/places/SavedRouteFile.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/route/RouteRecordFile.h"
 
 namespace SavedRouteFile {
@@ -37,34 +34,11 @@ std::vector<T> ReadCompanion(Reader& r, int32_t max, size_t minBytes, ReadOne re
   return v;
 }
 
-bool Finite(float lon, float lat) { return std::isfinite(lon) && std::isfinite(lat); }
-bool Finite(const LonLatPoint& p) { return Finite(p.Lon, p.Lat); }
-
-// Every position the route part of a file holds: ends, stops, closures, line, itinerary, alert
-// rows and sections.
-bool RoutePositionsFinite(const RouteDocument& d) {
-  const RouteResult& r = d.result;
-  if (!Finite(r.OriginPoint) || !Finite(r.DestinationPoint)) return false;
-  for (const auto* points : {&r.StopPoints, &r.ClosurePoints})
-    if (!std::all_of(points->begin(), points->end(), [](const LonLatPoint& p) { return Finite(p); })) return false;
-  for (const RoutePiece& piece : r.RoutePieces) {
-    for (const auto* values : {&piece.Lons, &piece.Lats})
-      if (!std::all_of(values->begin(), values->end(), [](float v) { return std::isfinite(v); })) return false;
-  }
-  for (const DirectionItem& item : r.Itinerary)
-    if (!Finite(item.Lon, item.Lat)) return false;
-  for (const RouteAlert& a : d.alerts)
-    if (!Finite(a.Lon, a.Lat)) return false;
-  for (const NomSection& s : d.sections)
-    if (!Finite(s.StartLon, s.StartLat) || !Finite(s.EndLon, s.EndLat)) return false;
-  return true;
-}
-
 }  // namespace
 
 void WritePlace(Writer& w, const SavedLocation& p) {
-  w.f32(p.Lon);
-  w.f32(p.Lat);
+  w.coordinate(p.Lon);
+  w.coordinate(p.Lat);
   w.i32(p.Tile);
   w.str(p.Name);
   w.str(p.Key);
@@ -90,10 +64,13 @@ std::string FormatDocument(const SavedLocationList& places, const HeldRoute* rou
   Writer w;
   w.f64(kVersion);
   const int32_t n = UpperBound(places);
+  if (n > kMaxPlaces) throw RecordError("route file: more places than a document holds");
   w.i32(n);
   for (int32_t i = 1; i <= n; ++i) WritePlace(w, places[static_cast<size_t>(i)]);
   w.i32(route ? 1 : 0);
   if (route) {
+    if (UpperBound(route->alerts) > kMaxAlerts || UpperBound(route->sections) > kMaxSections)
+      throw RecordError("route file: more entries than a route holds");
     RouteRecordFile::WriteRouteResult(w, route->result);
     RouteRecordFile::WriteRouteAlerts(w, route->alerts);
     RouteRecordFile::WriteNomSections(w, route->sections);
@@ -114,7 +91,6 @@ RouteDocument ReadDocument(Reader& r) {
                                        RouteRecordFile::ReadRouteAlert);
   d.sections = ReadCompanion<NomSection>(r, kMaxSections, RouteRecordFile::kEmptyNomSectionBytes,
                                          RouteRecordFile::ReadNomSection);
-  if (!RoutePositionsFinite(d)) throw RecordError("route file: a position that is not a number");
   return d;
 }
 

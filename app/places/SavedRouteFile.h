@@ -15,7 +15,7 @@
 namespace SavedRouteFile {
 
 inline constexpr double kVersion = 4.0;
-inline constexpr int32_t kMaxPlaces = 500'000;
+inline constexpr int32_t kMaxPlaces = MyLocations::kMaxPlaces;
 inline constexpr int32_t kMaxAlerts = 100'000;
 inline constexpr int32_t kMaxSections = 100'000;
 
@@ -44,7 +44,9 @@ void WritePlace(RecordIO::Writer& w, const MyLocations::SavedLocation& p);
 MyLocations::SavedLocation ReadPlace(RecordIO::Reader& r);
 
 // The file image: version, places 1 to Count, then route flag 1 and the route when one is given,
-// else flag 0.
+// else flag 0. Throws RecordIO::RecordError, writing nothing, for what ReadDocument would refuse:
+// more than kMaxPlaces places, kMaxAlerts alerts or kMaxSections sections, a position, stay or
+// load that is not a finite number, a text longer than a record stores.
 std::string FormatDocument(const MyLocations::SavedLocationList& places, const HeldRoute* route);
 
 // The rest of a 4.0 file after its version. Throws RecordIO::RecordError for a file that cannot

@@ -1,5 +1,6 @@
 #include "app/route/AlertRows.h"
 
+#include "app/core/RecordIO.h"
 #include "app/core/TextHelpers.h"
 #include "app/route/NomChecks.h"
 #include "app/route/ResultTexts.h"
@@ -56,7 +57,7 @@ void AddAlertRow(std::vector<RouteAlert>& alerts, const Inputs& in, const RoadRo
   else if (row.kindCode == 7) a.Name = "Rampa";
   else if (row.kindCode == 8) a.Name = "Caseta";
   if (a.Name.empty() && a.RoadCategory != kCategoryStreets) a.Name = NameInState(row.kindCode, in.places.State(a.Lon, a.Lat));
-  if (a.RoadCategory == kCategoryStreets) a.Name = "Calle en " + row.roadName;
+  if (a.RoadCategory == kCategoryStreets) a.Name = RecordIO::StorableText("Calle en " + row.roadName);
   a.GroupKey = ResultTexts::UpperCase(a.Name) + " - " + a.NomClass;
   if (a.RouteNumber == "-") a.RouteNumber = "SN";
 }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "app/core/ItemReader.h"
+#include "app/core/RecordIO.h"
 #include "app/core/TextHelpers.h"
 #include "app/route/AlertRows.h"
 #include "app/route/ResultTexts.h"
@@ -69,8 +70,10 @@ class Builder {
 
   // Handles one row; false ends the build.
   bool Row(const RouteListRow& row) {
-    startKm_ = row.TotalDist - row.Dist;
-    startMinutes_ = row.TotalTime - row.Time;
+    // The engine rounds a row's own figure and its running total separately: a start can fall a
+    // little behind the row before it, and the itinerary would go back in time or distance.
+    startKm_ = std::max(row.TotalDist - row.Dist, startKm_);
+    startMinutes_ = std::max(row.TotalTime - row.Time, startMinutes_);
     kind_ = 0;
     nomClass_.clear();
     if (row.Turn == RouteListRows::kTurnFirst) {
@@ -99,9 +102,10 @@ class Builder {
     d.Minutes = ResultTexts::RoundTo(startMinutes_, 2);
     d.MinutesText = TextHelpers::FormatDuration(startMinutes_);
     d.ItemType = type;
-    d.Instruction = std::move(instruction);
-    d.Info = std::move(info);
-    d.NameKey = std::move(key);
+    // Built from place and road names, each of which may already be as long as a saved text.
+    d.Instruction = RecordIO::StorableText(instruction);
+    d.Info = RecordIO::StorableText(info);
+    d.NameKey = RecordIO::StorableText(key);
     d.KindCode = kind_;
     d.NomClass = nomClass_;
     d.TollBoothNumber = -1;
@@ -199,7 +203,7 @@ class Builder {
     std::string& s = r_.Itinerary.back().Instruction;
     s = TextHelpers::Trim(s);
     if (!s.empty() && s[0] >= '0' && s[0] <= '9') s.insert(0, "  ");
-    s = NormalizePlaceName(s);
+    s = RecordIO::StorableText(NormalizePlaceName(s));
   }
 
   const BuildInputs& in_;

@@ -48,7 +48,8 @@ void RunRouteList(RouteContext& c, uint8_t quiet) {
     c.Step("ShowProgress", [&] { c.ui.ShowProgress(0, n + 2, value, caption); });
     c.Step("DoEvents", [&] { c.ui.DoEvents(); });
   };
-  // Snaps a point and enters it at list position pos; false when the network did not snap it.
+  // Snaps a point and enters it at list position pos; false when the network did not snap it or
+  // the engine refused the entry.
   auto enter = [&](int32_t pos, const LonLatPoint& p, const char* via, double stay) {
     int32_t link = 0, side = 0;
     double fraction = 0, dist = 0, lon = 0, lat = 0;
@@ -58,9 +59,12 @@ void RunRouteList(RouteContext& c, uint8_t quiet) {
     // The calculation control takes only fractions strictly inside the link.
     if (fraction == 0) fraction = 0.0001;
     else if (fraction == 1.0) fraction = 0.9999;
-    c.Step("LocationListSet", [&] { calc.LocationListSet(pos, link, fraction); });
-    c.Step("ViaListSet", [&] { calc.ViaListSet(pos, QString::fromUtf8(via), stay); });
-    return true;
+    // A refused entry would leave the previous route's point or stay in the engine's lists.
+    int32_t code = -1;
+    if (!c.Step("LocationListSet", [&] { code = calc.LocationListSet(pos, link, fraction); }) || code != 0)
+      return false;
+    code = -1;
+    return c.Step("ViaListSet", [&] { code = calc.ViaListSet(pos, QString::fromUtf8(via), stay); }) && code == 0;
   };
 
   progress(1);

@@ -51,46 +51,48 @@ std::vector<T> ReadCounted(Reader& r, size_t minBytesPerElement, ReadOne readOne
   return v;
 }
 
+// Positions, stays and loads are written as the reader checks them, so a file never holds what
+// it would refuse on opening.
 void WritePoint(Writer& w, const LonLatPoint& p) {
-  w.f32(p.Lon);
-  w.f32(p.Lat);
+  w.coordinate(p.Lon);
+  w.coordinate(p.Lat);
 }
 
 LonLatPoint ReadPoint(Reader& r) {
   LonLatPoint p;
-  p.Lon = r.f32();
-  p.Lat = r.f32();
+  p.Lon = r.coordinate();
+  p.Lat = r.coordinate();
   return p;
 }
 
-void WriteDouble(Writer& w, double v) { w.f64(v); }
-void WriteFloat(Writer& w, float v) { w.f32(v); }
+void WriteFiniteDouble(Writer& w, double v) { w.finiteF64(v); }
+void WriteCoordinate(Writer& w, float v) { w.coordinate(v); }
 void WriteText(Writer& w, const std::string& s) { w.str(s); }
-double ReadDouble(Reader& r) { return r.f64(); }
-float ReadFloat(Reader& r) { return r.f32(); }
+double ReadFiniteDouble(Reader& r) { return r.finiteF64(); }
+float ReadCoordinate(Reader& r) { return r.coordinate(); }
 std::string ReadText(Reader& r) { return r.str(); }
 
 }  // namespace
 
 void WriteRoutePiece(Writer& w, const RoutePiece& p) {
-  WriteArray(w, p.Lons, WriteFloat);
-  WriteArray(w, p.Lats, WriteFloat);
+  WriteArray(w, p.Lons, WriteCoordinate);
+  WriteArray(w, p.Lats, WriteCoordinate);
   w.f64(p.Load);
   w.boolean(p.IsFerry);
 }
 
 RoutePiece ReadRoutePiece(Reader& r) {
   RoutePiece p;
-  p.Lons = ReadArray<float>(r, 4, ReadFloat);
-  p.Lats = ReadArray<float>(r, 4, ReadFloat);
+  p.Lons = ReadArray<float>(r, 4, ReadCoordinate);
+  p.Lats = ReadArray<float>(r, 4, ReadCoordinate);
   p.Load = r.f64();
   p.IsFerry = r.boolean();
   return p;
 }
 
 void WriteDirectionItem(Writer& w, const DirectionItem& d) {
-  w.f32(d.Lon);
-  w.f32(d.Lat);
+  w.coordinate(d.Lon);
+  w.coordinate(d.Lat);
   w.f64(d.Km);
   w.str(d.KmText);
   w.f64(d.Minutes);
@@ -110,8 +112,8 @@ void WriteDirectionItem(Writer& w, const DirectionItem& d) {
 
 DirectionItem ReadDirectionItem(Reader& r) {
   DirectionItem d;
-  d.Lon = r.f32();
-  d.Lat = r.f32();
+  d.Lon = r.coordinate();
+  d.Lat = r.coordinate();
   d.Km = r.f64();
   d.KmText = r.str();
   d.Minutes = r.f64();
@@ -131,8 +133,8 @@ DirectionItem ReadDirectionItem(Reader& r) {
 }
 
 void WriteRouteAlert(Writer& w, const RouteAlert& a) {
-  w.f32(a.Lon);
-  w.f32(a.Lat);
+  w.coordinate(a.Lon);
+  w.coordinate(a.Lat);
   w.str(a.Name);
   w.str(a.RouteNumber);
   w.str(a.KindCodeText);
@@ -148,8 +150,8 @@ void WriteRouteAlert(Writer& w, const RouteAlert& a) {
 
 RouteAlert ReadRouteAlert(Reader& r) {
   RouteAlert a;
-  a.Lon = r.f32();
-  a.Lat = r.f32();
+  a.Lon = r.coordinate();
+  a.Lat = r.coordinate();
   a.Name = r.str();
   a.RouteNumber = r.str();
   a.KindCodeText = r.str();
@@ -165,10 +167,10 @@ RouteAlert ReadRouteAlert(Reader& r) {
 }
 
 void WriteNomSection(Writer& w, const NomSection& s) {
-  w.f32(s.StartLon);
-  w.f32(s.StartLat);
-  w.f32(s.EndLon);
-  w.f32(s.EndLat);
+  w.coordinate(s.StartLon);
+  w.coordinate(s.StartLat);
+  w.coordinate(s.EndLon);
+  w.coordinate(s.EndLat);
   for (const std::string* t : {&s.SectionId, &s.Name, &s.OfficialRoute, &s.RouteNumber, &s.Classification,
                                &s.Compliance, &s.StartPlace, &s.EndPlace})
     w.str(*t);
@@ -178,10 +180,10 @@ void WriteNomSection(Writer& w, const NomSection& s) {
 
 NomSection ReadNomSection(Reader& r) {
   NomSection s;
-  s.StartLon = r.f32();
-  s.StartLat = r.f32();
-  s.EndLon = r.f32();
-  s.EndLat = r.f32();
+  s.StartLon = r.coordinate();
+  s.StartLat = r.coordinate();
+  s.EndLon = r.coordinate();
+  s.EndLat = r.coordinate();
   for (std::string* t : {&s.SectionId, &s.Name, &s.OfficialRoute, &s.RouteNumber, &s.Classification, &s.Compliance,
                          &s.StartPlace, &s.EndPlace})
     *t = r.str();
@@ -199,19 +201,19 @@ void WriteRouteResult(Writer& w, const RouteResult& r) {
   WritePoint(w, r.OriginPoint);
   WritePoint(w, r.DestinationPoint);
   WriteArray(w, r.StopPoints, WritePoint);
-  w.f64(r.OriginStayMinutes);
-  w.f64(r.OriginLoad);
-  w.f64(r.OriginUnload);
+  w.finiteF64(r.OriginStayMinutes);
+  w.finiteF64(r.OriginLoad);
+  w.finiteF64(r.OriginUnload);
   w.str(r.OriginComment);
   w.str(r.OriginName);
-  w.f64(r.DestinationStayMinutes);
-  w.f64(r.DestinationLoad);
-  w.f64(r.DestinationUnload);
+  w.finiteF64(r.DestinationStayMinutes);
+  w.finiteF64(r.DestinationLoad);
+  w.finiteF64(r.DestinationUnload);
   w.str(r.DestinationComment);
   w.str(r.DestinationName);
-  WriteArray(w, r.StopStayMinutes, WriteDouble);
-  WriteArray(w, r.StopLoads, WriteDouble);
-  WriteArray(w, r.StopUnloads, WriteDouble);
+  WriteArray(w, r.StopStayMinutes, WriteFiniteDouble);
+  WriteArray(w, r.StopLoads, WriteFiniteDouble);
+  WriteArray(w, r.StopUnloads, WriteFiniteDouble);
   WriteArray(w, r.StopComments, WriteText);
   WriteArray(w, r.StopNames, WriteText);
   WriteArray(w, r.ClosurePoints, WritePoint);
@@ -242,23 +244,22 @@ RouteResult ReadRouteResult(Reader& in) {
   r.Note = in.str();
   for (float& o : r.Options) o = in.f32();
   r.Vehicle = MyVehicles::ReadVehicleRecord(in);
-  if (!MyVehicles::HasFiniteValues(r.Vehicle)) throw RecordIO::RecordError("route file: vehicle value not a number");
   r.OriginPoint = ReadPoint(in);
   r.DestinationPoint = ReadPoint(in);
   r.StopPoints = ReadArray<LonLatPoint>(in, 8, ReadPoint);
-  r.OriginStayMinutes = in.f64();
-  r.OriginLoad = in.f64();
-  r.OriginUnload = in.f64();
+  r.OriginStayMinutes = in.finiteF64();
+  r.OriginLoad = in.finiteF64();
+  r.OriginUnload = in.finiteF64();
   r.OriginComment = in.str();
   r.OriginName = in.str();
-  r.DestinationStayMinutes = in.f64();
-  r.DestinationLoad = in.f64();
-  r.DestinationUnload = in.f64();
+  r.DestinationStayMinutes = in.finiteF64();
+  r.DestinationLoad = in.finiteF64();
+  r.DestinationUnload = in.finiteF64();
   r.DestinationComment = in.str();
   r.DestinationName = in.str();
-  r.StopStayMinutes = ReadArray<double>(in, 8, ReadDouble);
-  r.StopLoads = ReadArray<double>(in, 8, ReadDouble);
-  r.StopUnloads = ReadArray<double>(in, 8, ReadDouble);
+  r.StopStayMinutes = ReadArray<double>(in, 8, ReadFiniteDouble);
+  r.StopLoads = ReadArray<double>(in, 8, ReadFiniteDouble);
+  r.StopUnloads = ReadArray<double>(in, 8, ReadFiniteDouble);
   r.StopComments = ReadArray<std::string>(in, 2, ReadText);
   r.StopNames = ReadArray<std::string>(in, 2, ReadText);
   r.ClosurePoints = ReadArray<LonLatPoint>(in, 8, ReadPoint);

@@ -1,5 +1,6 @@
 #include "app/route/RouteSummary.h"
 
+#include "app/core/RecordIO.h"
 #include "app/core/TextHelpers.h"
 #include "app/route/ResultTexts.h"
 
@@ -62,7 +63,9 @@ void SplitLoadedKm(RouteResult& r, double loadedKm) {
 }
 
 void TitleAndCounts(RouteResult& r, double today, bool rests, bool fuel) {
-  r.Title = TextHelpers::Trim(TextHelpers::Trim(r.OriginName) + "  -  " + TextHelpers::Trim(r.DestinationName));
+  // Two names that may each be as long as a saved text: the title is cut to what a save stores.
+  r.Title = RecordIO::StorableText(
+      TextHelpers::Trim(TextHelpers::Trim(r.OriginName) + "  -  " + TextHelpers::Trim(r.DestinationName)));
   r.ResultDate = today;
   r.Stops = UpperBound(r.StopPoints);
   if (rests) r.Rests = RestStopCount(r);

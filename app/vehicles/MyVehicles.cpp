@@ -10,7 +10,7 @@ void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v) {
   w.str(v.name);
   w.str(v.key);
   w.str(v.plate);
-  for (float t : v.T) w.f32(t);
+  for (float t : v.T) w.finiteF32(t);
 }
 
 VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
@@ -18,13 +18,20 @@ VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
   v.name = r.str();
   v.key = r.str();
   v.plate = r.str();
-  for (float& t : v.T) t = r.f32();
+  // Read whole before the check, so that a list reader can step over the record.
+  bool finite = true;
+  for (float& t : v.T) {
+    t = r.f32();
+    finite = finite && std::isfinite(t);
+  }
+  if (!finite) throw UnsoundVehicleRecord("vehicle record holds a value that is not a number");
   return v;
 }
 
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
-                               size_t maxRecords, int32_t* counted) {
+                               size_t maxRecords, int32_t* counted, size_t* unsound) {
   if (counted) *counted = 0;
+  if (unsound) *unsound = 0;
   std::optional<RecordIO::Reader> reader;
   try {
     reader.emplace(RecordIO::Reader::FromFile(path));
@@ -40,7 +47,11 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
     // The count only bounds the loop; a file shorter than it promises ends the list early.
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
       if (r.remaining() < kEmptyVehicleRecordBytes) return ReadResult::Damaged;
-      records.push_back(ReadVehicleRecord(r));
+      try {
+        records.push_back(ReadVehicleRecord(r));
+      } catch (const UnsoundVehicleRecord&) {
+        if (unsound) ++*unsound;
+      }
     }
   } catch (const RecordIO::RecordError&) {
     return ReadResult::Damaged;

@@ -20,16 +20,26 @@ enum class ReadResult { Ok, Missing, WrongVersion, Damaged };
 // One stored vehicle record: name, key and plate as texts, then T(0) to T(100) as singles. The
 // vehicle list, the exchange files and the saved route's vehicle share it.
 inline constexpr size_t kEmptyVehicleRecordBytes = 3 * 2 + 101 * 4;
+// A whole record read, one of whose values is not a finite number: never a vehicle.
+class UnsoundVehicleRecord : public RecordIO::RecordError {
+ public:
+  using RecordIO::RecordError::RecordError;
+};
+// Throws RecordIO::RecordError for a value that is not a finite number (nothing is written).
 void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v);
 // Texts longer than the writer can store are cut, so that whatever loads can be saved again.
+// Throws UnsoundVehicleRecord, after reading the record whole, when a value is not finite: every
+// reader of vehicles (list, exchange file, saved route) refuses those here.
 VehicleProfile ReadVehicleRecord(RecordIO::Reader& r);
 
 // Reads the records of a vehicle file, appending them to records, at most maxRecords of them
 // (the rest of the file is not read). Damaged: the file ended before its count, or its count is
 // missing or negative; the whole records read before that are kept. counted, when given, gets
-// the file's count (0 when it has none).
+// the file's count (0 when it has none); records with a value that is not a number are stepped
+// over, and unsound, when given, gets how many.
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
-                               size_t maxRecords = SIZE_MAX, int32_t* counted = nullptr);
+                               size_t maxRecords = SIZE_MAX, int32_t* counted = nullptr,
+                               size_t* unsound = nullptr);
 
 // Every value T(0) to T(100) is a finite number. A vehicle with a NaN or an infinity among its
 // values would make the route's times and costs meaningless, so none is let into the program.

@@ -72,7 +72,6 @@ bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui:
 }
 
 bool IsSoundImportedRecord(const VehicleProfile& v) {
-  if (!HasFiniteValues(v)) return false;
   return v.T[44] != AssignedMarker || (v.T[43] >= 0 && v.T[43] <= 28);
 }
 
@@ -86,8 +85,10 @@ ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid
     Call(hooks.showProgress, 0, 100, 50, std::string("Importando veh\u00edculos..."));
     std::vector<VehicleProfile> records;
     int32_t counted = 0;
+    size_t unsound = 0;
     // Only the whole records the file holds are read, never more than the import takes.
-    const ReadResult read = ReadVehicleListFile(ToPath(name), records, kMaxImportedVehicles, &counted);
+    const ReadResult read = ReadVehicleListFile(ToPath(name), records, kMaxImportedVehicles, &counted, &unsound);
+    result.refused += unsound;
     if (read == ReadResult::WrongVersion) {
       app.boxes->Message(QStringLiteral("Imposible abrir archivo. Versi\u00f3n incorrecta."));
       return;

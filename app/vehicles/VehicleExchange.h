@@ -35,8 +35,9 @@ platform::ui::FileDialogSpec ExchangeDialogSpec(bool save);
 bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui::FileDialogs& dialogs,
                     const ExchangeHooks& hooks);
 
-// A record of an exchange file fit to join the list: every value finite, and a class row
-// within the table when the record says it was assigned.
+// A record of an exchange file (the record reader has already refused those with a value that is
+// not a number) fit to join the list: a class row within the table when the record says it was
+// assigned.
 bool IsSoundImportedRecord(const VehicleProfile& v);
 
 // What the import tells when a file of the right version could not be taken whole: added of the

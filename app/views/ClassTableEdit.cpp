@@ -1,6 +1,7 @@
 #include "app/views/ClassTableEdit.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,7 +32,10 @@ float BoxValue(const std::string& text) {
     number += ch;
   }
   if (!digits) return 0;
-  const double v = std::strtod(number.c_str(), nullptr);
+  // '.' is the separator whatever the locale the program runs under.
+  double v = 0;
+  const char* first = number.data() + (number.front() == '+' ? 1 : 0);
+  std::from_chars(first, number.data() + number.size(), v);
   return std::isfinite(v) ? static_cast<float>(std::fabs(v)) : 0.0F;
 }
 

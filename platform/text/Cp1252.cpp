@@ -47,8 +47,10 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0xA0) {
+      // The five unassigned bytes become the C1 controls of their value, which go back to the
+      // same byte, so a file read and saved keeps them.
       char32_t cp = kHigh[c - 0x80];
-      AppendUtf8(out, cp ? cp : 0xFFFD);
+      AppendUtf8(out, cp ? cp : c);
     } else {
       AppendUtf8(out, c);
     }

@@ -6,7 +6,8 @@
 
 namespace platform::text {
 
-// Every byte maps to a character (the five unassigned bytes map to U+FFFD).
+// Every byte maps to a character (the five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D map
+// to U+0081 ... U+009D), and back to the same byte.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8 (text read raw from an engine file may not be).

@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
     }
     VehicleList vehicles;
     MyVehicles::LoadVehicles(vehicles, folder);
+    for (const VehicleProfile& v : vehicles)
+      fuzz::Check(MyVehicles::HasFiniteValues(v), "a vehicle that loaded holds a value that is not a number");
     std::vector<VehicleProfile> user(vehicles.begin() + 1, vehicles.end());
     try {
       MyVehicles::FormatVehicleListFile(user);

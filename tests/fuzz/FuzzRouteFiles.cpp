@@ -1,6 +1,8 @@
 // Saved-route files (.trv) of every version, read as opening and merging read them. Whatever a
 // damaged file holds, the readers stay inside it; what they accept has finite positions (the map
-// works its tiles from them) and can be saved again.
+// works its tiles from them), finite stays, loads and vehicle values, counts within the limits,
+// and can be saved again.
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/RecordIO.h"
@@ -20,6 +22,7 @@ bool Finite(float lon, float lat) { return std::isfinite(lon) && std::isfinite(l
 
 // What an open or a merge takes: positions that are numbers, texts a save stores.
 void CheckPlaces(const MyLocations::SavedLocationList& places, const char* how) {
+  fuzz::Check(UpperBound(places) <= SavedRouteFile::kMaxPlaces, std::string(how) + ": more places than a document holds");
   for (const auto& p : places) {
     fuzz::Check(Finite(p.Lon, p.Lat), std::string(how) + ": a place whose position is not a number");
     MapView::TileOfPoint(kTiles, p.Lon, p.Lat);
@@ -41,6 +44,25 @@ void CheckTrip(const TripRequest& t) {
               "older file: stop arrays of different lengths");
 }
 
+bool AllFinite(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// What an open puts into the trip and the engine: stays and loads that are numbers, counts a
+// save writes again.
+void CheckRoute(const SavedRouteFile::RouteDocument& d) {
+  const RouteResult& r = d.result;
+  for (double v : {r.OriginStayMinutes, r.OriginLoad, r.OriginUnload, r.DestinationStayMinutes, r.DestinationLoad,
+                   r.DestinationUnload})
+    fuzz::Check(std::isfinite(v), "open: a stay or load of an end that is not a number");
+  fuzz::Check(AllFinite(r.StopStayMinutes) && AllFinite(r.StopLoads) && AllFinite(r.StopUnloads),
+              "open: a stay or load of a stop that is not a number");
+  fuzz::Check(std::all_of(r.Vehicle.T.begin(), r.Vehicle.T.end(), [](float v) { return std::isfinite(v); }),
+              "open: a vehicle value that is not a number");
+  fuzz::Check(UpperBound(d.alerts) <= SavedRouteFile::kMaxAlerts && UpperBound(d.sections) <= SavedRouteFile::kMaxSections,
+              "open: more alert rows or sections than a route holds");
+}
+
 void Open(const std::string& bytes) {
   RecordIO::Reader r(bytes);
   try {
@@ -49,6 +71,7 @@ void Open(const std::string& bytes) {
       const SavedRouteFile::RouteDocument d = SavedRouteFile::ReadDocument(r);
       CheckPlaces(d.places, "open");
       if (d.routeFlag != 1) return;
+      CheckRoute(d);
       const SavedRouteFile::HeldRoute held{d.result, d.alerts, d.sections};
       std::string again;
       try {

@@ -1,5 +1,7 @@
 #include "tests/support/TestEnv.h"
 
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,5 +80,13 @@ void WriteFileBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+NumericLocale::NumericLocale(const char* name) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  previous_ = old ? old : "C";
+  active_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+}
+
+NumericLocale::~NumericLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
 
 }  // namespace tramanta::test

@@ -30,6 +30,23 @@ std::filesystem::path TestOutputDir();
 std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 
+// Sets LC_NUMERIC to the named locale (as Qt does from the environment) for the object's life,
+// then puts the previous one back. active() is false when the locale is not installed.
+class NumericLocale {
+ public:
+  explicit NumericLocale(const char* name);
+  ~NumericLocale();
+  NumericLocale(const NumericLocale&) = delete;
+  NumericLocale& operator=(const NumericLocale&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::string previous_;
+  bool active_ = false;
+};
+// The comma-decimal locales the number tests run under: "C" first, then es_ES and de_DE.
+inline constexpr const char* kNumericLocales[] = {"C", "es_ES.UTF-8", "de_DE.UTF-8"};
+
 // The lines of a text, without their CR LF or LF endings.
 std::vector<std::string> TextLines(const std::string& text);
 // The items of one comma-separated row, taken as they stand (no quote handling).

@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     f->T[0]->setText(QStringLiteral("4.1"));
     f->T[40]->setText(QStringLiteral("9.5"));
     f->T[3]->setText(QStringLiteral("3.2"));
+    f->T[41]->setText(QStringLiteral("3.8"));  // an empty economy of 0 would be told about
     f->T[34]->setText(QStringLiteral("24.5"));
     f->BtnOK_Click();
   });

@@ -140,9 +140,10 @@ void FormLocation::BtnOK_Click() {
   const std::string color = color_.toStdString();
   MyLocations::PlacesList& places = app_.places.locations;
   StepRunner::RunStep(app_.skipped, "SavePlace", [&] {
-    if (mode_ == 1)
-      MyLocations::AddLocation(places, app_.map->grid, app_.core.counters, lon_, lat_, name, description, color, 1);
-    else
+    if (mode_ == 1) {
+      if (!MyLocations::AddLocation(places, app_.map->grid, app_.core.counters, lon_, lat_, name, description, color, 1))
+        app_.boxes->Message(QString::fromStdString(MyLocations::PlaceLimitMessage(0)));
+    } else
       MyLocations::UpdateLocation(places, app_.map->grid, lon_, lat_, name, description, color, number_, shown_, 1);
   });
   if (app_.core.prefs[CoreSettings::SwitchTabs] == 1)

@@ -162,14 +162,16 @@ void CreatePdfQuote(PdfContext& c, const QuoteRequest& q) {
   PdfSaveAndOpen(c, path);
 }
 
-double ParseProfit(const QString& text) {
-  const std::string s = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+std::optional<double> ParseProfit(const QString& text) {
+  std::string s = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+  // A per cent sign after the number is the user's way of writing it.
+  if (!s.empty() && s.back() == '%') s.pop_back();
+  while (!s.empty() && s.back() == ' ') s.pop_back();
   // The sign does not matter: the absolute value is taken.
   const size_t start = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
   double value = 0;
-  if (std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::fixed).ec != std::errc() ||
-      !std::isfinite(value))
-    value = 0;
+  const auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::fixed);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
   value = std::fabs(value);
   if (value > 0 && value < 1) value *= 100;
   return value;

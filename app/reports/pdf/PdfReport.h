@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "app/reports/pdf/PdfFrame.h"
 
@@ -31,9 +32,10 @@ struct QuoteRequest {
 
 void CreatePdfQuote(PdfContext& c, const QuoteRequest& quote);
 
-// The profit typed in the quote window: "," read as ".", the leading number, its absolute value,
-// a fraction between 0 and 1 taken as per cent (0.15 gives 15); no number reads 0.
-double ParseProfit(const QString& text);
+// The profit typed in the quote window: "," read as ".", the number (a "%" after it allowed), its
+// absolute value, a fraction between 0 and 1 taken as per cent (0.15 gives 15); nothing for a
+// text that is not a number, which the window refuses.
+std::optional<double> ParseProfit(const QString& text);
 
 // Saves the document to path (as the ".pdf" name it writes) and opens that file; on failure the
 // user is told and nothing is opened. Hides the progress panel and unlocks the main window.

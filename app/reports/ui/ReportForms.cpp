@@ -222,8 +222,15 @@ void FormQuote::BtnReport_Click() {
     TxtProfit->setFocus();
     return;
   }
+  const std::optional<double> profit = PdfReports::ParseProfit(TxtProfit->text());
+  if (!profit) {
+    app_.boxes->Message(QStringLiteral("Introduzca un valor num\u00e9rico v\u00e1lido en \"% de utilidad\"."));
+    TxtProfit->setFocus();
+    TxtProfit->selectAll();
+    return;
+  }
   PdfReports::QuoteRequest q;
-  q.profit = PdfReports::ParseProfit(TxtProfit->text());
+  q.profit = *profit;
   q.client = TxtName->text().trimmed();
   q.itinerary = Ticked(Check[2]);
   q.stops = Ticked(Check[3]);

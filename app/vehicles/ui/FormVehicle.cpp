@@ -441,7 +441,17 @@ void FormVehicle::PopulateInfo(int32_t& id) {
       T42->setEditText(QString::fromUtf8(kUnits[static_cast<int>(code)]));
     }
   }
-  TxtName->setText(QStringLiteral(" ") + QString::fromStdString(v.name));
+  // The box shows one blank before the name within its 255 characters: a name that fills the box
+  // is shown without it, so that a save keeps it whole, and a longer one is cut and told about.
+  const QString name = QString::fromStdString(v.name);
+  if (name.size() > kMaxNameLength) {
+    app_.boxes->Message(
+        QStringLiteral("El nombre del veh\u00edculo tiene m\u00e1s de %1 caracteres: se conservan los primeros %1.")
+            .arg(kMaxNameLength));
+    TxtName->setText(name.left(kMaxNameLength));
+  } else {
+    TxtName->setText(name.size() < kMaxNameLength ? QStringLiteral(" ") + name : name);
+  }
   TxtPlate->setText(QString::fromStdString(v.plate));
   const int row = static_cast<int>(std::nearbyint(v.T[43]));
   if (row >= 0 && row < VehicleClasses::kRows) {
@@ -502,8 +512,18 @@ void FormVehicle::BtnOK_Click() {
   values[39] = 30;
   for (size_t i = 0; i < 50; ++i) v.T[i] = static_cast<float>(values[i]);
   v.T[40] = static_cast<float>(values[40] * 1000);
-  if (v.T[41] == 0) v.T[41] = v.T[3];
-  if (v.T[3] == 0) v.T[3] = v.T[41];
+  // One economy stands for the other when it is 0; the user learns which figure was taken.
+  auto copied = [](const char* zero, const char* taken, float value) {
+    return QStringLiteral("\"%1\" es 0: se guarda el valor de \"%2\" (%3).")
+        .arg(QString::fromUtf8(zero), QString::fromUtf8(taken), SingleText(value));
+  };
+  if (v.T[41] == 0 && v.T[3] != 0) {
+    v.T[41] = v.T[3];
+    app_.boxes->Message(copied("Km / L (vac\u00edo)", "Km / L (cargado)", v.T[3]));
+  } else if (v.T[3] == 0 && v.T[41] != 0) {
+    v.T[3] = v.T[41];
+    app_.boxes->Message(copied("Km / L (cargado)", "Km / L (vac\u00edo)", v.T[41]));
+  }
   const QString take = QStringLiteral("\r\n\r\nTome las precauciones necesarias.");
   if (v.T[1] > 2.6f)
     app_.boxes->Message(

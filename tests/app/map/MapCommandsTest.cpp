@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/map/MapCommands.h"
+#include "tests/support/TestEnv.h"
 
 using namespace MapCommands;
 
@@ -61,8 +62,17 @@ TEST(SatelliteView, AddressOfTheMiddleOfTheView) {
   const MapView::MapSize map{30000, 10000};
   MapView::ViewTransform v;
   MapView::CenterMapAt(v, -103.3812f, 20.6597f, 150000, map);
-  EXPECT_EQ(SatelliteViewAddress(QStringLiteral("https://servidor.example/PC/V2/"), v, map),
-            QStringLiteral("https://servidor.example/PC/V2/licenses/GoogleMap.php?Zoom=14&Lat=20.6597&Lon=-103.3812"));
+  // Web addresses carry '.' whatever the locale the program runs under.
+  for (const char* locale : tramanta::test::kNumericLocales) {
+    tramanta::test::NumericLocale numbers(locale);
+    if (!numbers.active()) continue;  // not installed here
+    EXPECT_EQ(SatelliteViewAddress(QStringLiteral("https://servidor.example/PC/V2/"), v, map),
+              QStringLiteral("https://servidor.example/PC/V2/licenses/GoogleMap.php?Zoom=14&Lat=20.6597&Lon=-103.3812"))
+        << locale;
+    EXPECT_EQ(ReportErrorAddress(QStringLiteral("http://www.example.mx/"), 19.432608, -99.133208),
+              QStringLiteral("http://www.example.mx/PC/Help/ReportError.php?Lat=19.432608&Lon=-99.133208"))
+        << locale;
+  }
   EXPECT_EQ(SatelliteViewAddress({}, v, map), QString());
   EXPECT_EQ(SatelliteViewAddress(QStringLiteral("file:///etc/"), v, map), QString());
 }

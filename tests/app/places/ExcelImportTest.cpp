@@ -10,6 +10,7 @@
 #include "app/places/ZipCodeTable.h"
 #include "platform/text/Cp1252.h"
 #include "tests/app/core/CoreTestSupport.h"
+#include "tests/support/TestEnv.h"
 #include "tests/app/places/PlacesSheets.h"
 #include "tests/app/places/RouteFileFixtures.h"
 
@@ -152,6 +153,34 @@ TEST(ExcelImport, TheRowLimitEndsTheImportAndIsTold) {
   EXPECT_EQ(im.t.boxes->messages[1].text.toStdString(), NothingFoundMessage(Source::ZipCodes));
 }
 
+// A document never takes more places than a saved file can be opened with: the import stops at
+// the limit and says how many it added.
+TEST(ExcelImport, TheDocumentLimitEndsTheImportAndIsTold) {
+  const struct Case {
+    int32_t room;
+    int32_t added;
+    bool full;
+  } cases[] = {{3, 3, false}, {2, 2, true}, {0, 0, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.room);
+    Import im;
+    im.t->places.locations.SavedLocations.resize(static_cast<size_t>(SavedRouteFile::kMaxPlaces - k.room + 1));
+    const ImportResult r =
+        im.run(Source::Coordinates, {{T("A"), N(-99), N(19)}, {T("B"), N(-100), N(20)}, {T("C"), N(-101), N(21)}});
+    EXPECT_EQ(r.found, k.added);
+    EXPECT_EQ(r.documentFull, k.full);
+    EXPECT_EQ(im.count(), SavedRouteFile::kMaxPlaces - k.room + k.added);
+    if (!k.full) {
+      EXPECT_TRUE(im.t.boxes->messages.empty());
+      continue;
+    }
+    ASSERT_EQ(im.t.boxes->messages.size(), 1u);
+    EXPECT_EQ(im.t.boxes->messages[0].text.toStdString(),
+              "L\u00edmite excedido. Un documento guarda hasta 500,000 puntos; se agregaron " +
+                  std::to_string(k.added) + ".");
+  }
+}
+
 // An import that finds no point names the columns it reads; the places' own export is laid out
 // otherwise (number, colour, name, longitude, latitude, description), so importing it finds none.
 TEST(ExcelImport, FindingNoPointNamesTheColumnsRead) {
@@ -260,8 +289,13 @@ TEST(ExcelImport, CellsReadAsExcelHandsThemOver) {
       {CellValue::Error("#N/A"), "#N/A", false},
       {E, "", false},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CellText(c.value), c.text);
-    EXPECT_EQ(IsNumeric(c.value), c.numeric) << c.text;
+  // The same under a comma-decimal locale, as Qt sets it from the environment.
+  for (const char* locale : tramanta::test::kNumericLocales) {
+    tramanta::test::NumericLocale numbers(locale);
+    if (!numbers.active()) continue;  // not installed here
+    for (const Case& c : cases) {
+      EXPECT_EQ(CellText(c.value), c.text) << locale;
+      EXPECT_EQ(IsNumeric(c.value), c.numeric) << c.text << " " << locale;
+    }
   }
 }

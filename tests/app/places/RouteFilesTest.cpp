@@ -198,27 +198,67 @@ TEST(RouteFiles, TheReplaceQuestionAsksAgainOrStops) {
   }
 }
 
+// Whatever opening would refuse is never written: the previous file stays and the user is told.
 TEST(RouteFiles, AFailedSaveKeepsThePreviousFileAndSaysSo) {
+  const struct Case {
+    const char* what;
+    std::function<void(Doc&)> spoil;
+  } cases[] = {
+      {"a text longer than a record stores",
+       [](Doc& d) { d.places().SavedLocations[1].Description = std::string(40'000, 'x'); }},
+      {"one place more than a document holds",
+       [](Doc& d) { d.places().SavedLocations.resize(SavedRouteFile::kMaxPlaces + 2); }},
+      {"one alert row more than a route holds",
+       [](Doc& d) { d.route().RouteAlerts.resize(SavedRouteFile::kMaxAlerts + 2); }},
+      {"one section more than a route holds",
+       [](Doc& d) { d.route().NomSections.resize(SavedRouteFile::kMaxSections + 2); }},
+      {"a stay that is not a number",
+       [](Doc& d) { d.route().result.StopStayMinutes[1] = std::numeric_limits<double>::quiet_NaN(); }},
+      {"a position that is not a number",
+       [](Doc& d) { d.route().result.Itinerary[1].Lon = std::numeric_limits<float>::infinity(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Doc d;
+    d.fill();
+    const QString path = d.file("guardado.trv");
+    d.write(path, "previous");
+    d.t->places.CurrentFileName = path;
+    k.spoil(d);
+    EXPECT_FALSE(SaveRouteFile(d.c, 0));
+    EXPECT_EQ(d.read(path), "previous");
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, kSaveFailedMessage);
+    EXPECT_EQ(d.messages()[0].title, "Mensaje");
+    EXPECT_EQ(d.places().PlacesDirty, 1);
+    EXPECT_EQ(d.route().RouteDirty, 1);
+    EXPECT_TRUE(d.host.caption.isEmpty());
+    EXPECT_TRUE(d.host.Called("Unlock"));
+  }
+  // At the limits the document saves and opens again.
+  Doc full;
+  full.fill();
+  full.places().SavedLocations.resize(SavedRouteFile::kMaxPlaces + 1);
+  full.route().RouteAlerts.resize(SavedRouteFile::kMaxAlerts + 1);
+  full.route().NomSections.resize(SavedRouteFile::kMaxSections + 1);
+  full.t->places.CurrentFileName = full.file("lleno.trv");
+  ASSERT_TRUE(SaveRouteFile(full.c, 0));
+  RecordIO::Reader back(full.read(full.file("lleno.trv")));
+  back.f64();
+  const SavedRouteFile::RouteDocument reopened = SavedRouteFile::ReadDocument(back);
+  EXPECT_EQ(reopened.places.size(), SavedRouteFile::kMaxPlaces + 1u);
+  EXPECT_EQ(reopened.alerts.size(), SavedRouteFile::kMaxAlerts + 1u);
+  EXPECT_EQ(reopened.sections.size(), SavedRouteFile::kMaxSections + 1u);
+
   Doc d;
   d.fill();
   const QString path = d.file("guardado.trv");
   d.write(path, "previous");
-  d.t->places.CurrentFileName = path;
-  d.places().SavedLocations[1].Description = std::string(40'000, 'x');  // longer than a stored text
-  EXPECT_FALSE(SaveRouteFile(d.c, 0));
-  EXPECT_EQ(d.read(path), "previous");
-  ASSERT_EQ(d.messages().size(), 1u);
-  EXPECT_EQ(d.messages()[0].text, kSaveFailedMessage);
-  EXPECT_EQ(d.messages()[0].title, "Mensaje");
-  EXPECT_EQ(d.places().PlacesDirty, 1);
-  EXPECT_EQ(d.route().RouteDirty, 1);
-  EXPECT_TRUE(d.host.caption.isEmpty());
-  EXPECT_TRUE(d.host.Called("Unlock"));
   // A folder that cannot take the file: nothing is left beside the target either.
   d.places().SavedLocations = placestest::SamplePlaces();
   d.t->places.CurrentFileName = d.file("no/such/folder/x.trv");
   EXPECT_FALSE(SaveRouteFile(d.c, 0));
-  EXPECT_EQ(d.messages().size(), 2u);
+  EXPECT_EQ(d.messages().size(), 1u);
   for (const auto& e : fs::directory_iterator(d.t.dir.path()))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   EXPECT_EQ(d.read(path), "previous");
@@ -386,6 +426,30 @@ TEST(RouteFiles, AMergeAppendsThePlacesAndIgnoresTheRoute) {
   EXPECT_EQ(d.places().Count(), 8);
 }
 
+// A merge takes no more places than a saved document can be opened with, and says how many.
+TEST(RouteFiles, AMergeStopsAtTheMostPlacesADocumentHolds) {
+  SavedLocationList three(1);
+  for (int i = 1; i <= 3; ++i) three.push_back({-99.f - i, 19.f, 0, "M" + std::to_string(i), "M", "", "255", 1});
+  for (auto [room, added] : {std::pair{3, 3}, std::pair{1, 1}, std::pair{0, 0}}) {
+    SCOPED_TRACE(room);
+    Doc d;
+    d.places().SavedLocations.resize(static_cast<size_t>(SavedRouteFile::kMaxPlaces - room + 1));
+    const QString path = d.file("mezcla.trv");
+    d.write(path, SavedRouteFile::FormatDocument(three, nullptr));
+    d.dialogs->names = {path};
+    MergeRouteFile(d.c);
+    EXPECT_EQ(d.places().Count(), SavedRouteFile::kMaxPlaces - room + added);
+    if (added == 3) {
+      EXPECT_TRUE(d.messages().empty());
+      continue;
+    }
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text.toStdString(),
+              "L\u00edmite excedido. Un documento guarda hasta 500,000 puntos; se agregaron " + std::to_string(added) +
+                  ".");
+  }
+}
+
 TEST(RouteFiles, AnOlderFileOpensAsPlacesAndATripToCalculate) {
   Doc d;
   d.pref(CoreSettings::SwitchTabs, 1);
@@ -499,14 +563,28 @@ TEST(RouteFiles, WhatAFileBringsInCanBeSavedAgain) {
   }
 }
 
-// A position that is not a number refuses a current file whole (open and merge); an older file
-// keeps the places read before it.
-TEST(RouteFiles, PositionsThatAreNotNumbersAreRefused) {
+// The file image with the bytes of the first marker value replaced by those of value: the writer
+// never stores what is not a number, so a damaged file is made by hand.
+template <class T>
+std::string Spoiled(std::string bytes, T marker, T value) {
+  const std::string from(reinterpret_cast<const char*>(&marker), sizeof marker);
+  const size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) bytes.replace(at, sizeof value, reinterpret_cast<const char*>(&value), sizeof value);
+  return bytes;
+}
+
+// A position, stay or load that is not a number refuses a current file whole (open and merge);
+// an older file keeps the places read before it.
+TEST(RouteFiles, ValuesThatAreNotNumbersAreRefused) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
+  const float marker = 123.4567f;
+  const double markerD = 7654.321, nanD = std::numeric_limits<double>::quiet_NaN();
+  const double infD = std::numeric_limits<double>::infinity();
   SavedLocationList nanPlace = placestest::SamplePlaces();
-  nanPlace[3].Lat = nan;
-  const std::string placesOnly = SavedRouteFile::FormatDocument(nanPlace, nullptr);
+  nanPlace[3].Lat = marker;
+  const std::string placesOnly = Spoiled(SavedRouteFile::FormatDocument(nanPlace, nullptr), marker, nan);
   auto withRoute = [](const std::function<void(RouteResult&, std::vector<RouteAlert>&, std::vector<NomSection>&)>& spoil) {
     RouteResult r = placestest::SampleRoute();
     auto a = placestest::SampleAlerts();
@@ -515,14 +593,28 @@ TEST(RouteFiles, PositionsThatAreNotNumbersAreRefused) {
     const SavedRouteFile::HeldRoute held{r, a, s};
     return SavedRouteFile::FormatDocument(placestest::SamplePlaces(), &held);
   };
+  auto position = [&](const std::function<void(RouteResult&, std::vector<RouteAlert>&, std::vector<NomSection>&)>& at,
+                      float value) { return Spoiled(withRoute(at), marker, value); };
+  auto figure = [&](const std::function<void(RouteResult&)>& at, double value) {
+    return Spoiled(withRoute([&](RouteResult& r, auto&, auto&) { at(r); }), markerD, value);
+  };
   const std::pair<const char*, std::string> refused[] = {
       {"place", placesOnly},
-      {"origin", withRoute([&](RouteResult& r, auto&, auto&) { r.OriginPoint.Lon = inf; })},
-      {"stop", withRoute([&](RouteResult& r, auto&, auto&) { r.StopPoints[1].Lat = nan; })},
-      {"route line", withRoute([&](RouteResult& r, auto&, auto&) { r.RoutePieces[1].Lons[0] = -inf; })},
-      {"itinerary", withRoute([&](RouteResult& r, auto&, auto&) { r.Itinerary[2].Lat = nan; })},
-      {"alert", withRoute([&](RouteResult&, auto& a, auto&) { a[1].Lon = nan; })},
-      {"section", withRoute([&](RouteResult&, auto&, auto& s) { s[2].EndLat = inf; })},
+      {"origin", position([&](RouteResult& r, auto&, auto&) { r.OriginPoint.Lon = marker; }, inf)},
+      {"stop", position([&](RouteResult& r, auto&, auto&) { r.StopPoints[1].Lat = marker; }, nan)},
+      {"closure", position([&](RouteResult& r, auto&, auto&) { r.ClosurePoints = {{}, {-99.f, marker}}; }, nan)},
+      {"route line", position([&](RouteResult& r, auto&, auto&) { r.RoutePieces[1].Lons[0] = marker; }, -inf)},
+      {"itinerary", position([&](RouteResult& r, auto&, auto&) { r.Itinerary[2].Lat = marker; }, nan)},
+      {"alert", position([&](RouteResult&, auto& a, auto&) { a[1].Lon = marker; }, nan)},
+      {"section", position([&](RouteResult&, auto&, auto& s) { s[2].EndLat = marker; }, inf)},
+      // Stays and loads go into the trip and on to the engine.
+      {"origin stay", figure([&](RouteResult& r) { r.OriginStayMinutes = markerD; }, nanD)},
+      {"origin load", figure([&](RouteResult& r) { r.OriginLoad = markerD; }, infD)},
+      {"destination unload", figure([&](RouteResult& r) { r.DestinationUnload = markerD; }, -infD)},
+      {"stop stay", figure([&](RouteResult& r) { r.StopStayMinutes[1] = markerD; }, infD)},
+      {"stop load", figure([&](RouteResult& r) { r.StopLoads[1] = markerD; }, nanD)},
+      {"stop unload", figure([&](RouteResult& r) { r.StopUnloads[1] = markerD; }, nanD)},
+      {"vehicle value", position([&](RouteResult& r, auto&, auto&) { r.Vehicle.T[60] = marker; }, nan)},
       {"older place", placestest::LegacyFileBytes(1.0, {{-99.f, 19.f, "a", "", "0"}, {nan, 19.f, "b", "", "0"}})},
   };
   for (const auto& [what, bytes] : refused) {

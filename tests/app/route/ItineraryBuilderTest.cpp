@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/route/RouteListRows.h"
+#include "platform/text/Cp1252.h"
 #include "tests/app/route/ResultsTestSupport.h"
 #include "tests/support/TestEnv.h"
 
@@ -215,6 +216,36 @@ TEST(ItineraryBuilder, AStopMakesARoadNewAgain) {
   EXPECT_EQ(b.Instructions(), (std::vector<std::string>{"Origen en Tijuana", "Méx 15", "Parada en Hermosillo",
                                                         "Méx 15", "Parada en Dos", "Destino en Cancún"}));
   EXPECT_EQ(b.items()[5].StopIndex, 2);
+}
+
+// The engine rounds each row's time and its running total to a tenth of a minute apart, so a
+// row's start (total less own time) can fall a little behind the stop before it: the itinerary
+// never shows a time or distance going back.
+TEST(ItineraryBuilder, TimesAndDistancesNeverGoBackDownTheItinerary) {
+  Built b;
+  Trip(b.result);
+  b.result.StopNames = {"", "Mazatl\u00e1n, Sinaloa"};
+  b.result.StopStayMinutes = {0, 0};
+  RouteList list;
+  list.Via(1, 0, -1).Road(RoadText("M\u00e9x 15", 0, "ET"), 1021.49, 1274.6);
+  // The stop ends at 1274.6 minutes; the road after it reads 1290.1 - 15.6 = 1274.5.
+  list.text += "2,\"Parada\",0.0,1274.6,\"0:00\",0.000,1021.490,0.0,0\r\n";
+  list.text += "0,\"" + RoadText("Carretera Mazatl\u00e1n - Villa Uni\u00f3n", 0, "ET") +
+               "\",15.6,1290.1,\"0:00\",20.000,1041.489,60.0,10\r\n";
+  list.pieces.push_back(RoutePiece{{-106.4f, -106.3f}, {23.2f, 23.1f}, 0, false});
+  list.text += "3,\"Destino\",0.0,1290.1,\"0:00\",0.000,1041.489,0.0,-3\r\n";
+  list.text = platform::text::Utf8ToCp1252(list.text);
+  b.Build(list);
+  const auto& it = b.items();
+  ASSERT_EQ(b.Instructions(), (std::vector<std::string>{"Origen en Tijuana", "M\u00e9x 15", "Parada en Mazatl\u00e1n, Sinaloa",
+                                                        "Carretera Mazatl\u00e1n - Villa Uni\u00f3n", "Destino en Canc\u00fan"}));
+  EXPECT_EQ(it[3].MinutesText, "21h:15m");
+  EXPECT_EQ(it[4].MinutesText, "21h:15m");
+  EXPECT_EQ(it[4].KmText, it[3].KmText);
+  for (size_t i = 2; i < it.size(); ++i) {
+    EXPECT_GE(it[i].Minutes, it[i - 1].Minutes) << i;
+    EXPECT_GE(it[i].Km, it[i - 1].Km) << i;
+  }
 }
 
 TEST(ItineraryBuilder, TheFileIsReadOnceAndDeleted) {

@@ -8,6 +8,7 @@
 #include "app/core/CoreSettings.h"
 #include "app/map/LabelBitmaps.h"
 #include "app/route/RouteListRun.h"
+#include "app/route/RouteRecordFile.h"
 #include "app/vehicles/MyVehicles.h"
 #include "tests/app/route/RouteTestSupport.h"
 
@@ -136,6 +137,33 @@ TEST_F(RouteCalculationTest, ASuccessfulCalculationHoldsAndShowsTheRoute) {
                                       "HideProgress", "UnlockMainWindow", "ShowWizard"}));
   EXPECT_EQ(f.ui.buttons.routeHeld, true);
   EXPECT_TRUE(f.app.boxes->messages.empty());
+}
+
+// Place names may each be as long as a saved text (an Excel import gives them): the title and
+// the itinerary built from them are cut where they are built, so the calculated route saves and
+// opens again.
+TEST_F(RouteCalculationTest, LongPlaceNamesLeaveARouteThatSavesAndOpensAgain) {
+  TripRequest& t = f.route().trip;
+  t.OriginName = std::string(16'400, 'o');
+  t.DestinationName = std::string(16'400, 'd');
+  RouteCalculation::CalculateRoute(c, 1);
+  const RouteResult& r = f.route().result;
+  ASSERT_EQ(r.RouteCalculated, -1);
+  EXPECT_EQ(r.Title.size(), RecordIO::kMaxTextBytes);
+  EXPECT_EQ(r.Title.substr(16'400, 5), "  -  ");
+  ASSERT_GE(r.Itinerary.size(), 3u);
+  EXPECT_EQ(r.Itinerary[1].Instruction, "Origen en " + t.OriginName);
+  EXPECT_EQ(r.Itinerary.back().Instruction, "Destino en " + t.DestinationName);
+  // A name that fills a saved text on its own: "Origen en " and it are cut to the limit.
+  t.OriginName = std::string(RecordIO::kMaxTextBytes, 'o');
+  RouteCalculation::CalculateRoute(c, 1);
+  ASSERT_EQ(r.RouteCalculated, -1);
+  EXPECT_EQ(r.Itinerary[1].Instruction.size(), RecordIO::kMaxTextBytes);
+  EXPECT_EQ(r.Itinerary[1].Instruction.substr(0, 10), "Origen en ");
+  RecordIO::Writer w;
+  ASSERT_NO_THROW(RouteRecordFile::WriteRouteResult(w, r));
+  RecordIO::Reader back(w.bytes());
+  EXPECT_EQ(RouteRecordFile::ReadRouteResult(back), r);
 }
 
 TEST_F(RouteCalculationTest, AReadyEngineIsNotSetUpAgain) {

@@ -54,6 +54,8 @@ class RouteListRunTest : public ::testing::Test {
       a[3].Target() = Variant(fraction);
       res = Variant(int32_t(0));
     });
+    for (CalcMember m : {CalcMember::LocationListSet, CalcMember::ViaListSet})
+      engine.On(m, [](std::span<Variant>, Variant& res) { res = Variant(int32_t(0)); });
     engine.On(CalcMember::RouteList, [this](std::span<Variant> a, Variant& res) {
       if (writeOutput) {
         WriteFileBytes(a[0].ToBStr() + ".mif", kMif);
@@ -145,6 +147,15 @@ TEST_F(RouteListRunTest, EveryFailureLeavesNoRoute) {
   const Case cases[] = {
       {"a stop off the network", [&] { AddStop(1000, 40, 0, 0, 0, "Lejos"); }, false},
       {"the origin off the network", [&] { f.route().result.OriginPoint.Lon = 1000; }, false},
+      // The engine keeps the previous route's entry when it refuses one (a stay that is not a number).
+      {"a stay the engine refuses",
+       [&] { engine.On(CalcMember::ViaListSet, [](std::span<Variant>, Variant& res) { res = Variant(int32_t(-30)); }); },
+       false},
+      {"a location the engine refuses",
+       [&] {
+         engine.On(CalcMember::LocationListSet, [](std::span<Variant>, Variant& res) { res = Variant(int32_t(-30)); });
+       },
+       false},
       {"a leg without a route", [&] { routeListCode = -38; }, true},
       {"no network loaded", [&] { routeListCode = -10; }, true},
       {"a route list that raises",

@@ -330,9 +330,17 @@ TEST(RouteRecordFile, AVehicleWithAValueThatIsNoNumberIsRefused) {
   };
   for (const Case& c : cases) {
     RouteResult r = FullResult();
-    r.Vehicle.T[c.index] = c.value;
-    RecordIO::Reader in(ImageOf(r));
+    // The writer stores no value that is not a number: such a file is made by replacing a marker.
+    const float marker = 98765.4f;
+    r.Vehicle.T[c.index] = marker;
+    std::string image = ImageOf(r);
+    const size_t at = image.find(std::string(reinterpret_cast<const char*>(&marker), 4));
+    ASSERT_NE(at, std::string::npos) << c.what;
+    image.replace(at, 4, reinterpret_cast<const char*>(&c.value), 4);
+    RecordIO::Reader in(image);
     if (c.read) EXPECT_EQ(ReadRouteResult(in).Vehicle.T[c.index], c.value) << c.what;
     else EXPECT_THROW(ReadRouteResult(in), RecordError) << c.what;
+    r.Vehicle.T[c.index] = c.value;
+    if (!c.read) EXPECT_THROW(ImageOf(r), RecordError) << c.what;
   }
 }

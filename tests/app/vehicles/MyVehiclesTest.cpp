@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "app/core/RecordIO.h"
 #include "tests/support/TestEnv.h"
@@ -199,6 +200,40 @@ TEST(MyVehicles, OverLongTextsAreCutSoTheListStillSaves) {
   VehicleList again;
   ASSERT_EQ(LoadVehicles(again, dir.path()), ReadResult::Ok);
   EXPECT_EQ(again, list);
+}
+
+// The start-up list, the exchange files and the saved routes share the record reader: a record
+// with a value that is not a number is never a vehicle, and the records after it still load.
+TEST(MyVehicles, RecordsWithValuesThatAreNotNumbersAreSteppedOver) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (auto [index, value] : {std::pair{size_t{3}, nan}, std::pair{size_t{60}, inf}, std::pair{size_t{100}, -inf}}) {
+    SCOPED_TRACE(index);
+    TempDir dir;
+    RecordIO::Writer w;
+    w.f64(kVehicleFileVersion);
+    w.i32(3);
+    for (const char* name : {"Uno", "Roto", "Tres"}) {
+      w.str(name);
+      w.str("KEY");
+      w.str("");
+      for (size_t i = 0; i <= 100; ++i) w.f32(std::string(name) == "Roto" && i == index ? value : 1.0f);
+    }
+    WriteFileBytes(dir / kVehicleListFile, w.bytes());
+    VehicleList list;
+    LoadVehicles(list, dir.path());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].name, "Uno");
+    EXPECT_EQ(list[2].name, "Tres");
+    for (const VehicleProfile& v : list) EXPECT_TRUE(HasFiniteValues(v));
+    size_t unsound = 0;
+    std::vector<VehicleProfile> records;
+    EXPECT_EQ(ReadVehicleListFile(dir / kVehicleListFile, records, SIZE_MAX, nullptr, &unsound), ReadResult::Ok);
+    EXPECT_EQ(unsound, 1u);
+  }
+  // Nor is such a vehicle ever written.
+  VehicleProfile v = Truck("NaN", 3, 2);
+  v.T[12] = nan;
+  EXPECT_THROW(FormatVehicleListFile({v}), RecordIO::RecordError);
 }
 
 TEST(MyVehicles, MissingFileGivesTheDefaultVehicleOnly) {

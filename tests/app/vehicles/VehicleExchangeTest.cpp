@@ -51,12 +51,18 @@ struct Window {
 };
 
 // A file image with the given version and count field, then the records.
+// Written field by field, so that a record may hold what the program never writes.
 std::string Image(double version, int32_t count, const std::vector<VehicleProfile>& records) {
-  std::string body = FormatVehicleListFile(records).substr(12);
   RecordIO::Writer w;
   w.f64(version);
   w.i32(count);
-  return w.bytes() + body;
+  for (const VehicleProfile& v : records) {
+    w.str(v.name);
+    w.str(v.key);
+    w.str(v.plate);
+    for (float t : v.T) w.f32(t);
+  }
+  return w.bytes();
 }
 
 struct Fixture {

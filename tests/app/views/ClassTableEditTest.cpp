@@ -28,8 +28,14 @@ NomTable::VehicleClassTable Factory() {
 
 TEST(ClassTableEdit, BoxTextsAreReadAsTheEditorStoresThem) {
   const std::pair<const char*, float> cases[] = {{"48,5", 48.5F}, {" -12", 12},  {"", 0},     {"abc", 0},
-                                                 {"37", 37},      {"1 2", 12},   {"3.5t", 3.5F}, {"9999", 9999}};
-  for (const auto& [text, v] : cases) EXPECT_FLOAT_EQ(BoxValue(CleanBoxText(text)), v) << text;
+                                                 {"37", 37},      {"1 2", 12},   {"3.5t", 3.5F}, {"9999", 9999},
+                                                 {"12.5", 12.5F}, {"+1.5e1", 15}};
+  // The same under a comma-decimal locale, as Qt sets it from the environment.
+  for (const char* locale : tramanta::test::kNumericLocales) {
+    tramanta::test::NumericLocale numbers(locale);
+    if (!numbers.active()) continue;  // not installed here
+    for (const auto& [text, v] : cases) EXPECT_FLOAT_EQ(BoxValue(CleanBoxText(text)), v) << text << " " << locale;
+  }
   EXPECT_EQ(CleanBoxText(" 48,5 "), "48.5");
 }
 

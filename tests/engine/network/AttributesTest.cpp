@@ -241,12 +241,18 @@ TEST(AttributesTest, CreateFromANumericTableField) {
   EXPECT_EQ(t.net.AttributeCreate2(table, "NOPE", 0), -20);
   EXPECT_EQ(t.net.AttributeCreate2(table, "", 3), -30);
   EXPECT_EQ(t.net.AttributeCreate2((t.dir / "no.dbf").string(), "CLASE", 0), -32);
-  ASSERT_EQ(t.net.AttributeCreate2(table, "clase", 0), 0);
-  uint16_t w[3];
-  std::memcpy(w, ReadFileBytes(t.dir / "attribute.bin").data(), 6);
-  EXPECT_EQ(w[0], 3);  // 2.6 rounded
-  EXPECT_EQ(w[1], 0);  // above 65535
-  EXPECT_EQ(w[2], 0);  // negative
+  // The table's numbers have '.' whatever the locale the program runs under.
+  for (const char* locale : tramanta::test::kNumericLocales) {
+    SCOPED_TRACE(locale);
+    tramanta::test::NumericLocale numbers(locale);
+    if (!numbers.active()) continue;  // not installed here
+    ASSERT_EQ(t.net.AttributeCreate2(table, "clase", 0), 0);
+    uint16_t w[3];
+    std::memcpy(w, ReadFileBytes(t.dir / "attribute.bin").data(), 6);
+    EXPECT_EQ(w[0], 3);  // 2.6 rounded
+    EXPECT_EQ(w[1], 0);  // above 65535
+    EXPECT_EQ(w[2], 0);  // negative
+  }
 }
 
 }  // namespace

@@ -16,9 +16,17 @@ TEST(Cp1252, RoundTripsSpanishText) {
 TEST(Cp1252, MapsTheHighControlRange) {
   struct Case { unsigned char byte; const char* utf8; } cases[] = {
       {0x80, "\xE2\x82\xAC"}, {0x96, "\xE2\x80\x93"}, {0x9F, "\xC5\xB8"},
-      {0xF1, "\xC3\xB1"}, {0x81, "\xEF\xBF\xBD"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(Cp1252ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << int(c.byte);
+      {0xF1, "\xC3\xB1"},
+      // The unassigned bytes: the C1 control of the same value.
+      {0x81, "\xC2\x81"},   {0x8D, "\xC2\x8D"}, {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x9D, "\xC2\x9D"}};
+  for (const auto& c : cases) {
+    const std::string byte(1, static_cast<char>(c.byte));
+    EXPECT_EQ(Cp1252ToUtf8(byte), c.utf8) << int(c.byte);
+    EXPECT_EQ(Utf8ToCp1252(c.utf8), byte) << int(c.byte);  // a file read and saved keeps its bytes
+  }
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(every)), every);
 }
 
 TEST(Cp1252, UnmappableAndInvalidInput) {

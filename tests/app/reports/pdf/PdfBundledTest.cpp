@@ -134,7 +134,7 @@ TEST_F(BundledPdf, FullReportAndQuoteOfATruckTrip) {
   dialogs->names = {quote};
   PdfReports::QuoteRequest q;
   q.itinerary = q.tolls = q.stops = 1;
-  q.profit = PdfReports::ParseProfit(QStringLiteral("0,15"));
+  q.profit = PdfReports::ParseProfit(QStringLiteral("0,15")).value();
   q.client = QStringLiteral("Aceros de Monterrey");
   q.costDetail = 1;
   ProgramPdf quoteDoc(app, ui);

@@ -139,9 +139,15 @@ TEST_F(Report, QuoteFirstPageThenTheChosenPagesInTheirOrder) {
 
 TEST_F(Report, ProfitTextsReadAsPerCent) {
   const std::pair<const char*, double> cases[] = {{"15", 15},  {"0.15", 15}, {"0,15", 15}, {"-20", 20}, {"1", 1},
-                                                  {"100", 100}, {"15%", 15}, {"abc", 0},   {" 7.5 ", 7.5}, {"", 0},
-                                                  {"1e400", 1}, {"+3", 3}};
-  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(ParseProfit(QString::fromUtf8(text)), value) << text;
+                                                  {"100", 100}, {"15%", 15}, {"15 %", 15}, {" 7.5 ", 7.5}, {"+3", 3},
+                                                  {"0", 0}};
+  for (const auto& [text, value] : cases) {
+    ASSERT_TRUE(ParseProfit(QString::fromUtf8(text)).has_value()) << text;
+    EXPECT_DOUBLE_EQ(*ParseProfit(QString::fromUtf8(text)), value) << text;
+  }
+  // What is not a number is refused, never read as 0 or as the number it starts with.
+  for (const char* text : {"abc", "", "1e400", "12abc", "%", "1.2.3", "- 5"})
+    EXPECT_FALSE(ParseProfit(QString::fromUtf8(text)).has_value()) << text;
 }
 
 TEST_F(Report, CompanyLogoIsCopiedRemovedOrKeptWhenThePathIsNoPicture) {

@@ -61,6 +61,28 @@ TEST_F(Windows, QuoteWindowRefusesABlankClientOrProfit) {
   EXPECT_TRUE(QFileInfo::exists(t.path("cotizacion.pdf")));
 }
 
+// Typed and clicked: a profit that is not a number is refused in Spanish, no quote is made and
+// the box gets the focus back.
+TEST_F(Windows, QuoteWindowRefusesAProfitThatIsNotANumber) {
+  FormQuote w(app, ui);
+  w.show();
+  QTest::qWait(10);
+  QTest::keyClicks(w.TxtName, QStringLiteral("Cliente"));
+  QTest::keyClicks(w.TxtProfit, QStringLiteral("abc"));
+  QTest::mouseClick(w.BtnReport, Qt::LeftButton);
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text, QStringLiteral("Introduzca un valor num\u00e9rico v\u00e1lido en \"% de utilidad\"."));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(dialogs->shown.empty());
+  EXPECT_TRUE(w.TxtProfit->hasFocus());
+  w.TxtProfit->selectAll();
+  QTest::keyClicks(w.TxtProfit, QStringLiteral("15%"));
+  dialogs->names = {t.path("cotizacion.pdf")};
+  QTest::mouseClick(w.BtnReport, Qt::LeftButton);
+  EXPECT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(t.path("cotizacion.pdf")));
+}
+
 TEST_F(Windows, CompanyWindowShowsSavesAndRemovesTheLogo) {
   const QString logo = t.path("logo.png");
   ScriptedHost::Plain(40, 20, Qt::blue).save(logo, "PNG");

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "app/core/CoreSettings.h"
 #include "app/vehicles/MyVehicles.h"
@@ -200,36 +202,70 @@ TEST(FormVehicle, ANumberBeyondASinglesRangeIsRefusedLikeText) {
   }
 }
 
+// A fuel economy of 0 is saved as the other one (or the routes cost no fuel); either way the
+// user is told, typing into the boxes and clicking "Guardar".
 TEST(FormVehicle, TellsWhenTheVehicleWouldCostNoFuel) {
   const QString noFuel = QStringLiteral(": las rutas de este veh\u00edculo no tendr\u00e1n costo de combustible.");
+  const QString tookLoaded = QStringLiteral("\"Km / L (vac\u00edo)\" es 0: se guarda el valor de \"Km / L (cargado)\" (3).");
+  const QString tookEmpty = QStringLiteral("\"Km / L (cargado)\" es 0: se guarda el valor de \"Km / L (vac\u00edo)\" (4).");
   struct Case {
     const char* loaded;
     const char* empty;
     const char* price;
-    QString message;  // empty: none
+    std::vector<QString> messages;
+    float savedLoaded, savedEmpty;
   } cases[] = {
-      {"0", "0", "0", QStringLiteral("El rendimiento (Km / L) es 0") + noFuel},
-      {"0", "0", "24", QStringLiteral("El rendimiento (Km / L) es 0") + noFuel},
-      {"3", "0", "0", QStringLiteral("El costo por litro es 0") + noFuel},
-      {"0", "4", "24", QString()},  // the loaded economy takes the empty one
-      {"3", "4", "24", QString()},
+      {"0", "0", "0", {QStringLiteral("El rendimiento (Km / L) es 0") + noFuel}, 0, 0},
+      {"0", "0", "24", {QStringLiteral("El rendimiento (Km / L) es 0") + noFuel}, 0, 0},
+      {"3", "0", "0", {tookLoaded, QStringLiteral("El costo por litro es 0") + noFuel}, 3, 3},
+      {"3", "0", "24", {tookLoaded}, 3, 3},
+      {"0", "4", "24", {tookEmpty}, 4, 4},
+      {"3", "4", "24", {}, 3, 4},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.loaded) + " " + c.empty + " " + c.price);
     Editor e;
     FormVehicle& f = e.Open(1);
     e.Type(f.T[3], QString::fromLatin1(c.loaded));
     e.Type(f.T[41], QString::fromLatin1(c.empty));
     e.Type(f.T[34], QString::fromLatin1(c.price));
     e.Save();
-    EXPECT_FALSE(f.isVisible()) << c.loaded << " " << c.empty << " " << c.price;  // saved all the same
-    EXPECT_EQ(e.Stored().size(), 4u);
-    if (c.message.isEmpty()) {
-      EXPECT_TRUE(e.t.boxes->messages.empty()) << c.loaded << " " << c.empty << " " << c.price;
-      continue;
+    EXPECT_FALSE(f.isVisible());  // saved all the same
+    ASSERT_EQ(e.Stored().size(), 4u);
+    EXPECT_EQ(e.Stored()[1].T[3], c.savedLoaded);
+    EXPECT_EQ(e.Stored()[1].T[41], c.savedEmpty);
+    ASSERT_EQ(e.t.boxes->messages.size(), c.messages.size());
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(e.t.boxes->messages[i].text, c.messages[i]);
+      EXPECT_EQ(e.t.boxes->messages[i].title, QStringLiteral("Mensaje"));
     }
-    ASSERT_EQ(e.t.boxes->messages.size(), 1u) << c.loaded << " " << c.empty << " " << c.price;
-    EXPECT_EQ(e.t.boxes->messages[0].text, c.message);
-    EXPECT_EQ(e.t.boxes->messages[0].title, QStringLiteral("Mensaje"));
+  }
+}
+
+// A stored name of 255 characters fills the box without its leading blank and survives every
+// open and save; a longer one (an imported file) is cut to 255 and the user is told.
+TEST(FormVehicle, ANameUpToTheLimitSurvivesOpeningAndSaving) {
+  const QString cut = QStringLiteral("El nombre del veh\u00edculo tiene m\u00e1s de 255 caracteres: se conservan los primeros 255.");
+  for (int length : {254, 255, 300}) {
+    SCOPED_TRACE(length);
+    Editor e;
+    const std::string name = std::string(static_cast<size_t>(length - 1), 'n') + "z";
+    e.t->vehicles[1].name = name;
+    const std::string kept = name.substr(0, std::min(length, 255));
+    for (int round = 0; round < 2; ++round) {
+      FormVehicle& f = e.Open(1);
+      EXPECT_EQ(f.TxtName->text().trimmed().toStdString(), kept);
+      QTest::keyClick(f.TxtName, Qt::Key_Return);  // saves from the name box
+      EXPECT_FALSE(f.isVisible());
+      EXPECT_EQ(e.t->vehicles[1].name, kept);
+      EXPECT_EQ(e.Stored()[1].name, kept);
+    }
+    if (length > 255) {
+      ASSERT_EQ(e.t.boxes->messages.size(), 1u);  // the second open finds the name within the limit
+      EXPECT_EQ(e.t.boxes->messages[0].text, cut);
+    } else {
+      EXPECT_TRUE(e.t.boxes->messages.empty());
+    }
   }
 }
 
