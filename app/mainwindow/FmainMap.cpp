@@ -1,6 +1,7 @@
 // The main window's handlers of the map: the pointer gestures (through the map's gesture
 // machine), the hover marker and tooltip, the wheel, the keys, the map context menu, the point
 // information and the web pages of a map point.
+#include <QImage>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -82,13 +83,18 @@ class MapInteraction : public QObject, public MapGestures::Host {
     if (w_.RightMenu2->isVisible()) w_.RightMenu2->hide();
   }
   void ClearHover() override { ShowHover({}); }
-  void PaintMap() override { Step("PaintMap", [&] { w_.PaintMap(); }); }
+  void PaintMap() override {
+    panStart_ = QImage();
+    Step("PaintMap", [&] { w_.PaintMap(); });
+  }
   void PaintInfo() override { Step("PaintInfo", [&] { w_.PaintInfo(); }); }
   void FocusMap() override { w_.FocusMap(); }
   void ShowPanPreview(double dx, double dy) override {
     if (w_.InfoBalloon.Shown == -1) w_.Label.at(21)->hide();
     if (!app_.map->Map2) return;
-    MapOverlays::DrawPanPreview(w_.Map->Picture(), app_.map->Map2->Image(), dx, dy);
+    // The preview shifts what the map showed as the drag began, its markers and pins included.
+    if (machine.DragPreviewShown == 0 || panStart_.isNull()) panStart_ = w_.Map->Picture().Image().copy();
+    MapOverlays::DrawPanPreview(w_.Map->Picture(), panStart_, dx, dy);
     w_.Map->Refresh();
     w_.FocusMap();
   }
@@ -171,6 +177,7 @@ class MapInteraction : public QObject, public MapGestures::Host {
   }
 
  private:
+  QImage panStart_;
   Fmain& w_;
   App& app_;
 };

@@ -1,5 +1,7 @@
 // The first-run tutorial: a yellow-framed panel that floats over the window next to what each
 // step explains; its button and the workflow's milestones move it on.
+#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -119,14 +121,45 @@ void Fmain::ShowWizard() {
     ImgWizard->show();
     ImgWizard->raise();
   });
+  // Again once a newly shown tab is laid out.
+  QTimer::singleShot(0, this, [this] {
+    if (ImgWizard->isVisible()) Step("WizardPlace", [&] { PlaceWizard(); });
+  });
 }
 
 void Fmain::PlaceWizard() {
-  const ::WizardStep* step = ::Step(app_.core.WizardStep - 1);
+  const int s = app_.core.WizardStep - 1;
+  const ::WizardStep* step = ::Step(s);
   if (!step) return;
-  // On a small screen the panel stays whole inside the window, as near its place as it can.
-  const QWidget* window = ImgWizard->parentWidget();
-  const int left = std::max(0, std::min(Px(step->left), window->width() - ImgWizard->width()));
-  const int top = std::max(0, std::min(Px(step->top), window->height() - ImgWizard->height()));
+  // The panel stands over the map, right of the tabs, so that it hides none of the figures and
+  // controls it explains; its pointer is level with what the step points at.
+  QWidget* window = ImgWizard->parentWidget();
+  const auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+  const QWidget* target = nullptr;
+  switch (s) {
+    case 1: target = GridVehicles; break;
+    case 2: target = Check.at(0)->parentWidget(); break;  // the route's preferences
+    case 3: target = Label.at(2); break;                  // the origin's box
+    case 5: target = BtnCalculate; break;
+    case 7: target = BtnReport.begin()->second; break;  // the reports' buttons
+    case 8: target = LblDistance; break;
+    default: break;
+  }
+  const int beside = inWindow(Tabs).right() + Px(120);
+  int left = std::max(beside, Px(step->left));
+  int top = Px(step->top);
+  if (target && step->pointer) {
+    QRect aim = inWindow(target);
+    if (s == 7) {  // the reports' buttons from the first to the last
+      aim = inWindow(BtnReport.begin()->second);
+      for (const auto& [index, frame] : BtnReport) aim |= inWindow(frame);
+    }
+    left = beside;
+    top = aim.center().y() - PictureBox13->mapTo(ImgWizard, PictureBox13->rect().center()).y();
+  }
+  // Below the map's toolbar and whole inside the window, as near its place as it can.
+  const int highest = inWindow(ToolStrip).bottom() + 1;
+  left = std::max(0, std::min(left, window->width() - ImgWizard->width()));
+  top = std::max(highest, std::min(top, window->height() - ImgWizard->height()));
   ImgWizard->move(left, top);
 }

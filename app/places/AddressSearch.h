@@ -25,6 +25,11 @@ inline constexpr qint64 kMaxGeocoderReplyBytes = 1024 * 1024;
 inline constexpr const char* kNotFoundMessage = "No se han encontrado resultados.";
 inline constexpr const char* kNetworkMessage =
     "No ha sido posible conectar con el servicio de b\u00fasqueda. Intente nuevamente.";
+// Said over the search of the data folder's towns and postal codes shown in its place: why
+// (kNetworkMessage when a server is set), then what is searched.
+inline constexpr const char* kNoServerMessage = "No hay un servidor de b\u00fasqueda configurado.";
+inline constexpr const char* kLocalSearchNote =
+    "Se buscan las ciudades, poblaciones y c\u00f3digos postales del mapa.";
 
 struct Found {
   std::string FoundAddress;  // empty when none
@@ -37,7 +42,7 @@ enum class Outcome {
   Found,           // a result to act on
   OnlyCountry,     // the result names nothing but the country: kNotFoundMessage
   Rejected,        // the reply holds no usable result: nothing is shown
-  NetworkFailure,  // the relay or the geocoder could not be used: kNetworkMessage
+  NetworkFailure,  // no server, or the relay or the geocoder could not be used
 };
 
 struct Result {

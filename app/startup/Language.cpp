@@ -11,18 +11,28 @@
 namespace Startup {
 namespace {
 
-// Qt's Spanish catalogue has no texts for the file icon provider, which names the kinds in the
-// file dialog's list ("Folder" beside a folder).
-class FileKindTexts : public QTranslator {
+// Qt's texts that its Spanish catalogue lacks (the file icon provider's names of the kinds in
+// the file dialog's list, "Folder" beside a folder) or gives in the usage of Spain ("fichero"):
+// asked before the catalogue, they win.
+class MissingTexts : public QTranslator {
  public:
   using QTranslator::QTranslator;
   bool isEmpty() const override { return false; }
   QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
-    static const std::pair<const char*, const char*> kTexts[] = {
-        {"Drive", "Unidad"}, {"Folder", "Carpeta"}, {"Shortcut", "Acceso directo"}, {"Unknown", "Desconocido"}};
-    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
-    for (const auto& [english, spanish] : kTexts)
-      if (qstrcmp(source, english) == 0) return QString::fromUtf8(spanish);
+    static const struct {
+      const char* context;
+      const char* english;
+      const char* spanish;
+    } kTexts[] = {
+        {"QAbstractFileIconProvider", "Drive", "Unidad"},
+        {"QAbstractFileIconProvider", "Folder", "Carpeta"},
+        {"QAbstractFileIconProvider", "Shortcut", "Acceso directo"},
+        {"QAbstractFileIconProvider", "Unknown", "Desconocido"},
+        {"QFileDialog", "File &name:", "&Nombre de archivo:"},
+        {"QFileDialog", "Files of type:", "Archivos de tipo:"},
+    };
+    for (const auto& t : kTexts)
+      if (qstrcmp(context, t.context) == 0 && qstrcmp(source, t.english) == 0) return QString::fromUtf8(t.spanish);
     return {};
   }
 };
@@ -36,7 +46,7 @@ void UseSpanish(QCoreApplication& app) {
     QCoreApplication::installTranslator(qt);
   else
     delete qt;
-  QCoreApplication::installTranslator(new FileKindTexts(&app));
+  QCoreApplication::installTranslator(new MissingTexts(&app));
 }
 
 }  // namespace Startup

@@ -4,11 +4,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/settings/SettingsStore.h"
 
@@ -55,6 +60,23 @@ void Setup(QFileDialog& d, const FileDialogSpec& spec, const QString& startFolde
   // than wherever the program happened to be started.
   if (spec.fileName.isEmpty() || QFileInfo(spec.fileName).isRelative()) d.setDirectory(startFolder);
   if (!spec.fileName.isEmpty()) d.selectFile(spec.fileName);
+  // Every column of the list as wide as its title ("Tama\u00f1o", "\u00daltima modificaci\u00f3n" in
+  // Spanish), and the dialog wide enough for the places beside the list and all the columns,
+  // within the screen.
+  int columns = 0;
+  if (auto* list = d.findChild<QTreeView*>()) {
+    QHeaderView* header = list->header();
+    for (int c = 0; c < header->count(); ++c) {
+      if (header->sectionSize(c) < header->sectionSizeHint(c)) header->resizeSection(c, header->sectionSizeHint(c));
+      columns += header->sectionSize(c);
+    }
+  }
+  QSize size(std::max(860, columns + 320), 520);
+  if (const QScreen* screen = d.screen()) size = size.boundedTo(screen->availableGeometry().size());
+  d.resize(size.expandedTo(d.minimumSizeHint()));
+  // The places beside the list with room for a folder's name.
+  if (auto* split = d.findChild<QSplitter*>(QStringLiteral("splitter")); split && split->count() == 2)
+    split->setSizes({170, std::max(1, d.width() - 170)});
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void WhiteAndCentred(QDialog* d) {
   p.setColor(QPalette::Window, Qt::white);
   d->setPalette(p);
   d->adjustSize();
-  d->setFixedSize(d->sizeHint());
+  d->setFixedSize(d->sizeHint().expandedTo(d->minimumSize()));
   if (QScreen* s = QGuiApplication::primaryScreen()) d->move(s->availableGeometry().center() - d->rect().center());
 }
 
@@ -128,8 +128,13 @@ FormHelp::FormHelp(CoreContext& app, QWidget* parent) : QDialog(parent, kDialogF
     p.setColor(QPalette::WindowText, QColor(64, 64, 64));
     l->setPalette(p);
   }
+  BtnClose = new QPushButton(QStringLiteral("&Cerrar"), this);
+  BtnClose->setDefault(true);
   TextTemp = new QLineEdit(this);
   TextTemp->setFixedSize(1, 1);  // only takes the focus after a link is used
+  // Room around the texts, and a way out without the keyboard where the title bar has no close box.
+  layout->setContentsMargins(24, 16, 24, 12);
+  setMinimumWidth(320);
   layout->addWidget(Picture1);
   layout->addWidget(LblTitle);
   layout->addWidget(LblVersion);
@@ -139,7 +144,9 @@ FormHelp::FormHelp(CoreContext& app, QWidget* parent) : QDialog(parent, kDialogF
   layout->addWidget(LblTerms);
   layout->addWidget(LblPrivacy);
   layout->addWidget(Separator(this));
+  layout->addWidget(BtnClose, 0, Qt::AlignCenter);
   layout->addWidget(TextTemp);
+  connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
   connect(Picture1, &platform::ui::ClickableLabel::clicked, this, [this] { OpenWebPage(app_, {}); });
   connect(LblWebSite, &platform::ui::ClickableLabel::clicked, this, &FormHelp::LblWebSite_Click);
   connect(LblTerms, &platform::ui::ClickableLabel::clicked, this, &FormHelp::LblTerms_Click);

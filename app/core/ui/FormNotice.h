@@ -50,6 +50,7 @@ class FormHelp : public QDialog {
   platform::ui::ClickableLabel* LblWebSite;
   platform::ui::ClickableLabel* LblTerms;
   platform::ui::ClickableLabel* LblPrivacy;
+  QPushButton* BtnClose;
   QLineEdit* TextTemp;
 
  private:

@@ -143,14 +143,9 @@ void FormAddress::BtnSearch_Click() {
       return;
     case AddressSearch::Outcome::NetworkFailure:
       EndSearch(true);
-      // Without the online search a route point is still found among the data folder's towns
-      // and postal codes.
-      if (mode_ != 4) {
-        SearchLocally();
-        return;
-      }
-      app_.boxes->Message(QString::fromUtf8(AddressSearch::kNetworkMessage));
-      TxtAddress->setFocus();
+      // Without the online search the place is still found among the data folder's towns and
+      // postal codes.
+      SearchLocally();
       return;
     case AddressSearch::Outcome::OnlyCountry:
     case AddressSearch::Outcome::Found:
@@ -204,9 +199,14 @@ void FormAddress::SearchLocally() {
   bool picked = false;
   Step("LocalSearch", [&] {
     FormSearch search(app_, host_, this);
-    search.PickRoutePoint(static_cast<RoutePoint>(mode_), TxtAddress->text());
+    const char* why = app_.core.product.ServerBaseUrl.isEmpty() ? AddressSearch::kNoServerMessage
+                                                                : AddressSearch::kNetworkMessage;
+    search.ShowNote(QString::fromUtf8(why) + QLatin1Char(' ') + QString::fromUtf8(AddressSearch::kLocalSearchNote));
+    if (mode_ == 4) search.SearchFor(TxtAddress->text());
+    else search.PickRoutePoint(static_cast<RoutePoint>(mode_), TxtAddress->text());
     showSearch(search);
-    picked = search.Picked();
+    // The map search goes on in that window, which stays open after each action.
+    picked = search.Picked() || mode_ == 4;
   });
   if (!picked) {
     TxtAddress->setFocus();

@@ -27,6 +27,8 @@ int RouteColumnWidth(const PlaceSearch::GridLayout& layout, const QWidget* grid)
   return std::max(wanted, grid->fontMetrics().horizontalAdvance(QStringLiteral("Hasta")) + 16);
 }
 
+QSize MinimumSize() { return QSize(Px(10020), Px(5460)); }
+
 // The column of the town's or place's name.
 int NameColumn(const PlaceSearch::GridLayout& layout) {
   return &layout == &PlaceSearch::CitiesLayout() ? 0 : 1;
@@ -54,6 +56,10 @@ FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
   setWindowTitle(QStringLiteral("Buscar"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
+  LblNote = new QLabel(this);
+  LblNote->setWordWrap(true);
+  LblNote->hide();
+  layout->addWidget(LblNote);
   Tabs = new QTabWidget(this);
   Tabs->addTab(Page(QStringLiteral("Buscar ciudades y poblaciones"), TxtCity, 50, BtnSearchCities, GridCities,
                     PlaceSearch::CitiesLayout(), &ImgLoadingCities, &ProgCities),
@@ -87,7 +93,7 @@ FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
   connect(GridZipCodes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { zipCodes.SortBy(c); });
   Tabs->setCurrentIndex(0);
   TxtCity->setFocus();
-  DialogWidgets::FixAndCentre(this, QSize(Px(10020), Px(5460)));
+  DialogWidgets::FixAndCentre(this, MinimumSize());
 }
 
 QWidget* FormSearch::Page(const QString& heading, QLineEdit*& box, int maxLength, QToolButton*& button,
@@ -270,6 +276,10 @@ void FormSearch::PickRoutePoint(Places::RoutePoint which, const QString& typed) 
   for (const auto& [view, model] : grids)
     for (int c = model->Layout().firstRouteColumn; c < model->Layout().firstRouteColumn + 3; ++c) view->hideColumn(c);
   for (QWidget* heading : routeHeadings_) heading->hide();
+  SearchFor(typed);
+}
+
+void FormSearch::SearchFor(const QString& typed) {
   const QString text = typed.trimmed();
   bool digits = text.size() >= 4 && text.size() <= TxtZipCode->maxLength();
   for (QChar ch : text) digits = digits && ch.isDigit();
@@ -282,6 +292,15 @@ void FormSearch::PickRoutePoint(Places::RoutePoint which, const QString& typed) 
     TxtCity->setText(text.left(TxtCity->maxLength()));
     BtnSearchCities_Click();
   }
+}
+
+void FormSearch::ShowNote(const QString& text) {
+  LblNote->setText(text);
+  LblNote->setVisible(!text.isEmpty());
+  // The window grows by the line rather than squeezing the grids.
+  const QMargins m = layout()->contentsMargins();
+  const int line = text.isEmpty() ? 0 : LblNote->heightForWidth(width() - m.left() - m.right()) + layout()->spacing();
+  DialogWidgets::FixAndCentre(this, MinimumSize() + QSize(0, line));
 }
 
 int FormSearch::ClickedColumn(const PlaceSearch::ResultGrid& grid, int column) const {

@@ -29,6 +29,10 @@ class FormSearch : public QDialog {
   // sets that route point and closes the window.
   void PickRoutePoint(Places::RoutePoint which, const QString& typed);
   bool Picked() const { return picked_; }
+  // The typed text searched at once: among the postal codes when it is one, else the towns.
+  void SearchFor(const QString& typed);
+  // A line over the tabs saying why this search is shown.
+  void ShowNote(const QString& text);
 
   void BtnSearchCities_Click();
   void BtnSearchZipCodes_Click();
@@ -40,6 +44,7 @@ class FormSearch : public QDialog {
   // Shown in a grid whose search listed nothing.
   static constexpr const char* kNothingFound = "No se encontraron resultados.";
 
+  QLabel* LblNote;
   QTabWidget* Tabs;
   QLineEdit* TxtCity;
   QLineEdit* TxtZipCode;

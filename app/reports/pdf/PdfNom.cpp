@@ -76,6 +76,9 @@ void PdfNomSegmentsSection(PdfContext& c, double x, double y, int& page) {
       Cell(c, page, x + 155, line, x + 192, bottom, kAlert,
            QStringLiteral(" - ") + Q(s.Compliance).replace(QLatin1Char('|'), QStringLiteral("\r\n - ")));
   }
+  // An empty table says so, as the tolls and the alerts do.
+  if (n == 0)
+    PdfWriteText(c, page, x, y - 18, 15, kHelveticaBold, kNotice, "No existen tramos oficiales NOM-012 en esta ruta.");
 }
 
 void PdfNomAlertsSection(PdfContext& c, double x, double y, int& page) {

@@ -11,14 +11,29 @@ namespace {
 constexpr int32_t kTotal = RGB(0, 0, 0);
 constexpr int32_t kPerKm = RGB(150, 150, 150);
 
+// The page's right margin, where the route's rule ends.
+constexpr double kRightMargin = 200;
+
 struct Line {
   double dy;  // below the block's title
   const char* label;
   std::string value;
+  bool fitted = false;  // kept inside the right margin
 };
 
 void Text(PdfContext& c, int page, double x, double y, int32_t colour, std::string_view text) {
   PdfWriteText(c, page, x, y, 7, kHelveticaBold, colour, text);
+}
+
+// A value that would run past the right margin is written smaller, down to 5 points, and cut
+// only when it does not fit even then.
+void FittedText(PdfContext& c, int page, double x, double y, int32_t colour, const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  const double width = kRightMargin - x;
+  int size = 7;
+  while (size > 5 && c.doc.TextWidth(kHelveticaBold, size, value) > width) --size;
+  PdfWriteText(c, page, x, y, size, kHelveticaBold, colour,
+               FitText(c, value, size, width, c.doc.LineHeight(kHelveticaBold, size)));
 }
 
 // A titled block: its title and value, a 50 mm rule under the title, then its rows.
@@ -29,7 +44,8 @@ void Block(PdfContext& c, int page, double lx, double vx, double top, const char
   DrawRule(c, page, lx, lx + 50, top - 4);
   for (const Line& r : rows) {
     Text(c, page, lx, top - r.dy, kLabel, r.label);
-    Text(c, page, vx, top - r.dy, kValue, r.value);
+    if (r.fitted) FittedText(c, page, vx, top - r.dy, kValue, r.value);
+    else Text(c, page, vx, top - r.dy, kValue, r.value);
   }
 }
 
@@ -113,10 +129,10 @@ void LowerRow(PdfContext& c, int page, double top, int32_t titleColour) {
   if (v.T[44] == AssignedMarker && row >= 0 && row < NomTable::kClassRows)
     configuration = c.app.core.VehicleClassTable[static_cast<size_t>(row)].Tipo;
   Block(c, page, 135, 160, top, "Veh\u00edculo Utilizado", nullptr, kTotal,
-        {{5, "ID Nombre", FirstChars(Trimmed(v.name), 20)},
-         {9, "Tipo de Veh\u00edculo", type},
+        {{5, "ID Nombre", FirstChars(Trimmed(v.name), 20), true},
+         {9, "Tipo de Veh\u00edculo", type, true},
          {13, "Ejes", NumberFormat::General(v.T[36])},
-         {17, "Configuraci\u00f3n", configuration}});
+         {17, "Configuraci\u00f3n", configuration, true}});
   QImage picture;
   c.Step("VehiclePicture", [&] { picture = c.host.VehiclePicture(); });
   PlacePicture(c, page, picture, kVehiclePicture, 50, 160, top - 21);

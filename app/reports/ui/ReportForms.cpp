@@ -26,6 +26,12 @@ QLabel* Grey(const QString& text, QWidget* parent, QColor colour = QColor(128, 1
   return l;
 }
 
+QLabel* Wrapped(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  return l;
+}
+
 // The grey goes to the border alone: a frame's text colour would pass to the labels and boxes
 // inside it and make them look disabled.
 QFrame* Framed(QWidget* parent) {
@@ -148,7 +154,8 @@ FormQuote::FormQuote(App& app, RouteUi& ui, QWidget* parent)
     row->addWidget(text, 1);
     v->addLayout(row);
   };
-  step("1.", Grey(QStringLiteral("Introduzca el nombre de su cliente"), frame));
+  // The steps are read in the normal colour: grey would make them look disabled.
+  step("1.", Wrapped(QStringLiteral("Introduzca el nombre de su cliente"), frame));
   auto* name = new QHBoxLayout;
   name->addWidget(new QLabel(QStringLiteral("Nombre"), frame));
   TxtName = new QLineEdit(frame);
@@ -156,10 +163,10 @@ FormQuote::FormQuote(App& app, RouteUi& ui, QWidget* parent)
   TxtName->installEventFilter(this);
   name->addWidget(TxtName, 1);
   v->addLayout(name);
-  Label2 = Grey(QStringLiteral("El costo actual de la ruta es de ") +
+  Label2 = Wrapped(QStringLiteral("El costo actual de la ruta es de ") +
                     QString::fromStdString(app.route.result.CostTexts[CostTotalText]) +
                     QStringLiteral(" | Asigne un % de utilidad por sus servicios de transporte."),
-                frame);
+                   frame);
   step("2.", Label2);
   auto* profit = new QHBoxLayout;
   profit->addWidget(new QLabel(QStringLiteral("% de utilidad"), frame));
@@ -169,7 +176,7 @@ FormQuote::FormQuote(App& app, RouteUi& ui, QWidget* parent)
   profit->addWidget(TxtProfit);
   profit->addStretch(1);
   v->addLayout(profit);
-  step("3.", Grey(QStringLiteral("Seleccione otra informaci\u00f3n que quiera incluir en el documento"), frame));
+  step("3.", Wrapped(QStringLiteral("Seleccione otra informaci\u00f3n que quiera incluir en el documento"), frame));
   auto* boxes = new QGridLayout;
   Check[2] = new QCheckBox(QStringLiteral("Itinerario"), frame);
   Check[3] = new QCheckBox(QStringLiteral("Paradas"), frame);

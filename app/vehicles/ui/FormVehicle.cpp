@@ -164,9 +164,14 @@ QWidget* FormVehicle::BuildClassList() {
   });
   LblSelectedVeh = new QLabel(QStringLiteral("Sin selecci\u00f3n"), box);
   Colour(LblSelectedVeh, QPalette::WindowText, QColor(128, 0, 0));
+  // The longest class with its axles and tyres takes two lines; room for them is kept so the
+  // list below does not move as classes are chosen.
+  LblSelectedVeh->setWordWrap(true);
+  LblSelectedVeh->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  LblSelectedVeh->setMinimumHeight(2 * LblSelectedVeh->fontMetrics().lineSpacing());
   g->addWidget(new QLabel(QStringLiteral("Nombre"), box), 0, 0);
   g->addWidget(TxtName, 0, 1);
-  g->addWidget(new QLabel(QStringLiteral("Tipo"), box), 1, 0);
+  g->addWidget(new QLabel(QStringLiteral("Tipo"), box), 1, 0, Qt::AlignTop);
   g->addWidget(LblSelectedVeh, 1, 1);
   g->setColumnStretch(1, 1);
   v->addWidget(box);

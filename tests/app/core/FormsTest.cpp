@@ -40,6 +40,24 @@ TEST(FormHelp, ShowsTheVersionAndOpensTheMakersPages) {
                                                   "https://example.invalid/"}));
 }
 
+TEST(FormHelp, ItsCloseButtonEndsItAndEveryTextFits) {
+  TestApp t;
+  t->core.product = CoreSettings::ReadProductConstants(*t);
+  t->core.product.WebSiteText = "www.ejemplo-de-un-sitio.com.mx";
+  t->core.VersionText = "0.1.31";
+  FormHelp f(*t);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  for (QLabel* l : {f.LblTitle, f.LblVersion, f.LblCredit, static_cast<QLabel*>(f.LblWebSite),
+                    static_cast<QLabel*>(f.LblTerms), static_cast<QLabel*>(f.LblPrivacy)})
+    EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+  EXPECT_TRUE(f.BtnClose->isVisible());
+  EXPECT_GE(f.width(), 320);  // room around the texts
+  QTest::mouseClick(f.BtnClose, Qt::LeftButton);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
 TEST(FormHelp, NoWebSiteOpensNothingAndSaysWhy) {
   TestApp t;
   FormHelp f(*t);

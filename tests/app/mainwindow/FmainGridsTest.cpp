@@ -9,6 +9,7 @@
 #include "app/mainwindow/FormSpeeds.h"
 #include "app/mainwindow/MapPicture.h"
 #include "app/places/ui/FormAddress.h"
+#include "app/places/ui/FormSearch.h"
 #include "app/places/ui/FormLocation.h"
 #include "app/route/ui/FormStops.h"
 #include "app/vehicles/ui/FormVehicle.h"
@@ -282,10 +283,23 @@ TEST(FmainPlaces, ANameShowsTheBalloonAndEditOpensThePlaceEditor) {
 TEST(FmainPlaces, SearchOnTheMapFromTheMenuItsKeyAndTheToolbar) {
   MainWindow m;
   Fmain& w = m.Open();
+  ASSERT_TRUE(m.t->core.product.ServerBaseUrl.isEmpty());
   for (int way = 0; way < 3; ++way) {
     bool opened = false;
-    m.WhenModal<FormAddress>([](FormAddress& f) { EXPECT_EQ(f.LblTitle->text(), QStringLiteral("Buscar en el Mapa")); },
-                             &opened);
+    QString note, typed;
+    // No server is set: a typed place is looked for among the map's towns and postal codes,
+    // and that search says why.
+    m.WhenModal<FormAddress>(
+        [&](FormAddress& f) {
+          EXPECT_EQ(f.LblTitle->text(), QStringLiteral("Buscar en el Mapa"));
+          f.showSearch = [&](FormSearch& s) {
+            note = s.LblNote->isVisibleTo(&s) ? s.LblNote->text() : QString();
+            typed = s.TxtCity->text();
+          };
+          QTest::keyClicks(f.TxtAddress, QStringLiteral("culiacan"));
+          QTest::keyClick(f.TxtAddress, Qt::Key_Return);
+        },
+        &opened);
     if (way == 0) m.Menu("MenuBuscarDom")->trigger();
     if (way == 1) {
       w.activateWindow();
@@ -294,5 +308,8 @@ TEST(FmainPlaces, SearchOnTheMapFromTheMenuItsKeyAndTheToolbar) {
     }
     if (way == 2) QTest::mouseClick(w.Tool.at(2), Qt::LeftButton);
     EXPECT_TRUE(opened) << way;
+    EXPECT_TRUE(note.startsWith(QStringLiteral("No hay un servidor de b\u00fasqueda configurado."))) << way;
+    EXPECT_EQ(typed, QStringLiteral("culiacan")) << way;
+    EXPECT_TRUE(m.t.boxes->messages.empty()) << way;  // no "try again" dead end
   }
 }

@@ -124,6 +124,38 @@ TEST(FmainMap, DraggingPansByThePointersTravelFromThePress) {
   EXPECT_EQ(w.Gestures().DragPreviewShown, 0);
 }
 
+TEST(FmainMap, ThePanPreviewCarriesTheRoutePointsWithTheMap) {
+  MainWindow f;
+  Fmain& w = f.Open();
+  const MapView::ViewTransform& v = f.t->map->view;
+  // Origin and destination near the middle of the map, drawn as pins over the map.
+  auto lonLat = [&](QPoint p) {
+    return std::pair{static_cast<float>(MapView::MapXToLon(v, p.x() * 15)),
+                     static_cast<float>(MapView::MapYToLat(v, p.y() * 15))};
+  };
+  const auto [lonA, latA] = lonLat(QPoint(300, 300));
+  const auto [lonB, latB] = lonLat(QPoint(420, 330));
+  w.SetRoutePoint(Places::RoutePoint::Origin, lonA, latA, "Uno");
+  w.SetRoutePoint(Places::RoutePoint::Destination, lonB, latB, "Dos");
+  w.PaintInfo();
+  const QImage before = w.Map->Picture().Image().copy();
+  ASSERT_NE(before, f.t->map->Map2->Image()) << "the pins are drawn over the map";
+  MoveTo(w, QPoint(200, 200));
+  QTest::mousePress(w.Map, Qt::LeftButton, {}, QPoint(210, 205));
+  QTest::mouseMove(w.Map, QPoint(260, 235));
+  ASSERT_EQ(w.Gestures().DragPreviewShown, 1);
+  // What the preview shows at (x + dx, y + dy) is what the map showed at (x, y).
+  auto movedWhole = [&](int dx, int dy) {
+    const QRect kept(0, 0, before.width() - dx, before.height() - dy);
+    return w.Map->Picture().Image().copy(kept.translated(dx, dy)) == before.copy(kept);
+  };
+  EXPECT_TRUE(movedWhole(50, 30));
+  QTest::mouseMove(w.Map, QPoint(300, 205));  // a later step of the same drag shifts the same picture
+  EXPECT_TRUE(movedWhole(90, 0));
+  QTest::mouseRelease(w.Map, Qt::LeftButton, {}, QPoint(300, 205));
+  EXPECT_EQ(w.Gestures().DragPreviewShown, 0);
+}
+
 TEST(FmainMap, HoverOverASavedPlaceShowsItsMarkerAndName) {
   MainWindow f;
   Fmain& w = f.Open();

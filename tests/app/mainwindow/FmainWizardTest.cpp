@@ -9,9 +9,34 @@ using FmainWidgets::Px;
 
 namespace {
 
-QString Title(Fmain& w) { return w.ImgWizard->isVisible() ? w.Label[60]->text() : QString(); }
+QString Title(const Fmain& w) { return w.ImgWizard->isVisible() ? w.Label.at(60)->text() : QString(); }
 
-void Next(Fmain& w) { QTest::mouseClick(w.Label[45], Qt::LeftButton); }
+void Next(Fmain& w) {
+  QTest::mouseClick(w.Label[45], Qt::LeftButton);
+  QApplication::processEvents();  // a newly shown tab laid out
+}
+
+QRect InWindow(const Fmain& w, const QWidget* widget) {
+  return QRect(widget->mapTo(w.ImgWizard->parentWidget(), QPoint(0, 0)), widget->size());
+}
+
+// The panel hides nothing of the tabs (their figures and controls), stands whole below the
+// map's toolbar, and its pointer is level with what it points at.
+void ExpectBesideItsTarget(const Fmain& w, std::vector<const QWidget*> targets) {
+  SCOPED_TRACE(Title(w).toStdString());
+  ASSERT_TRUE(w.ImgWizard->isVisible());
+  const QRect panel = w.ImgWizard->geometry();
+  EXPECT_FALSE(panel.intersects(InWindow(w, w.Tabs)));
+  EXPECT_FALSE(panel.intersects(InWindow(w, w.ToolStrip)));
+  EXPECT_TRUE(QRect(QPoint(0, 0), w.ImgWizard->parentWidget()->size()).contains(panel));
+  EXPECT_EQ(w.PictureBox13->isVisible(), !targets.empty());
+  if (targets.empty()) return;
+  QRect aim = InWindow(w, targets.front());
+  for (const QWidget* t : targets) aim |= InWindow(w, t);
+  const int pointer = InWindow(w, w.PictureBox13).center().y();
+  EXPECT_GE(pointer, aim.top());
+  EXPECT_LE(pointer, aim.bottom());
+}
 
 }  // namespace
 
@@ -30,7 +55,7 @@ TEST(FmainWizard, TheButtonWalksTheFirstStepsAndTheSettingEndsItForLaterRuns) {
   Next(w);
   EXPECT_EQ(Title(w), QStringLiteral("Paso # 1"));
   EXPECT_TRUE(w.PictureBox13->isVisible());
-  EXPECT_EQ(w.ImgWizard->pos(), QPoint(Px(7350), Px(1050)));
+  ExpectBesideItsTarget(w, {w.GridVehicles});
   Next(w);
   EXPECT_EQ(Title(w), QStringLiteral("Paso # 2"));
   Next(w);
@@ -50,7 +75,8 @@ TEST(FmainWizard, MilestonesJumpAheadOnceAndStep9EndsItForGood) {
   EXPECT_EQ(Title(w), QStringLiteral("Paso # 1"));
   w.SetRoutePoint(Places::RoutePoint::Destination, -100.31f, 25.68f, "Monterrey");
   EXPECT_EQ(Title(w), QStringLiteral("Calcular ruta"));
-  EXPECT_EQ(w.ImgWizard->pos(), QPoint(Px(3710), Px(7710)));
+  QApplication::processEvents();
+  ExpectBesideItsTarget(w, {w.BtnCalculate});
   Next(w);  // "Cerrar" shows step 6, which hides the panel
   EXPECT_FALSE(w.ImgWizard->isVisible());
   w.SetRoutePoint(Places::RoutePoint::Destination, -99.13f, 19.43f, "Ciudad de M\u00e9xico");
@@ -71,4 +97,38 @@ TEST(FmainWizard, MilestonesJumpAheadOnceAndStep9EndsItForGood) {
   EXPECT_FALSE(w.ImgWizard->isVisible());
   for (int i = 0; i < 3; ++i) w.ShowWizard();
   EXPECT_FALSE(w.ImgWizard->isVisible());
+}
+
+TEST(FmainWizard, AtASmallScreenEveryTipStandsBesideWhatItPointsAt) {
+  MainWindow m;
+  Fmain& w = m.Open(1366, 768);
+  w.ShowWizard();
+  QApplication::processEvents();
+  ExpectBesideItsTarget(w, {});
+  Next(w);
+  ExpectBesideItsTarget(w, {w.GridVehicles});
+  Next(w);
+  ExpectBesideItsTarget(w, {w.Check.at(0)->parentWidget()});
+  Next(w);
+  ExpectBesideItsTarget(w, {w.Label.at(2)});
+  Next(w);
+  w.SetRoutePoint(Places::RoutePoint::Origin, -103.35f, 20.67f, "Guadalajara");
+  w.SetRoutePoint(Places::RoutePoint::Destination, -100.31f, 25.68f, "Monterrey");
+  QApplication::processEvents();
+  ExpectBesideItsTarget(w, {w.BtnCalculate});
+  // The results tab shows the rest of the tips, over the map rather than the results.
+  w.SelectTab(1);
+  QApplication::processEvents();
+  ExpectBesideItsTarget(w, {w.BtnCalculate});
+  Next(w);
+  m.t->core.WizardStep = 7;
+  w.ShowWizard();
+  QApplication::processEvents();
+  std::vector<const QWidget*> reports;
+  for (const auto& [index, frame] : w.BtnReport) reports.push_back(frame);
+  ExpectBesideItsTarget(w, reports);
+  Next(w);
+  ExpectBesideItsTarget(w, {w.LblDistance});
+  Next(w);
+  ExpectBesideItsTarget(w, {});
 }

@@ -187,6 +187,11 @@ TEST(Language, SpanishUnderEveryLocale) {
       const QString text = got[QString::fromLatin1(key)];
       EXPECT_FALSE(english.match(text).hasMatch()) << key << ": " << text.toStdString();
     }
+    // Mexican usage in the file dialog: "archivo", never "fichero".
+    const QStringList saveTexts = got[QStringLiteral("save-texts")].split(QLatin1Char('|'));
+    EXPECT_TRUE(saveTexts.contains(QStringLiteral("&Nombre de archivo:"))) << got[QStringLiteral("save-texts")].toStdString();
+    EXPECT_TRUE(saveTexts.contains(QStringLiteral("Archivos de tipo:"))) << got[QStringLiteral("save-texts")].toStdString();
+    EXPECT_FALSE(got[QStringLiteral("save-texts")].contains(QStringLiteral("ichero"), Qt::CaseInsensitive));
     // The PDF report writes 15 / 12 / 2026: the results tab and the text report agree with it.
     EXPECT_EQ(got[QStringLiteral("results-date")], QStringLiteral("15/12/2026"));
     EXPECT_EQ(got[QStringLiteral("report-date")], QStringLiteral("15/12/2026"));

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -163,4 +167,46 @@ TEST(FileDialogs, StartInTheDocumentsFolderThenWhereTheLastFileWasChosen) {
   AnswerNextFileDialog(folder, QStringLiteral("cinco.pdf"));
   forgetful.SaveFileName(pdf);
   EXPECT_EQ(folder, QDir(documents).absolutePath());
+}
+
+TEST(FileDialogs, OpenWideEnoughForEveryColumnOfTheList) {
+  App();
+  PrivateHome home;
+  QDir().mkpath(home.Path("Documents"));
+  // In Spanish, whose column titles are the longer ones ("\u00daltima modificaci\u00f3n").
+  QTranslator spanish;
+  if (spanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&spanish);
+  QtFileDialogs dialogs;
+  QStringList cut;
+  bool seen = false;
+  std::function<void(int)> look = [&](int tries) {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (tries > 0) QTimer::singleShot(10, [&, tries] { look(tries - 1); });
+      return;
+    }
+    d->setViewMode(QFileDialog::Detail);
+    QTimer::singleShot(100, [&, d] {
+      seen = true;
+      for (QTreeView* view : d->findChildren<QTreeView*>()) {
+        if (!view->isVisible()) continue;
+        const QHeaderView* header = view->header();
+        for (int c = 0; c < header->count(); ++c) {
+          if (header->isSectionHidden(c)) continue;
+          const QString label = view->model()->headerData(c, Qt::Horizontal).toString();
+          // The title with its margins (and sort arrow), inside the column and inside the view.
+          const int needed = header->sectionSizeHint(c);
+          if (header->sectionSize(c) < needed || header->sectionViewportPosition(c) + needed > view->viewport()->width())
+            cut << label;
+        }
+      }
+      d->reject();
+    });
+  };
+  QTimer::singleShot(5, [&] { look(200); });
+  dialogs.SaveFileName({QStringLiteral("pdf"), QStringLiteral("PDF (*.PDF)|*.PDF"), QStringLiteral("Exportar"), {}});
+  QCoreApplication::removeTranslator(&spanish);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
 }

@@ -115,8 +115,6 @@ TEST(FormAddress, UnusableRepliesShowNothingAndFailuresAreTold) {
       {"lat 0", Reply("Puebla, Mexico", "0", "-98"), 200, {}, true},
       {"empty body", QByteArray(), 200, {}, true},
       {"only the country", Reply("Mexico", "23.6", "-102.5"), 200, {"No se han encontrado resultados."}, true},
-      {"relay fails", Reply("Puebla, Mexico", "19", "-98"), 500,
-       {"No ha sido posible conectar con el servicio de b\u00fasqueda. Intente nuevamente."}, true},
   };
   for (const Case& c : cases) {
     Window w;
@@ -181,7 +179,10 @@ TEST(FormAddress, TheGeocoderLogoFollowsTheFlag) {
   EXPECT_TRUE(w.form->ImgGoogle->isVisible());
 }
 
-TEST(FormAddress, WithoutTheOnlineSearchARouteBoxPicksFromTheDataFoldersTownsAndPostalCodes) {
+TEST(FormAddress, WithoutTheOnlineSearchThePlaceIsFoundAmongTheDataFoldersTownsAndPostalCodes) {
+  const QString local = " Se buscan las ciudades, poblaciones y c\u00f3digos postales del mapa.";
+  const QString noServer = "No hay un servidor de b\u00fasqueda configurado." + local;
+  const QString failed = "No ha sido posible conectar con el servicio de b\u00fasqueda. Intente nuevamente." + local;
   struct Case {
     const char* name;
     bool noServer;
@@ -191,14 +192,19 @@ TEST(FormAddress, WithoutTheOnlineSearchARouteBoxPicksFromTheDataFoldersTownsAnd
     int rows;         // listed there
     bool pick;        // the user clicks the first row; otherwise closes the window
     std::vector<std::string> calls;
+    bool addressOpen;  // the address window afterwards
   } cases[] = {
       {"no server, a town", true, 1, "guadalajara", 0, 1, true,
-       {"PaintMap", "At origin 7500 4500 []", "FocusMap"}},
+       {"PaintMap", "At origin 7500 4500 []", "FocusMap"}, false},
       {"relay fails, a town", false, 3, "Monterrey", 0, 2, true,
-       {"PaintMap", "At destination 7500 4500 []", "FocusMap"}},
+       {"PaintMap", "At destination 7500 4500 []", "FocusMap"}, false},
       {"no server, a postal code", true, 2, " 01000 ", 1, 1, true,
-       {"PaintMap", "At stop 7500 4500 [CP: 01000, ]", "FocusMap"}},
-      {"no server, closed without a pick", true, 1, "guadalajara", 0, 1, false, {}},
+       {"PaintMap", "At stop 7500 4500 [CP: 01000, ]", "FocusMap"}, false},
+      {"no server, closed without a pick", true, 1, "guadalajara", 0, 1, false, {}, true},
+      // The map search: the window of the local search stays for its own actions, and its
+      // close ends the map search too.
+      {"map search, no server, a town", true, 4, "guadalajara", 0, 1, false, {"FocusMap"}, false},
+      {"map search, relay fails, a postal code", false, 4, "01000", 1, 1, false, {"FocusMap"}, false},
   };
   for (const Case& c : cases) {
     Window w;
@@ -214,6 +220,7 @@ TEST(FormAddress, WithoutTheOnlineSearchARouteBoxPicksFromTheDataFoldersTownsAnd
     w.open(c.mode);
     int tab = -1, rows = -1;
     bool routeColumnsShown = true;
+    QString note;
     w.form->showSearch = [&](FormSearch& s) {
       s.show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
@@ -221,7 +228,11 @@ TEST(FormAddress, WithoutTheOnlineSearchARouteBoxPicksFromTheDataFoldersTownsAnd
       QTableWidget* grid = tab == 0 ? s.GridCities : s.GridZipCodes;
       rows = grid->rowCount();
       routeColumnsShown = !grid->isColumnHidden(tab == 0 ? 4 : 5);
-      placestest::SaveShot(s, c.pick ? "FormSearch_route_box.png" : "FormSearch_route_box_closed.png");
+      note = s.LblNote->isVisible() ? s.LblNote->text() : QString();
+      EXPECT_GE(s.LblNote->height(), s.LblNote->heightForWidth(s.LblNote->width())) << c.name;  // the whole note
+      placestest::SaveShot(s, c.mode == 4 ? "FormSearch_map_search.png"
+                              : c.pick    ? "FormSearch_route_box.png"
+                                          : "FormSearch_route_box_closed.png");
       if (!c.pick) {
         s.close();
         return;
@@ -233,9 +244,10 @@ TEST(FormAddress, WithoutTheOnlineSearchARouteBoxPicksFromTheDataFoldersTownsAnd
     w.search(QString::fromUtf8(c.typed));
     EXPECT_EQ(tab, c.tab) << c.name;
     EXPECT_EQ(rows, c.rows) << c.name;
-    EXPECT_FALSE(routeColumnsShown) << c.name;  // the whole row sets the point
+    EXPECT_EQ(routeColumnsShown, c.mode == 4) << c.name;  // a route box: the whole row sets the point
+    EXPECT_EQ(note, c.noServer ? noServer : failed) << c.name;
     EXPECT_EQ(w.host.calls, c.calls) << c.name;
-    EXPECT_EQ(w.form->isVisible(), !c.pick) << c.name;
+    EXPECT_EQ(w.form->isVisible(), c.addressOpen) << c.name;
     EXPECT_TRUE(w.t.boxes->messages.empty()) << c.name;  // no dead end message
   }
 }

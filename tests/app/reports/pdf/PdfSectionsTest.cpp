@@ -271,6 +271,31 @@ TEST_F(Sections, SummaryCostPerKmOptionsAndVehicle) {
   EXPECT_TRUE(picture);
 }
 
+TEST_F(Sections, TheVehicleBlockStaysInsideTheRightMargin) {
+  Stops(0);
+  host.longType = "Tactocami\u00f3n Semiremolque Remolque";  // the longest class name
+  r().Vehicle.name = "Doble T3-S2-R4 Sonora Norte";
+  r().Vehicle.T[43] = 20;
+  const double margin = 200;  // where the route's rule ends
+  for (int quote : {0, 1}) {
+    Restart();
+    double y = 269;
+    if (quote) PdfQuoteSummarySection(c, 7, y, 1, 10, 1);
+    else PdfSummarySection(c, 7, y, 1);
+    bool type = false;
+    for (const PlacedText& p : Texts(1)) {
+      if (p.x < 135 || p.y < 50 || p.y > 240 || p.text.empty()) continue;  // the blocks, not the frame
+      EXPECT_LE(p.x + doc.TextWidth(6, p.size, QString::fromStdString(p.text)), margin) << p.text;
+      if (p.text == host.longType) {
+        type = true;
+        EXPECT_GE(p.size, 5);
+      }
+    }
+    EXPECT_TRUE(type) << "the whole class name, smaller";
+    EXPECT_EQ(Find(1, "Doble T3-S2-R4 Sonor").size, 7);  // the name's first 20 characters fit as they are
+  }
+}
+
 TEST_F(Sections, CostPerKmOfARouteWithoutLengthIsNotAvailable) {
   EXPECT_EQ(CostPerKmText(812.5, 0), "N/D");
   EXPECT_EQ(CostPerKmText(0, 0), "N/D");
@@ -362,6 +387,8 @@ TEST_F(Sections, OfficialSectionsShowLongClassifiedSectionsSixteenToTheFirstPage
   EXPECT_EQ(page, 1);
   EXPECT_TRUE(Has(1, "Nombre Oficial Tramo"));
   EXPECT_FALSE(Has(1, "1.  Tramo J-1"));
+  // Nothing listed: a line says so, where the alerts say theirs.
+  EXPECT_EQ(Find(1, "No existen tramos oficiales NOM-012 en esta ruta.").y, 251);
 
   add("J-2", 2.01, "N/D", "Peso bruto excedido|Largo vehicular excedido");
   for (int i = 3; i <= 18; ++i) add("J-" + std::to_string(i), 1234.5);
@@ -373,6 +400,7 @@ TEST_F(Sections, OfficialSectionsShowLongClassifiedSectionsSixteenToTheFirstPage
   EXPECT_EQ(Find(1, "16.  Tramo J-17").y, 50);
   EXPECT_EQ(Find(2, "17.  Tramo J-18").y, 284);
   EXPECT_FALSE(Has(2, "Nombre Oficial Tramo"));
+  EXPECT_FALSE(Has(1, "No existen tramos oficiales NOM-012 en esta ruta."));
   EXPECT_TRUE(Has(1, "1,234.50"));
   // "N/D" holds a "D": written again in red on top.
   std::vector<int32_t> colours;

@@ -37,8 +37,10 @@ struct ScriptedHost : PdfReports::ReportHost {
     return i;
   }
   QImage VehiclePicture() override { return pictures ? Plain(125, 35, Qt::darkBlue) : QImage(); }
+  std::string longType;  // when set, the name of every class row
   std::optional<std::string> VehicleTypeText(int row) override {
     if (row < 0 || row > 28) return std::nullopt;
+    if (!longType.empty()) return longType;
     return row == 0 ? "Autom\u00f3vil / Camioneta" : "Tractocami\u00f3n Articulado";
   }
   QImage DirectionIcon(int type) override { return pictures ? Plain(32, 32, QColor(20 * type, 100, 0)) : QImage(); }

@@ -129,4 +129,17 @@ TEST_F(Windows, LabelsAndBoxesThatWorkAreNotDrawnGreyLikeDisabledOnes) {
     }
     EXPECT_GE(checked, 2) << w->windowTitle().toStdString();
   }
+  // The quote's numbered steps are read like any text, not greyed like disabled ones.
+  FormQuote quote(app, ui);
+  for (const char* step : {"Introduzca el nombre de su cliente",
+                           "Seleccione otra informaci\u00f3n que quiera incluir en el documento"}) {
+    bool found = false;
+    for (QLabel* l : quote.findChildren<QLabel*>()) {
+      if (l->text() != QString::fromUtf8(step)) continue;
+      found = true;
+      EXPECT_EQ(l->palette().color(QPalette::WindowText), text) << step;
+    }
+    EXPECT_TRUE(found) << step;
+  }
+  EXPECT_EQ(quote.Label2->palette().color(QPalette::WindowText), text);
 }

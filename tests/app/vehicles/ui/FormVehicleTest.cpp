@@ -384,6 +384,13 @@ TEST(FormVehicle, TheClassListDescribesAndAppliesTheChosenRow) {
   QTest::mouseClick(f.VehType[25], Qt::LeftButton);
   const std::pair<int, const char*> written[] = {{35, "3"}, {36, "9"}, {14, "24"}, {20, "8"}, {17, "2"}, {43, "25"}, {44, "7740"}};
   for (const auto& [box, value] : written) EXPECT_EQ(f.T[box]->text(), QString::fromLatin1(value)) << box;
+  // The longest description, of a nine-axle class, is shown whole.
+  QApplication::processEvents();
+  QLabel* type = f.LblSelectedVeh;
+  EXPECT_TRUE(type->text().endsWith(QStringLiteral("ejes  34 llantas "))) << type->text().toStdString();
+  const bool whole = type->wordWrap() ? type->height() >= type->heightForWidth(type->width())
+                                      : type->fontMetrics().horizontalAdvance(type->text()) <= type->width();
+  EXPECT_TRUE(whole) << type->width();
   // The same row's label again applies its values again.
   f.T[14]->setText(QStringLiteral("99"));
   QTest::mouseClick(f.Axles[25], Qt::LeftButton);
