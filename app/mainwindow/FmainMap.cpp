@@ -9,6 +9,7 @@
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
+#include "app/core/WebPage.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/MapCommands.h"
@@ -312,12 +313,5 @@ void Fmain::OpenSatelliteView() {
 }
 
 void Fmain::OpenMapPage(const QString& address, const QString& base) {
-  // The address goes to the launcher as one argument, and only as a web address.
-  if (address.isEmpty()) {
-    app_.boxes->Message(base.trimmed().isEmpty()
-                            ? QStringLiteral("La direcci\u00f3n de la p\u00e1gina no est\u00e1 configurada.")
-                            : QStringLiteral("La direcci\u00f3n de la p\u00e1gina no es v\u00e1lida: ") + base);
-    return;
-  }
-  Step("OpenWebPage", [&] { app_.shell.Open(address); });
+  Step("OpenWebPage", [&] { WebPage::Open(app_, base, address); });
 }
