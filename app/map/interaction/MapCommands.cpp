@@ -1,4 +1,4 @@
-#include "app/map/MapCommands.h"
+#include "app/map/interaction/MapCommands.h"
 
 #include <array>
 #include <cstdio>
