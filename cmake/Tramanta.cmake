@@ -30,9 +30,14 @@ string(APPEND _wrapper "exec \"$@\"\n")
 file(WRITE ${TRAMANTA_TEST_WRAPPER} "${_wrapper}")
 file(CHMOD ${TRAMANTA_TEST_WRAPPER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# tramanta_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# tramanta_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [COST <n>])
+# COST: a test that takes longer than most gets a higher one, so that ctest -j starts it first.
 function(tramanta_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(T_COST_PROPERTY)
+  if(T_COST)
+    set(T_COST_PROPERTY COST ${T_COST})
+  endif()
   add_executable(${name} ${T_SOURCES})
   # Discovery and every test run go through the wrapper that sets the private environment.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${TRAMANTA_TEST_WRAPPER})
@@ -40,7 +45,7 @@ function(tramanta_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+    PROPERTIES LABELS "${T_LABELS}" ${T_COST_PROPERTY})
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so each area owns its own build file.

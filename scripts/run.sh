@@ -3,9 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-# Only what the program needs: the program and the engine, then the bundled data (the test
-# command builds everything else).
-bash "$root/scripts/build.sh" --target tramanta kvnet
+# Only what the program needs: the program with everything it reads at run time (the engine, the
+# report templates), then the bundled data (the test command builds everything else).
+bash "$root/scripts/build.sh" --target tramanta kvnet report_templates
 bin="$root/build/bin"
 bash "$root/scripts/prepare-data.sh"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

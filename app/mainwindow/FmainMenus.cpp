@@ -21,6 +21,7 @@
 #include "app/route/RouteCalculation.h"
 #include "app/route/RouteReset.h"
 #include "app/vehicles/VehicleExchange.h"
+#include "platform/printer/PrintOutput.h"
 #include "platform/printer/Printer.h"
 
 using FmainWidgets::Arial;
@@ -107,9 +108,12 @@ void Fmain::CreateMenus() {
   connect(add(MenuView, {"MenuPrint", "&Imprimir Mapa", {}}), &QAction::triggered, this, [this] {
     platform::printer::Printer printer;
     MapPrint::PrintHooks hooks;
-    hooks.confirm = [this](const std::string& q) {
-      return app_.boxes->AskYesNo(QString::fromStdString(q), platform::ui::kMessageTitle);
+    hooks.confirm = [this, &printer](const std::string& q) {
+      // Without a printer the page goes into a PDF file chosen like an export's.
+      return app_.boxes->AskYesNo(QString::fromStdString(q), platform::ui::kMessageTitle) &&
+             platform::printer::ChoosePdfFile(printer, app_.dialogs.get(), app_.core.prefs[CoreSettings::Confirm] == 1);
     };
+    hooks.done = [this, &printer](bool printed) { platform::printer::TellPrinted(printer, printed, *app_.boxes); };
     hooks.lockMainWindow = [this] { LockMainWindow(); };
     hooks.unlockMainWindow = [this] { UnlockMainWindow(); };
     hooks.relayout = [this] { Form_Resize(); };

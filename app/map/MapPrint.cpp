@@ -21,6 +21,7 @@ bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::strin
   });
   MapSize screen = s.map;
   int screenW = s.Map2->PixelWidth(), screenH = s.Map2->PixelHeight();
+  bool printed = false;
   step([&] { printer.SetColorMode(true); });
   step([&] {
     // Only the visible map and the back buffer grow; the occupancy bitmaps keep the screen size.
@@ -36,7 +37,7 @@ bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::strin
     printer.PrintLine("");
     printer.PrintLine("");
     printer.PaintPicture(hooks.mapPicture ? hooks.mapPicture() : s.Map2->Image(), 100, 1300, 12000, 16000);
-    printer.EndDoc();
+    printed = printer.EndDoc();
   });
   s.map = screen;
   s.Map2->Resize(screenW, screenH);
@@ -46,6 +47,9 @@ bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::strin
   step([&] { MapPaint::PaintMap(s); });
   step([&] {
     if (hooks.unlockMainWindow) hooks.unlockMainWindow();
+  });
+  step([&] {
+    if (hooks.done) hooks.done(printed);
   });
   return true;
 }

@@ -18,6 +18,7 @@ struct PrintHooks {
   std::function<void()> unlockMainWindow;
   std::function<void()> relayout;  // the resize handler: lays the map out for the window again
   std::function<QImage()> mapPicture;  // the visible map with its overlays (the back buffer when unset)
+  std::function<void(bool printed)> done;  // after the page, once the window is back: tells the outcome
 };
 
 // The header and footer line: credit, web text and version.

@@ -1,6 +1,7 @@
 #include "app/map/ReverseGeocoding.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/core/TextHelpers.h"
 #include "app/map/LabelBitmaps.h"
@@ -25,6 +26,30 @@ std::string FindIn(const MapState& s, const std::vector<MapFiles::NamedShapeReco
     return true;
   });
   return found;
+}
+
+// The town a point lies by: within a radius that grows with the town's layer (a city spreads
+// farther from its dot than a village), the one nearest for its radius; "" when none.
+std::string FindNearbyTown(const MapState& s, float lon, float lat, std::string& state) {
+  static constexpr double kRadiusKm[4] = {8, 5, 3, 2};
+  const std::vector<MapFiles::CityRecord>* layers[4] = {&s.cities.c31051, &s.cities.c31052, &s.cities.c31053,
+                                                        &s.cities.c31054};
+  constexpr double kKmPerDeg = 111.2;
+  const double c = std::cos(lat * 3.14159265358979 / 180.0);
+  double best = 1;  // distance over radius
+  const MapFiles::CityRecord* found = nullptr;
+  for (size_t l = 0; l < 4; ++l) {
+    const double reachDeg = kRadiusKm[l] / kKmPerDeg;
+    for (const MapFiles::CityRecord& t : *layers[l]) {
+      if (std::fabs(t.Lat - lat) > reachDeg) continue;
+      const double dx = (t.Lon - lon) * c * kKmPerDeg, dy = (t.Lat - lat) * kKmPerDeg;
+      const double ratio = std::sqrt(dx * dx + dy * dy) / kRadiusKm[l];
+      if (ratio < best) best = ratio, found = &t;
+    }
+  }
+  if (!found) return {};
+  state = TextHelpers::Trim(TextHelpers::NormalizePlaceName(found->State));
+  return TextHelpers::Trim(TextHelpers::NormalizePlaceName(found->Name));
 }
 
 // The one land layer both land tests read.
@@ -65,6 +90,12 @@ std::string DescribePlace(const MapState& s, float lon, float lat) {
     if (st == "Jalisco" && u == "Guadalajara" && m != u) return "Guadalajara (" + m + "), " + st;
     if (st == "Nuevo Leon" && u == "Monterrey" && m != u) return "Monterrey (" + m + "), " + st;
     return st.empty() ? u : u + ", " + st;
+  }
+  // Without an urban area a point a few km from a town takes that town's name.
+  std::string townState;
+  if (const std::string t = FindNearbyTown(s, lon, lat, townState); !t.empty()) {
+    const std::string& in = st.empty() ? townState : st;
+    return in.empty() ? t : t + ", " + in;
   }
   if (!m.empty()) return st.empty() ? "Municipio de " + m : "Municipio de " + m + ", " + st;
   return st;

@@ -1,5 +1,6 @@
 #include "app/places/ExcelExport.h"
 
+#include <QDir>
 #include <charconv>
 #include <stdexcept>
 
@@ -32,6 +33,11 @@ QString AskTarget(CoreContext& app) {
 
 }  // namespace
 
+QString MissingTemplateMessage(const std::filesystem::path& templateFile) {
+  return QStringLiteral("Error al crear el reporte.\r\nNo se encuentra la plantilla del reporte:\r\n") +
+         QDir::toNativeSeparators(QString::fromStdString(templateFile.string()));
+}
+
 void WritePlacesWorkbook(const std::filesystem::path& templateFile, const SavedLocationList& places,
                          const std::filesystem::path& target) {
   auto book = platform::excel::ReportWorkbook::Open(templateFile);
@@ -60,6 +66,12 @@ void ExportExcelReport(CoreContext& app, const char* templateName,
   if (target.isEmpty()) return;
   const std::filesystem::path templateFile =
       std::filesystem::path(app.core.InstallDataFolder.toStdString()) / templateName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(templateFile, ec)) {
+    // Blaming an open workbook would send the user after the wrong file.
+    StepRunner::RunStep(app.skipped, "Message", [&] { app.boxes->Message(MissingTemplateMessage(templateFile)); });
+    return;
+  }
   const bool written =
       StepRunner::RunStep(app.skipped, "WriteWorkbook", [&] { write(templateFile, target.toStdString()); });
   if (!written) {

@@ -1,6 +1,9 @@
 #include "app/places/PlaceSearch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
 #include "app/core/TextHelpers.h"
 #include "app/map/RenderingCities.h"
@@ -81,21 +84,112 @@ void SetRoutePointAt(MapView::MapState& map, Places::PlacesHost& host, RoutePoin
 
 }  // namespace
 
+namespace {
+
+// A town's name read as the typed text: the same, or the same after "Ciudad" ("Victoria" is
+// Ciudad Victoria as much as the villages called Victoria).
+bool NamedExactly(const std::string& name, const std::string& key) {
+  const std::string k = TextHelpers::NormalizeSearchText(name);
+  return k == key || k == "CIUDAD " + key || k == "CD  " + key || k == "CD " + key;
+}
+
+// The size a town's record tells: its layer (31051 the largest towns), then its place in the
+// layer where the builder ranks it: 31051 holds its largest last (drawn last to first), 31052
+// its largest first; 31053 and 31054 are ordered by map tile, so their rank says nothing.
+std::pair<int, int64_t> SizeRank(const RenderingCities::CityRow& c) {
+  const auto record = static_cast<int64_t>(c.Record);
+  if (c.Layer == 1) return {1, -record};
+  if (c.Layer == 2) return {2, record};
+  return {c.Layer, 0};
+}
+
+const char* SizeClass(int layer) {
+  switch (layer) {
+    case 1: return "ciudad principal";
+    case 2: return "ciudad";
+    case 3: return "poblaci\u00f3n";
+    default: return "localidad";
+  }
+}
+
+// The municipality of a town: that of the nearest postal code of its state.
+std::string MunicipalityAt(const RenderingZipCodes::ZipCodeTable& zips, const std::string& state, float lon, float lat) {
+  const std::string stateKey = TextHelpers::NormalizeSearchText(state);
+  const double c = std::cos(lat * 3.14159265358979 / 180.0);
+  double best = 0.05;  // about 25 km: farther, no code says where the town belongs
+  const RenderingZipCodes::ZipCodeRecord* found = nullptr;
+  for (size_t i = 0; i < zips.Size(); ++i) {
+    const RenderingZipCodes::ZipCodeRecord& z = zips.Entry(i);
+    if (z.Place.empty()) continue;
+    const double dx = (z.Lon - lon) * c, dy = z.Lat - lat;
+    const double d = dx * dx + dy * dy;
+    if (d >= best) continue;
+    if (TextHelpers::NormalizeSearchText(z.State).rfind(stateKey, 0) != 0) continue;
+    best = d;
+    found = &z;
+  }
+  return found ? RenderingZipCodes::ShownPlaceName(found->Place) : std::string();
+}
+
+// Rows that would read the same (name and state) say what tells them apart: their
+// municipality where the postal codes tell them apart by it, else their size class.
+void TellApart(std::vector<RenderingCities::CityRow>& rows, const RenderingZipCodes::ZipCodeTable* zips) {
+  std::map<std::pair<std::string, std::string>, std::vector<size_t>> same;
+  for (size_t i = 0; i < rows.size(); ++i) same[{rows[i].Name, rows[i].State}].push_back(i);
+  for (const auto& [text, group] : same) {
+    if (group.size() < 2) continue;
+    std::vector<std::string> municipality(group.size());
+    std::set<std::string> municipalities;
+    std::set<int> layers;
+    for (size_t k = 0; k < group.size(); ++k) {
+      const RenderingCities::CityRow& r = rows[group[k]];
+      if (zips && zips->Loaded()) municipality[k] = MunicipalityAt(*zips, r.State, r.Lon, r.Lat);
+      municipalities.insert(municipality[k]);
+      layers.insert(r.Layer);
+    }
+    const bool byMunicipality = municipalities.size() > 1 && !municipalities.count("");
+    for (size_t k = 0; k < group.size(); ++k) {
+      RenderingCities::CityRow& r = rows[group[k]];
+      std::string note;
+      if (byMunicipality) note = "mpio. " + municipality[k];
+      if (layers.size() > 1) note += std::string(note.empty() ? "" : ", ") + SizeClass(r.Layer);
+      if (!note.empty()) r.Name += " (" + note + ")";
+    }
+  }
+}
+
+}  // namespace
+
 bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultGrid& grid,
-                 const std::function<void(int, int)>& progress) {
+                 const std::function<void(int, int)>& progress, const RenderingZipCodes::ZipCodeTable* zips) {
   const std::string key = TextHelpers::NormalizeSearchText(typed);
   RenderingCities::CitySearch found = RenderingCities::SearchCities(map, key, progress);
-  // Within a state the larger places come first, so that a big town is not lost among villages
-  // of the same name. The layers run from the largest towns to the smallest; 31051 keeps its
-  // largest last (it is drawn last to first), the others first.
-  auto size = [](const RenderingCities::CityRow& c) {
+  // The places named exactly as typed come first, the largest first, so that the one click on
+  // the first row picks the city rather than a village of the same name. The rest follow by
+  // state; within a state the larger places come first, so that a big town is not lost among
+  // villages of the same name.
+  std::vector<size_t> order(found.rows.size());
+  std::vector<char> exact(found.rows.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+    exact[i] = NamedExactly(found.rows[i].Name, key);
+  }
+  auto inState = [](const RenderingCities::CityRow& c) {
     const auto record = static_cast<int64_t>(c.Record);
     return std::pair{c.Layer, c.Layer == 1 ? -record : record};
   };
-  std::stable_sort(found.rows.begin(), found.rows.end(), [&](const auto& a, const auto& b) {
+  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+    const RenderingCities::CityRow &a = found.rows[i], &b = found.rows[j];
+    if (exact[i] != exact[j]) return exact[i] > exact[j];
+    if (exact[i] && SizeRank(a) != SizeRank(b)) return SizeRank(a) < SizeRank(b);
     if (a.State != b.State) return a.State < b.State;
-    return size(a) < size(b);
+    return inState(a) < inState(b);
   });
+  std::vector<RenderingCities::CityRow> sorted;
+  sorted.reserve(order.size());
+  for (size_t i : order) sorted.push_back(std::move(found.rows[i]));
+  found.rows = std::move(sorted);
+  TellApart(found.rows, zips);
   std::vector<ResultRow> rows;
   rows.reserve(found.rows.size());
   for (RenderingCities::CityRow& c : found.rows) {

@@ -66,10 +66,13 @@ class ResultGrid {
   std::vector<ResultRow> rows_;
 };
 
-// Town search: the typed text normalised, then the map's town search into the grid. True when
-// the list was cut at its limit (the caller shows kLimitMessage).
+// Town search: the typed text normalised, then the map's town search into the grid: the places
+// named exactly as typed first, the largest first, then the rest by state. Rows that would read
+// the same get their municipality (from the loaded postal-code table, when given) or their size
+// class. True when the list was cut at its limit (the caller shows kLimitMessage).
 bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultGrid& grid,
-                 const std::function<void(int max, int value)>& progress = {});
+                 const std::function<void(int max, int value)>& progress = {},
+                 const RenderingZipCodes::ZipCodeTable* zips = nullptr);
 
 // Postal-code search: false (grid untouched; the caller beeps) for a text under 4 characters;
 // otherwise the grid holds the one record of that code, or nothing.

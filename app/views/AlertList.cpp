@@ -94,9 +94,10 @@ std::string NameCell(const AlertRow& r) {
 }
 
 std::string RouteCell(const AlertRow& r) {
-  // A road without a number shows no bare "Mex-".
-  const std::string road = TextHelpers::Trim(r.routeNumber).empty() ? "" : "Mex-" + r.routeNumber;
-  return "  " + road + "\r\n  " + r.state;
+  // A road without a number shows nothing: neither a bare "Mex-" nor a state standing alone in
+  // the route column as if it were the road.
+  if (TextHelpers::Trim(r.routeNumber).empty()) return {};
+  return "  Mex-" + r.routeNumber + "\r\n  " + r.state;
 }
 
 std::string AlertsCell(const AlertRow& r) { return " - " + TextHelpers::ReplaceAll(r.alertText, "|", "\r\n - "); }

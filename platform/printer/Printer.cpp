@@ -13,11 +13,12 @@ namespace platform::printer {
 Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   QPrinterInfo def = QPrinterInfo::defaultPrinter();
   if (!def.isNull()) printer_->setPrinterName(def.printerName());
+  else printer_->setOutputFormat(QPrinter::PdfFormat);
 }
 
 Printer::Printer(const std::filesystem::path& pdfFile) : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   printer_->setOutputFormat(QPrinter::PdfFormat);
-  printer_->setOutputFileName(QString::fromStdString(pdfFile.string()));
+  SetPdfFile(pdfFile);
 }
 
 Printer::~Printer() {
@@ -29,10 +30,24 @@ std::string Printer::DeviceName() const {
   return printer_->printerName().toStdString();
 }
 
+bool Printer::NeedsPdfFile() const {
+  return printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty();
+}
+
+void Printer::SetPdfFile(const std::filesystem::path& pdfFile) {
+  printer_->setOutputFileName(QString::fromStdString(pdfFile.string()));
+}
+
+std::filesystem::path Printer::PdfFile() const {
+  if (printer_->outputFormat() != QPrinter::PdfFormat) return {};
+  return printer_->outputFileName().toStdString();
+}
+
 void Printer::SetColorMode(bool colour) { printer_->setColorMode(colour ? QPrinter::Color : QPrinter::GrayScale); }
 
 QPainter* Printer::Painter() {
-  if (!painter_ && !failed_) {
+  // Without a file name Qt's PDF output cannot start; never try it (it only warns).
+  if (!painter_ && !failed_ && !NeedsPdfFile()) {
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
       painter_.reset();

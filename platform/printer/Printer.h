@@ -1,6 +1,6 @@
 // Stand-in for the system printer: a page in twips with a current position, a font, printed
 // lines of text and pictures, ended by EndDoc. Built on QPrinter (the default printer, or a PDF
-// file where there is none or when asked).
+// file where there is none or when asked; see PrintOutput.h for asking where that file goes).
 #pragma once
 #include <QImage>
 #include <filesystem>
@@ -14,15 +14,21 @@ namespace platform::printer {
 
 class Printer {
  public:
-  // The system's default printer.
+  // The system's default printer; without one, a PDF file still to be named (SetPdfFile).
   Printer();
-  // Prints into a PDF file instead (tests, and machines without a printer).
+  // Prints into a PDF file instead; an empty name is one still to be named, as without a printer.
   explicit Printer(const std::filesystem::path& pdfFile);
   ~Printer();
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
   std::string DeviceName() const;
+  // True when the page goes into a PDF file that has no name yet: nothing can be printed until
+  // SetPdfFile gives one.
+  bool NeedsPdfFile() const;
+  void SetPdfFile(const std::filesystem::path& pdfFile);
+  // The PDF file printed into; empty on a printer.
+  std::filesystem::path PdfFile() const;
   void SetColorMode(bool colour);
 
   double FontSize = 10;

@@ -15,9 +15,11 @@
 #include "platform/text/Cp1252.h"
 #include "tools/databuild/Contours.h"
 #include "tools/databuild/CountryLand.h"
+#include "tools/databuild/KeptNetwork.h"
 #include "tools/databuild/LandMask.h"
 #include "tools/databuild/OsmReader.h"
 #include "tools/databuild/PointInputs.h"
+#include "tools/databuild/PostalPlaces.h"
 #include "tools/databuild/TownRank.h"
 #include "tools/databuild/Towns.h"
 #include "tools/databuild/TrunkNetwork.h"
@@ -302,6 +304,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   // Roads.
   RoadGraph graph;
   std::vector<NamedPoint> tollBooths;
+  std::vector<NetworkPlace> townNodes;  // the towns the network must keep
   if (!opt.osmFile.empty() || !opt.roadsFile.empty()) {
     JunctionBuilder jb;
     const RoadReadStats st =
@@ -325,21 +328,13 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
           << " street nodes cut off by one-ways left out\n";
     }
     graph = std::move(trunk.graph);
+    for (const TrunkTown& t : trunk.towns) townNodes.push_back({t.node, towns[t.town].name});
   }
-  graph.dropIsolatedNodes();
   {
-    // Every place must reach every other: what one-ways or a lone link cut off is left out.
-    std::vector<uint32_t> sizes;
-    graph.strongComponents(&sizes);
-    const size_t all = graph.nodes.size();
-    report.stronglyConnectedShare = all ? static_cast<double>(sizes[0]) / static_cast<double>(all) : 1.0;
-    log << "network: the largest strongly connected part holds " << std::fixed << std::setprecision(1)
-        << report.stronglyConnectedShare * 100 << " % of the nodes" << std::defaultfloat;
-    if (sizes.size() > 1) {
-      graph.keepLargestStrongComponent();
-      log << "; the other " << all - graph.nodes.size() << " left out";
-    }
-    log << "\n";
+    // Every place must reach every other: what one-ways or a lone link cut off is left out, but
+    // never a town of the synthetic network.
+    const KeptNetwork kept = KeepConnectedNetwork(graph, townNodes, log);
+    report.stronglyConnectedShare = kept.share;
   }
   report.nodes = graph.nodes.size();
   report.links = graph.links.size();
@@ -558,7 +553,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       if (f.parts.empty()) continue;
       const std::string code = f.prop("gps_code");
       if (code.empty() ? land.onLand(f.parts[0][0]) : code.rfind("MM", 0) == 0)
-        airports.push_back({f.parts[0][0], f.prop("name")});
+        airports.push_back({f.parts[0][0], AirportName(f.prop("name"))});
     }
     for (const VectorFeature& f : Optional(ne / "ne_10m_ports.mx.geojson"))
       if (!f.parts.empty()) ports.push_back({f.parts[0][0], "Puerto " + f.prop("name")});
@@ -602,7 +597,12 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   {
     const fs::path zip = opt.sharedData / "postal" / "geonames-postal-MX.zip";
     if (fs::exists(zip)) {
-      const auto records = ReadGeoNamesPostalCodes(zip);
+      std::vector<PostalRow> rows = ReadGeoNamesPostalRows(zip);
+      const StateOutlines outlines(Optional(ne / "ne_10m_admin_1_states.mx.geojson"));
+      const PostalPlacement placed = PlacePostalRows(rows, outlines, towns);
+      log << "postal codes: " << placed.moved << " moved to their town (their position lay outside their state), "
+          << placed.leftOut << " left out (no town of that name in their state)\n";
+      const auto records = PostalCodesInStates(rows, outlines);
       report.postalCodes = records.size();
       w.file(RenderingZipCodes::kZipCodeFile, [&](const fs::path& p) { RenderingZipCodes::WriteZipCodeFile(p, records); });
     } else {

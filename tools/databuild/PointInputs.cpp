@@ -93,30 +93,45 @@ std::vector<FuelStation> ReadFuelStations(const std::filesystem::path& xml) {
   return out;
 }
 
-std::vector<RenderingZipCodes::ZipCodeRecord> ReadGeoNamesPostalCodes(const std::filesystem::path& path) {
+std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& path) {
   const std::string vsi = path.extension() == ".zip" ? "/vsizip/" + path.string() + "/MX.txt" : path.string();
   VSILFILE* f = VSIFOpenL(vsi.c_str(), "rb");
   if (!f) throw InputError("cannot open postal codes " + vsi);
+  std::vector<PostalRow> out;
+  while (const char* line = CPLReadLineL(f)) {
+    const std::vector<std::string> c = Split(line, '\t');
+    if (c.size() < 11 || c[0] != "MX" || c[1].empty()) continue;
+    PostalRow r;
+    r.code = c[1];
+    r.place = c[2];
+    r.state = c[3];
+    r.stateIso = c[4];
+    r.municipality = c[5];
+    r.town = c[7];
+    r.hasPos = ParseDouble(c[9], r.pos.lat) && ParseDouble(c[10], r.pos.lon);
+    out.push_back(std::move(r));
+  }
+  VSIFCloseL(f);
+  return out;
+}
+
+std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodeRecords(const std::vector<PostalRow>& rows) {
   struct Acc {
     std::string place, state;
     double lat = 0, lon = 0;
     int n = 0;
   };
   std::map<std::string, Acc> codes;
-  while (const char* line = CPLReadLineL(f)) {
-    const std::vector<std::string> c = Split(line, '\t');
-    if (c.size() < 11 || c[0] != "MX" || c[1].empty()) continue;
-    Acc& a = codes[c[1]];
-    if (a.place.empty()) a.place = !c[5].empty() ? c[5] : c[2];
-    if (a.state.empty()) a.state = c[3];
-    double lat = 0, lon = 0;
-    if (ParseDouble(c[9], lat) && ParseDouble(c[10], lon)) {
-      a.lat += lat;
-      a.lon += lon;
+  for (const PostalRow& row : rows) {
+    Acc& a = codes[row.code];
+    if (a.place.empty()) a.place = !row.municipality.empty() ? row.municipality : row.place;
+    if (a.state.empty()) a.state = row.state;
+    if (row.hasPos) {
+      a.lat += row.pos.lat;
+      a.lon += row.pos.lon;
       ++a.n;
     }
   }
-  VSIFCloseL(f);
   std::vector<RenderingZipCodes::ZipCodeRecord> out;
   for (const auto& [code, a] : codes) {
     RenderingZipCodes::ZipCodeRecord r;
@@ -130,6 +145,23 @@ std::vector<RenderingZipCodes::ZipCodeRecord> ReadGeoNamesPostalCodes(const std:
     out.push_back(std::move(r));
   }
   return out;
+}
+
+std::string AirportName(std::string name) {
+  for (const char* english : {"International", "Int'l"}) {
+    const std::string word = english;
+    for (size_t at = name.find(word); at != std::string::npos; at = name.find(word, at)) {
+      const size_t end = at + word.size();
+      const bool whole = (at == 0 || name[at - 1] == ' ') && (end == name.size() || name[end] == ' ' || name[end] == '.');
+      if (!whole) {
+        at = end;
+        continue;
+      }
+      name.replace(at, word.size(), "Internacional");
+      at += 13;
+    }
+  }
+  return name;
 }
 
 NomTable::VehicleClassTable ReadNom012Csv(const std::filesystem::path& csv) {

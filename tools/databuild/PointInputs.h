@@ -18,9 +18,30 @@ struct FuelStation {
 // The energy regulator's station catalogue (places XML); stations without coordinates are skipped.
 std::vector<FuelStation> ReadFuelStations(const std::filesystem::path& xml);
 
-// One record per postal code of GeoNames' MX.txt (read from the zip or a plain file): the
-// municipality as the place, the state, and the mean position of the code's rows; sorted by code.
-std::vector<RenderingZipCodes::ZipCodeRecord> ReadGeoNamesPostalCodes(const std::filesystem::path& zipOrTxt);
+// One row of GeoNames' MX.txt postal codes.
+struct PostalRow {
+  std::string code, place, state;
+  std::string stateIso;      // admin code 1: "NAY", "DIF", ...
+  std::string municipality;  // admin name 2
+  std::string town;          // admin name 3, the town the row belongs to ("" for rural rows)
+  LonLat pos;
+  bool hasPos = false;
+};
+
+// The rows of GeoNames' MX.txt (read from the zip or a plain file), in file order.
+std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& zipOrTxt);
+
+// One record per postal code: the municipality as the place, the state, and the mean position of
+// the code's rows that have one; sorted by code.
+std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodeRecords(const std::vector<PostalRow>& rows);
+
+inline std::vector<RenderingZipCodes::ZipCodeRecord> ReadGeoNamesPostalCodes(const std::filesystem::path& zipOrTxt) {
+  return PostalCodeRecords(ReadGeoNamesPostalRows(zipOrTxt));
+}
+
+// An airport's name in Spanish words: Natural Earth's "Int'l" and "International" become
+// "Internacional" ("General Rafael Buelna Int'l": "General Rafael Buelna Internacional").
+std::string AirportName(std::string name);
 
 // The 29 NOM-012 configurations with their maximum gross weights (t) and lengths (m) by road type;
 // a field the table leaves blank is written as 999, never guessed.

@@ -517,6 +517,28 @@ StreetJoin JoinStreetNetwork(TrunkNetwork& trunk, const RoadGraph& allStreets, c
     g.addLink(t.node, node, g.addAttr(attr), OneWay::Both, {g.nodes[t.node], g.nodes[node]});
     ++out.accessLinks;
   }
+  // A town list without the city's own boroughs may leave no town point within reach of the
+  // streets: the nearest town is joined to their nearest major road all the same, so that the
+  // streets never stand apart from the country's roads.
+  if (out.accessLinks == 0 && out.joinedLinks == 0) {
+    const TrunkTown* nearest = nullptr;
+    double best = 1e18;
+    for (const TrunkTown& t : trunk.towns) {
+      const auto near = grid.within(ToPlane(g.nodes[t.node]), best < 1e17 ? best : 50);
+      for (uint32_t s : near) {
+        const double d = HaversineKm(streets.nodes[s], g.nodes[t.node]);
+        if (d < best) best = d, nearest = &t;
+      }
+    }
+    if (nearest) {
+      const int64_t s = nearestStreet(g.nodes[nearest->node], true);
+      const uint32_t node = static_cast<uint32_t>(s >= 0 ? s : nearestStreet(g.nodes[nearest->node], false)) + offset;
+      RoadAttr attr = RoadAttr::FromType(TrunkRoadType(3));
+      attr.name = "Acceso a " + towns[nearest->town].name;
+      g.addLink(nearest->node, node, g.addAttr(attr), OneWay::Both, {g.nodes[nearest->node], g.nodes[node]});
+      ++out.accessLinks;
+    }
+  }
   return out;
 }
 

@@ -82,6 +82,7 @@ FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
   connect(GridCities, &QTableWidget::cellClicked, this, &FormSearch::GridCities_Click);
   connect(GridZipCodes, &QTableWidget::cellClicked, this, &FormSearch::GridZipCodes_Click);
   connect(GridLocations, &QTableWidget::cellClicked, this, &FormSearch::GridLocations_Click);
+  for (QTableWidget* grid : {GridCities, GridZipCodes, GridLocations}) grid->installEventFilter(this);
   connect(GridCities->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { cities.SortBy(c); });
   connect(GridZipCodes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { zipCodes.SortBy(c); });
   Tabs->setCurrentIndex(0);
@@ -193,18 +194,36 @@ void FormSearch::Fill(QTableWidget* view, const PlaceSearch::ResultGrid& model) 
     if (view->columnWidth(c) < width) view->setColumnWidth(c, width);
   }
   view->setUpdatesEnabled(true);
+  // A search that lists nothing says so in the grid.
+  auto* empty = view->findChild<QLabel*>(QStringLiteral("EmptyNotice"));
+  if (!empty) {
+    empty = new QLabel(QString::fromUtf8(kNothingFound), view->viewport());
+    empty->setObjectName(QStringLiteral("EmptyNotice"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* centre = new QVBoxLayout(view->viewport());
+    centre->addWidget(empty);
+  }
+  empty->setVisible(model.RowCount() == 0);
 }
 
 void FormSearch::BtnSearchCities_Click() {
   ShowBusy(ImgLoadingCities, true);
   bool limit = false;
   StepRunner::RunStep(app_.skipped, "SearchCities", [&] {
-    limit = PlaceSearch::SearchTowns(*app_.map, TxtCity->text().toStdString(), cities, [this](int max, int value) {
-      ProgCities->setRange(0, max);
-      ProgCities->setValue(value);
-      ImgLoadingCities->repaint();
-    });
+    // The postal codes tell same-named towns apart by their municipality.
+    if (!app_.places.zipCodes.Loaded() && app_.places.zipCodes.Loads() == 0)
+      app_.places.zipCodes.Load(std::filesystem::path(app_.core.DataFolder.toStdString()) / RenderingZipCodes::kZipCodeFile);
+    limit = PlaceSearch::SearchTowns(
+        *app_.map, TxtCity->text().toStdString(), cities,
+        [this](int max, int value) {
+          ProgCities->setRange(0, max);
+          ProgCities->setValue(value);
+          ImgLoadingCities->repaint();
+        },
+        &app_.places.zipCodes);
   });
+  if (cities.RowCount() > 0) GridCities->setCurrentCell(0, 0);
   if (limit) app_.boxes->Message(QString::fromUtf8(PlaceSearch::kLimitMessage));
   ShowBusy(ImgLoadingCities, false);
   TxtCity->setFocus();
@@ -290,6 +309,24 @@ void FormSearch::GridLocations_Click(int row, int column) {
   PlaceSearch::ClickPlace(locations, row, ClickedColumn(locations, column), app_.places.locations.SavedLocations,
                           *app_.map, host_, &app_.skipped);
   ClosePicked(locations, row);
+}
+
+bool FormSearch::eventFilter(QObject* watched, QEvent* e) {
+  // Enter on a grid acts on its selected cell as a click does.
+  if (e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    auto* grid = qobject_cast<QTableWidget*>(watched);
+    if (grid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      const int row = grid->currentRow(), column = grid->currentColumn();
+      if (row >= 0) {
+        if (grid == GridCities) GridCities_Click(row, column);
+        else if (grid == GridZipCodes) GridZipCodes_Click(row, column);
+        else if (grid == GridLocations) GridLocations_Click(row, column);
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 void FormSearch::keyPressEvent(QKeyEvent* e) {

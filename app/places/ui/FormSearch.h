@@ -37,6 +37,9 @@ class FormSearch : public QDialog {
   void GridZipCodes_Click(int row, int column);
   void GridLocations_Click(int row, int column);
 
+  // Shown in a grid whose search listed nothing.
+  static constexpr const char* kNothingFound = "No se encontraron resultados.";
+
   QTabWidget* Tabs;
   QLineEdit* TxtCity;
   QLineEdit* TxtZipCode;
@@ -60,6 +63,7 @@ class FormSearch : public QDialog {
  protected:
   // Escape closes the window from any tab and leaves the focus on the map.
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   QWidget* Page(const QString& heading, QLineEdit*& box, int maxLength, QToolButton*& button, QTableWidget*& grid,

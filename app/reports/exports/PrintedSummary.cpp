@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/core/CoreSettings.h"
 #include "app/core/TextHelpers.h"
+#include "platform/printer/PrintOutput.h"
 #include "platform/printer/Printer.h"
 
 namespace RouteExports {
@@ -29,6 +31,12 @@ void PrinterTarget::PrintAt(double x, double y, const std::string& text) {
 }
 void PrinterTarget::NewPage() { printer_.NewPage(); }
 bool PrinterTarget::EndDoc() { return printer_.EndDoc(); }
+bool PrinterTarget::ChooseOutput(platform::ui::FileDialogs* dialogs, bool confirmReplace) {
+  return platform::printer::ChoosePdfFile(printer_, dialogs, confirmReplace);
+}
+void PrinterTarget::TellPrinted(bool printed, platform::ui::MessageBoxes& boxes) {
+  platform::printer::TellPrinted(printer_, printed, boxes);
+}
 
 std::vector<std::string> PrintedSummaryLines(const Sources& s, const SummaryHeader& h) {
   const RouteResult& r = s.r;
@@ -133,6 +141,11 @@ void PrintRouteReport(ExportContext& c, PrintTarget& printer) {
     ok = c.app.boxes->AskOkCancel(QStringLiteral("Se imprimir\u00e1 en ") + where, platform::ui::kMessageTitle);
   });
   if (!ok) return;
+  ok = false;
+  c.Step("AskPdfFile", [&] {
+    ok = printer.ChooseOutput(c.app.dialogs.get(), c.app.core.prefs[CoreSettings::Confirm] == 1);
+  });
+  if (!ok) return;
   c.Step("LockMainWindow", [&] { c.host.LockMainWindow(); });
   c.Step("ColorMode", [&] { printer.SetColorMode(true); });
   c.Step("Print", [&] {
@@ -149,8 +162,10 @@ void PrintRouteReport(ExportContext& c, PrintTarget& printer) {
       printer.PrintAt(kPrintLeft, l.y, l.text);
     }
   });
-  c.Step("EndDoc", [&] { printer.EndDoc(); });
+  bool printed = false;
+  c.Step("EndDoc", [&] { printed = printer.EndDoc(); });
   c.Step("UnlockMainWindow", [&] { c.host.UnlockMainWindow(); });
+  c.Step("TellPrinted", [&] { printer.TellPrinted(printed, *c.app.boxes); });
 }
 
 }  // namespace RouteExports

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/reports/exports/ExportSources.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBox.h"
 
 namespace platform::printer {
 class Printer;
@@ -30,6 +32,10 @@ class PrintTarget {
   virtual void PrintAt(double x, double y, const std::string& text) = 0;
   virtual void NewPage() = 0;
   virtual bool EndDoc() = 0;
+  // Where there is no printer: asks for the PDF file to print into; false when cancelled.
+  virtual bool ChooseOutput(platform::ui::FileDialogs* /*dialogs*/, bool /*confirmReplace*/) { return true; }
+  // After the document: the confirmation of a PDF file, or the message that nothing was printed.
+  virtual void TellPrinted(bool /*printed*/, platform::ui::MessageBoxes& /*boxes*/) {}
 };
 
 // The system printer (or a PDF file) as a print target.
@@ -43,6 +49,8 @@ class PrinterTarget : public PrintTarget {
   void PrintAt(double x, double y, const std::string& text) override;
   void NewPage() override;
   bool EndDoc() override;
+  bool ChooseOutput(platform::ui::FileDialogs* dialogs, bool confirmReplace) override;
+  void TellPrinted(bool printed, platform::ui::MessageBoxes& boxes) override;
 
  private:
   platform::printer::Printer& printer_;
@@ -67,7 +75,8 @@ struct PrintedLine {
 std::vector<PrintedLine> PlaceLines(const std::vector<std::string>& lines, double top, double pageHeight);
 
 // Counts the request, asks to print on the named printer (also when its name cannot be read),
-// then prints the summary with the main window locked.
+// without a printer asks for the PDF file, then prints the summary with the main window locked
+// and tells the outcome.
 void PrintRouteReport(ExportContext& c, PrintTarget& printer);
 
 }  // namespace RouteExports

@@ -236,7 +236,7 @@ std::string AlertsBlock(const Sources& s) {
   l.Banner("ALERTAS DE CONECTIVIDAD NOM-012");
   for (const AlertList::AlertRow& row : s.alertList.rows) {
     const std::string route = ReplaceAll(ReplaceAll(AlertList::RouteCell(row), "\r\n", " "), "  ", "");
-    l.Line(Trim(AlertList::NameCell(row)) + " (" + route + ") Clase " + row.nomClass);
+    l.Line(Trim(AlertList::NameCell(row)) + (route.empty() ? "" : " (" + route + ")") + " Clase " + row.nomClass);
   }
   if (s.alertList.Empty()) l.Line("No existen alertas de conectividad para esta ruta");
   return l.Take();

@@ -149,6 +149,30 @@ TEST(ReverseGeocoding, PlaceTexts) {
   EXPECT_EQ(ReverseGeocoding::FindState(*s, -99.5f, 20.5f), "Esquina");
 }
 
+TEST(ReverseGeocoding, APointAFewKilometresFromATownTakesItsName) {
+  auto s = MakeState(15000);
+  auto& b = s->base;
+  const size_t tiles = static_cast<size_t>(s->grid.TileCount) + 1;
+  b.l31065 = {Square(-108, 22, 3, "Sinaloa")};
+  b.t31165.assign(tiles, TileRange{0, 0});
+  s->cities.c31051 = {{-106.42f, 23.23f, "Mazatl\u00e1n", "Sinaloa"}};
+  s->cities.c31054 = {{-106.30f, 23.40f, "El Quelite", "Sinaloa"}};
+  struct Case {
+    float lon, lat;
+    const char* text;
+  } cases[] = {
+      {-106.41f, 23.22f, "Mazatl\u00e1n, Sinaloa"},    // 1.5 km from the dot, on the seafront
+      {-106.35f, 23.23f, "Mazatl\u00e1n, Sinaloa"},    // 7 km: a city spreads far
+      {-106.31f, 23.41f, "El Quelite, Sinaloa"},       // 1.5 km from a village
+      {-106.30f, 23.45f, "Sinaloa"},                   // 5.6 km from the village, far from the city
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, c.lon, c.lat), c.text) << c.text;
+  // An urban area still names the point first.
+  b.l31056 = {Square(-107, 23, 1, "Zona Mazatl\u00e1n")};
+  b.t31156.assign(tiles, TileRange{0, 0});
+  EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -106.41f, 23.22f), "Zona Mazatl\u00e1n, Sinaloa");
+}
+
 // Both land tests read the land outline (31064), not the drawn land (31050).
 TEST(ReverseGeocoding, ViewAllLandAndPointOnLand) {
   auto s = MakeState(15000);
@@ -344,6 +368,11 @@ TEST(Printing, PrintAndExport) {
   EXPECT_EQ(asked, "El mapa se imprimirá en PDF");
   EXPECT_EQ(locks, 0);
   hooks.confirm = [](const std::string&) { return true; };
+  std::vector<bool> told;  // the outcome, once the window is back
+  hooks.done = [&](bool printed) {
+    EXPECT_EQ(unlocks, 1);
+    told.push_back(printed);
+  };
   std::string caption = MapPrint::CaptionLine("Tramanta", "tramanta.mx", "1.0");
   EXPECT_EQ(caption, "Tramanta    tramanta.mx    Ver 1.0");
   EXPECT_TRUE(MapPrint::PrintMap(*s, printer, caption, hooks));
@@ -354,6 +383,7 @@ TEST(Printing, PrintAndExport) {
   EXPECT_EQ(s->Map2->PixelWidth(), 400);
   EXPECT_DOUBLE_EQ(s->map.Width, 6000);
   EXPECT_GT(tramanta::test::ReadFileBytes(dir / "map.pdf").size(), 1000u);
+  EXPECT_EQ(told, std::vector<bool>{true});
 
   PictureBox visible(400, 300);
   visible.Clear(SeaColour);

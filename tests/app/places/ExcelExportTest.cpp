@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "app/core/CoreSettings.h"
 #include "platform/excel/SheetReader.h"
 #include "tests/app/core/CoreTestSupport.h"
@@ -111,16 +113,24 @@ TEST(ExcelExport, ACancelledDialogEndsQuietlyButCounts) {
   EXPECT_TRUE(e.t.opened(0).empty());
 }
 
+// A missing template is named; any other failure (here a template that is no workbook) keeps the
+// message about an open workbook. Either way the target stays as it was.
 TEST(ExcelExport, AFailureLeavesTheTargetAsItWasAndSaysSo) {
-  Export e;
-  tramanta::test::WriteFileBytes(e.target.toStdString(), "previous");
-  std::filesystem::remove(e.t.installFolder().toStdString() + "/Reporte7.xlsx");
-  e.dialogs->names = {e.target};
-  e.run();
-  ASSERT_EQ(e.t.boxes->messages.size(), 1u);
-  EXPECT_EQ(e.t.boxes->messages[0].text,
-            QStringLiteral("Error al crear el reporte.\r\nAseg\u00farese que el archivo Excel no se encuentra abierto."));
-  EXPECT_EQ(e.t.boxes->messages[0].title, "Mensaje");
-  EXPECT_EQ(e.bytes(), "previous");
-  EXPECT_TRUE(e.t.opened(0).empty());
+  for (const bool missing : {true, false}) {
+    Export e;
+    tramanta::test::WriteFileBytes(e.target.toStdString(), "previous");
+    const std::string templateFile = e.t.installFolder().toStdString() + "/Reporte7.xlsx";
+    if (missing) std::filesystem::remove(templateFile);
+    else tramanta::test::WriteFileBytes(templateFile, "no workbook");
+    e.dialogs->names = {e.target};
+    e.run();
+    ASSERT_EQ(e.t.boxes->messages.size(), 1u) << missing;
+    EXPECT_EQ(e.t.boxes->messages[0].text,
+              missing ? QStringLiteral("Error al crear el reporte.\r\nNo se encuentra la plantilla del reporte:\r\n") +
+                            QDir::toNativeSeparators(QString::fromStdString(templateFile))
+                      : QStringLiteral("Error al crear el reporte.\r\nAseg\u00farese que el archivo Excel no se encuentra abierto."));
+    EXPECT_EQ(e.t.boxes->messages[0].title, "Mensaje");
+    EXPECT_EQ(e.bytes(), "previous");
+    EXPECT_TRUE(e.t.opened(0).empty());
+  }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/core/CoreState.h"
+#include "app/map/RenderingCities.h"
 #include "app/map/ViewTransform.h"
 #include "tests/app/places/FakePlacesHost.h"
 #include "tests/support/TestEnv.h"
@@ -75,24 +78,90 @@ TEST(PlaceSearch, TownsAreFoundByTheirNormalisedNameAndListedByState) {
   EXPECT_EQ(grid.Text(2, 0), "M\u00e9xico Nuevo");
 }
 
-TEST(PlaceSearch, SameNamedTownsOfAStateListTheLargerFirst) {
+TEST(PlaceSearch, TownsNamedAsTypedComeFirstTheLargestFirstThenTheRestByState) {
   // Each town's coordinates tell which record it is; the larger ones are later in 31051 (drawn
-  // last to first) and earlier in the other layers.
+  // last to first) and earlier in 31052; 31053 and 31054 are in map-tile order, which tells no size.
   MapView::MapState s;
-  s.cities.c31051 = {{-1.0f, 1, "Monterrey", "Chiapas"}, {-2.0f, 1, "Monterrey", "Chiapas"}};
-  s.cities.c31052 = {{-3.0f, 1, "Monterrey", "Nuevo Le\u00f3n"}, {-4.0f, 1, "Monterrey", "Chiapas"},
-                     {-5.0f, 1, "Monterrey", "Chiapas"}};
-  s.cities.c31053 = {{-6.0f, 1, "Monterrey", "Chiapas"}};
-  s.cities.c31054 = {{-7.0f, 1, "Monterrey", "Chiapas"}, {-8.0f, 1, "Monterrey", "Baja California"},
-                     {-9.0f, 1, "Monterrey", "Chiapas"}};
+  s.cities.c31051 = {{-1.0f, 1, "Monterrey", "Chiapas"}, {-2.0f, 1, "Monterrey", "Nuevo Le\u00f3n"}};
+  s.cities.c31052 = {{-3.0f, 1, "Monterrey", "Veracruz"}, {-4.0f, 1, "Lomas de Monterrey", "Chiapas"},
+                     {-5.0f, 1, "Monterrey", "Baja California"}};
+  s.cities.c31053 = {{-6.0f, 1, "Monterrey", "Durango"}};
+  s.cities.c31054 = {{-7.0f, 1, "Colonia Monterrey", "Chiapas"}, {-8.0f, 1, "Monterrey", "Campeche"},
+                     {-9.0f, 1, "Lomas de Monterrey", "Baja California"}, {-10.0f, 1, "Monterrey", "Aguascalientes"}};
   ResultGrid grid(CitiesLayout());
   SearchTowns(s, "monterrey", grid);
-  std::vector<std::pair<std::string, float>> listed;
-  for (int r = 0; r < grid.RowCount(); ++r) listed.emplace_back(grid.Text(r, 1), grid.Row(r)->Lon);
-  const std::vector<std::pair<std::string, float>> expected = {
-      {"Baja California", -8.0f}, {"Chiapas", -2.0f}, {"Chiapas", -1.0f}, {"Chiapas", -4.0f},   {"Chiapas", -5.0f},
-      {"Chiapas", -6.0f},         {"Chiapas", -7.0f}, {"Chiapas", -9.0f}, {"Nuevo Le\u00f3n", -3.0f}};
+  std::vector<float> listed;
+  for (int r = 0; r < grid.RowCount(); ++r) listed.push_back(grid.Row(r)->Lon);
+  // Named as typed: 31051 from its end, 31052 from its start, then 31053, then 31054 by state;
+  // then the rest by state, within a state the larger first.
+  const std::vector<float> expected = {-2, -1, -3, -5, -6, -10, -8, -9, -4, -7};
   EXPECT_EQ(listed, expected);
+
+  // "Ciudad Victoria" is what "Victoria" names, as much as a village called Victoria.
+  s.cities.c31051 = {{-11.0f, 1, "Ciudad Victoria", "Tamaulipas"}};
+  s.cities.c31054 = {{-12.0f, 1, "Guadalupe Victoria", "Chiapas"}, {-13.0f, 1, "Victoria", "Guanajuato"}};
+  s.cities.c31052.clear();
+  s.cities.c31053.clear();
+  SearchTowns(s, "victoria", grid);
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.Row(0)->Lon, -11.0f);
+  EXPECT_EQ(grid.Row(1)->Lon, -13.0f);
+}
+
+TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
+  MapView::MapState s;
+  s.cities.c31053 = {{-93.30f, 16.90f, "Monterrey", "Chiapas"}};
+  s.cities.c31054 = {{-93.24f, 16.92f, "Monterrey", "Chiapas"}, {-93.37f, 16.06f, "Monterrey", "Chiapas"},
+                     {-97.15f, 18.74f, "Monterrey", "Veracruz"}};
+  ResultGrid grid(CitiesLayout());
+  // Without postal codes the size class tells the first apart from the two others, which stay alike.
+  SearchTowns(s, "monterrey", grid);
+  std::vector<std::string> names;
+  for (int r = 0; r < grid.RowCount(); ++r) names.push_back(grid.Text(r, 0) + " | " + grid.Text(r, 1));
+  std::vector<std::string> expected = {"Monterrey (poblaci\u00f3n) | Chiapas", "Monterrey (localidad) | Chiapas",
+                                       "Monterrey (localidad) | Chiapas", "Monterrey | Veracruz"};
+  EXPECT_EQ(names, expected);
+
+  // The municipality of the nearest postal code of the state tells them apart.
+  tramanta::test::TempDir dir;
+  const std::filesystem::path file = dir / RenderingZipCodes::kZipCodeFile;
+  RenderingZipCodes::WriteZipCodeFile(file, {{"30470", "VILLAFLORES", "Chiapas", 16.23f, -93.27f},
+                                             {"30480", "CHIAPA DE CORZO", "Chiapas", 16.91f, -93.25f},
+                                             {"91000", "XALAPA", "Veracruz", 18.74f, -97.16f}});
+  RenderingZipCodes::ZipCodeTable zips;
+  zips.Load(file);
+  SearchTowns(s, "monterrey", grid, {}, &zips);
+  names.clear();
+  for (int r = 0; r < grid.RowCount(); ++r) names.push_back(grid.Text(r, 0));
+  expected = {"Monterrey (mpio. Chiapa De Corzo, poblaci\u00f3n)", "Monterrey (mpio. Chiapa De Corzo, localidad)",
+              "Monterrey (mpio. Villaflores, localidad)", "Monterrey"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(grid.Row(2)->Title, "Monterrey (mpio. Villaflores, localidad), Chiapas");
+}
+
+TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31051.stp"))
+    GTEST_SKIP() << "bundled data folder not built (no 31051.stp in TRAMANTA_BUNDLED_DATA)";
+  MapView::MapState map;
+  RenderingCities::LoadCities(env, map);
+  ResultGrid grid(CitiesLayout());
+  struct Case {
+    const char* typed;
+    const char* name;
+    const char* state;
+  } cases[] = {{"Hermosillo", "Hermosillo", "Sonora"},
+               {"culiacan", "Culiac\u00e1n", "Sinaloa"},
+               {"Culiac\u00e1n", "Culiac\u00e1n", "Sinaloa"},
+               {"Monterrey", "Monterrey", "Nuevo Le\u00f3n"},
+               {"Guadalajara", "Guadalajara", "Jalisco"},
+               {"Victoria", "Ciudad Victoria", "Tamaulipas"}};
+  for (const Case& c : cases) {
+    SearchTowns(map, c.typed, grid);
+    ASSERT_GT(grid.RowCount(), 0) << c.typed;
+    EXPECT_EQ(grid.Text(0, 0), c.name) << c.typed;
+    EXPECT_EQ(grid.Text(0, 1), c.state) << c.typed;
+  }
 }
 
 TEST(PlaceSearch, PostalCodesNeedFourCharactersAndFindOneRecord) {

@@ -107,7 +107,7 @@ TEST(AlertList, RemovingUnclassifiedRowsNumbersTheRest) {
   EXPECT_EQ(AlertList::RouteCell(g.rows[0]), "  Mex-15\r\n  Sonora");
   AlertList::AlertRow unnumbered = g.rows[0];
   unnumbered.routeNumber = " ";
-  EXPECT_EQ(AlertList::RouteCell(unnumbered), "  \r\n  Sonora");  // no bare "Mex-"
+  EXPECT_EQ(AlertList::RouteCell(unnumbered), "");  // neither a bare "Mex-" nor the state alone
 
   // A list whose only rows go keeps no data row.
   const AlertList::GridSCT empty = AlertList::BuildAlertList(Alerts({Entry("a", "N.C.", 5, "x")}), InSonora());

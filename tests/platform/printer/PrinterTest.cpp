@@ -40,6 +40,22 @@ TEST(Printer, PrintsTextAndPictureIntoAPage) {
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
 }
 
+// Without a file name nothing starts (Qt would only warn) until one is given.
+TEST(Printer, APdfWithoutANameWaitsForOne) {
+  App();
+  tramanta::test::TempDir dir;
+  Printer p{std::filesystem::path{}};
+  EXPECT_TRUE(p.NeedsPdfFile());
+  EXPECT_EQ(p.DeviceName(), "PDF");
+  p.PrintLine("x");
+  p.SetPdfFile(dir / "later.pdf");
+  EXPECT_FALSE(p.NeedsPdfFile());
+  EXPECT_EQ(p.PdfFile(), dir / "later.pdf");
+  p.PrintLine("y");
+  EXPECT_TRUE(p.EndDoc());
+  EXPECT_EQ(tramanta::test::ReadFileBytes(dir / "later.pdf").substr(0, 4), "%PDF");
+}
+
 TEST(Printer, UnwritableOutputFailsQuietly) {
   App();
   tramanta::test::TempDir dir;

@@ -139,8 +139,10 @@ TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
   ASSERT_TRUE(MapFiles::ReadPoiFile(f.path() / "31605.stp", false, airports));
   std::set<std::string> airportNames;
   for (const auto& a : airports) airportNames.insert(a.Name);
-  EXPECT_TRUE(airportNames.count("General Abelardo L Rodriguez Int'l"));
-  EXPECT_FALSE(airportNames.count("El Paso Int'l"));
+  EXPECT_TRUE(airportNames.count("General Abelardo L Rodriguez Internacional"));
+  EXPECT_TRUE(airportNames.count("General Rafael Buelna Internacional"));
+  EXPECT_FALSE(airportNames.count("El Paso Internacional"));
+  for (const std::string& name : airportNames) EXPECT_EQ(name.find("Int'l"), std::string::npos) << name;
   EXPECT_FALSE(airportNames.count("La Aurora"));
   std::vector<MapFiles::NamedShapeRecord> water;
   MapFiles::ReadNamedShapeFile(f.path() / "31070.stp", water);
@@ -217,7 +219,9 @@ TEST(DataMex2Build, ContoursPostalCodesTablesAndVehiclesReadBack) {
 
   const auto zips = RenderingZipCodes::ReadZipCodeFile(f.path() / "31305.stp");
   EXPECT_TRUE(zips.complete);
-  EXPECT_EQ(zips.records.size(), 32444u);  // one record per distinct GeoNames code
+  // One record per distinct GeoNames code but 8, whose rows lie outside their state and name no
+  // town of it.
+  EXPECT_EQ(zips.records.size(), 32436u);
   const auto table = RenderingZipCodes::ReadZipCodeTable(f.path() / "31305.stp");
   EXPECT_EQ(table[20000].State, "Aguascalientes");
   EXPECT_NEAR(table[20000].Lat, 21.87, 0.05);

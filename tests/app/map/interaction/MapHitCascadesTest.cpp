@@ -234,12 +234,12 @@ TEST(MapPointInfo, BalloonsByTable) {
        "CDMX, CDMX", "", 0},
       {"town at sea level", 30000, [](Scene& s) { s.Town(2, -300, 0, "Tecuala", "Nayarit"); }, 0, "Tecuala, Nayarit",
        "Elevaci\u00f3n 0 mtrs", 0},
-      {"level 4 town between 11450 and 20290 is not named", 15000,
+      {"level 4 town between 11450 and 20290 is not hit; the place text names the town close by", 15000,
        [](Scene& s) {
          s.Town(4, -300, 0, "Ixtlan", "Nayarit");
          s.State("Nayarit");
        },
-       800, "Nayarit", "Elevaci\u00f3n 800 mtrs", 40},
+       800, "Ixtlan, Nayarit", "Elevaci\u00f3n 800 mtrs", 40},
       {"level 4 town above 20290", 20291, [](Scene& s) { s.Town(4, -300, 0, "Ixtlan", "Nayarit"); }, 800,
        "Ixtlan, Nayarit", "Elevaci\u00f3n 800 mtrs", 0},
       {"named numbered road: on the road", 30000,

@@ -160,3 +160,39 @@ TEST(FormSearch, EscapeClosesFromEveryTabAndFocusesTheMap) {
     }
   }
 }
+
+TEST(FormSearch, EnterOnTheGridOfARouteBoxPicksTheSelectedRowAsAClickDoes) {
+  Window w;
+  FormSearch& f = *w.form;
+  f.PickRoutePoint(Places::RoutePoint::Destination, QStringLiteral("mex"));
+  ASSERT_EQ(f.GridCities->rowCount(), 3);
+  EXPECT_EQ(f.GridCities->currentRow(), 0);  // the first row stands selected
+  f.GridCities->setFocus();
+  QTest::keyClick(f.GridCities, Qt::Key_Down);
+  ASSERT_EQ(f.GridCities->currentRow(), 1);
+  EXPECT_TRUE(w.host.calls.empty());
+  QTest::keyClick(f.GridCities, Qt::Key_Return);
+  const std::vector<std::string> expected = {"PaintMap", "At destination 7500 4500 []"};
+  EXPECT_EQ(w.host.calls, expected);
+  EXPECT_TRUE(f.Picked());
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST(FormSearch, ASearchThatFindsNothingSaysSo) {
+  Window w;
+  FormSearch& f = *w.form;
+  auto notice = [](QTableWidget* grid) { return grid->findChild<QLabel*>(QStringLiteral("EmptyNotice")); };
+  EXPECT_EQ(notice(f.GridCities), nullptr);  // nothing searched yet: nothing said
+  w.search(f.TxtCity, "zzzz");
+  ASSERT_NE(notice(f.GridCities), nullptr);
+  EXPECT_TRUE(notice(f.GridCities)->isVisible());
+  EXPECT_EQ(notice(f.GridCities)->text(), "No se encontraron resultados.");
+  w.shot("FormSearch_nothing_found.png");
+  w.search(f.TxtCity, "mex");
+  EXPECT_FALSE(notice(f.GridCities)->isVisible());
+
+  f.Tabs->setCurrentIndex(1);
+  w.search(f.TxtZipCode, "99999");
+  ASSERT_NE(notice(f.GridZipCodes), nullptr);
+  EXPECT_TRUE(notice(f.GridZipCodes)->isVisible());
+}

@@ -106,23 +106,10 @@ TEST_F(Printed, CancelPrintsNothingAndAnUnreadableNameStillAsks) {
   EXPECT_EQ(app.core.counters.Reports, 2);
 }
 
-TEST_F(Printed, PrintsIntoAPdfFile) {
-  coretest::QtApp();
-  const std::filesystem::path pdf = t.dir.path() / "resumen.pdf";
-  {
-    platform::printer::Printer device(pdf);
-    PrinterTarget target(device);
-    PrintRouteReport(c, target);
-  }
-  QFile f(QString::fromStdString(pdf.string()));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray bytes = f.readAll();
-  EXPECT_TRUE(bytes.startsWith("%PDF"));
-  if (const char* keep = std::getenv("EXPORT_KEEP_PDF")) QFile::copy(f.fileName(), QString::fromUtf8(keep));
-
-  // Every value after its tabs lands on the page, right of where the lines start.
+// Every value after its tabs lands on the page, right of where the lines start.
+static void ExpectEveryValueOnThePage(ExportContext& c, const QString& pdf) {
   if (!pdftest::HaveTool("pdftotext")) GTEST_SKIP() << "poppler-utils not installed";
-  const pdftest::ReadBack back = pdftest::Read(f.fileName());
+  const pdftest::ReadBack back = pdftest::Read(pdf);
   ASSERT_TRUE(back.ok);
   ASSERT_EQ(back.pages, 1);
   const pdftest::Word* rule = back.Find(QString(71, QLatin1Char('=')));
@@ -140,5 +127,69 @@ TEST_F(Printed, PrintsIntoAPdfFile) {
     int placed = 0;  // at least a tab stop right of the line start
     for (const pdftest::Word& w : back.words) placed += w.text == word && w.left > rule->left + 12;
     EXPECT_GE(placed, times) << word.toStdString();
+  }
+}
+
+TEST_F(Printed, PrintsIntoAPdfFile) {
+  coretest::QtApp();
+  const std::filesystem::path pdf = t.dir.path() / "resumen.pdf";
+  {
+    platform::printer::Printer device(pdf);
+    PrinterTarget target(device);
+    PrintRouteReport(c, target);
+  }
+  QFile f(QString::fromStdString(pdf.string()));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  if (const char* keep = std::getenv("EXPORT_KEEP_PDF")) QFile::copy(f.fileName(), QString::fromUtf8(keep));
+  ExpectEveryValueOnThePage(c, f.fileName());
+}
+
+// Without a printer the save dialog asks for the PDF; the confirmation names it. A cancelled
+// dialog prints nothing; a file that cannot be written is told in Spanish.
+TEST_F(Printed, WithoutAPrinterTheSaveDialogChoosesThePdf) {
+  coretest::QtApp();
+  struct Case {
+    const char* name;
+    bool cancel;
+    std::filesystem::path file;
+    bool written;
+  };
+  const Case cases[] = {
+      {"written", false, t.dir.path() / "sin impresora.pdf", true},
+      {"cancelled", true, {}, false},
+      {"unwritable", false, t.dir.path() / "no" / "such" / "resumen.pdf", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    t.boxes->messages.clear();
+    t.boxes->questions.clear();
+    dialogs->shown.clear();
+    host.locks = 0;
+    if (!k.cancel) dialogs->names = {QString::fromStdString(k.file.string())};
+    {
+      platform::printer::Printer device{std::filesystem::path{}};  // as on a machine without a printer
+      ASSERT_TRUE(device.NeedsPdfFile());
+      PrinterTarget target(device);
+      PrintRouteReport(c, target);
+    }
+    ASSERT_EQ(t.boxes->questions.size(), 1u);
+    EXPECT_EQ(t.boxes->questions[0].text, QStringLiteral("Se imprimir\u00e1 en PDF"));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_TRUE(dialogs->shown[0].save);
+    EXPECT_EQ(dialogs->shown[0].spec.defaultExt, QStringLiteral("pdf"));
+    const QString path = QString::fromStdString(k.file.string());
+    if (k.cancel) {
+      EXPECT_TRUE(t.boxes->messages.empty());
+      EXPECT_EQ(host.locks, 0);
+      continue;
+    }
+    ASSERT_EQ(t.boxes->messages.size(), 1u);
+    EXPECT_EQ(t.boxes->messages[0].text,
+              (k.written ? QStringLiteral("El archivo ha sido exportado con \u00e9xito.\r\n")
+                         : QStringLiteral("No ha sido posible imprimir en PDF:\r\n")) + path);
+    EXPECT_EQ(QFile::exists(path), k.written);
+    if (k.written) ExpectEveryValueOnThePage(c, path);
   }
 }

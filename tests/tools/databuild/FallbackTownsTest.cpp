@@ -1,0 +1,145 @@
+// A data folder built without the GeoNames towns (the fallback to Natural Earth's populated
+// places) is still a national network joined to the streets; and a network whose kept part
+// would leave the towns out is refused instead of written. Only the inputs the roads need are
+// read (Natural Earth and the streets), so the build stays short.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/calc/TKVcalc.h"
+#include "engine/network/TKVnetBase.h"
+#include "tests/support/TestEnv.h"
+#include "tools/databuild/DataMex2Builder.h"
+#include "tools/databuild/Towns.h"
+#include "tools/databuild/VectorReader.h"
+
+using namespace databuild;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A shared data folder holding only the given parts of the real one.
+fs::path SharedSubset(const tramanta::test::TempDir& dir, const fs::path& data, std::initializer_list<const char*> parts) {
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directories(shared);
+  for (const char* p : parts) fs::create_directory_symlink(data / p, shared / p);
+  return shared;
+}
+
+struct FallbackFolder {
+  tramanta::test::TempDir dir;
+  std::string log;
+  BuildReport report;
+  fs::path path() const { return dir.path() / "DataMex2"; }
+};
+
+// No towns file: the builder takes Natural Earth's places.
+void BuildFallback(FallbackFolder& f, const fs::path& data) {
+  BuildOptions opt;
+  opt.sharedData = SharedSubset(f.dir, data, {"naturalearth", "roads-gdl"});
+  std::ostringstream log;
+  f.report = BuildDataMex2(opt, f.path(), log);
+  f.log = log.str();
+}
+
+struct Engine {
+  kvnet::TKVnetBase net;
+  kvnet::TKVcalc calc;
+  explicit Engine(const fs::path& folder) {
+    net.SetDirectory(folder.string());
+    EXPECT_EQ(net.NWLoad(), 0);
+    net.SetMode(4);
+    const float speeds[] = {100, 70, 50, 35, 20};
+    for (int16_t c = 1; c <= 5; ++c) net.SetSpeed(c, speeds[c - 1]);
+    EXPECT_EQ(net.AttributeLoad(true), 0);
+    calc.BindNet(&net);
+    calc.SetFastest();
+  }
+  // The node a point snaps to (0 when it snaps nowhere), as the program places a route point.
+  int32_t NodeNear(LonLat p) {
+    int32_t link = 0;
+    double percent = 0;
+    if (net.Coordinate2LocationSimple(p.lon, p.lat, link, percent) != 0 || link <= 0) return 0;
+    return net.FFromNode[link];
+  }
+};
+
+}  // namespace
+
+TEST(FallbackTowns, TheCountryRoutesFromEveryPlaceToMexicoCityAndBetweenStates) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  FallbackFolder f;
+  BuildFallback(f, data);
+  EXPECT_NE(f.log.find("Natural Earth populated places instead"), std::string::npos) << f.log;
+  EXPECT_DOUBLE_EQ(f.report.stronglyConnectedShare, 1.0) << f.log;
+  const std::vector<Town> towns = ReadNaturalEarthTowns(data / "naturalearth" / "ne_10m_populated_places.mx.geojson");
+  ASSERT_GT(towns.size(), 150u);
+  Engine e(f.path());
+  auto town = [&](const std::string& name) {
+    for (const Town& t : towns)
+      if (t.name == name) return t.pos;
+    ADD_FAILURE() << "no place " << name;
+    return LonLat{};
+  };
+  const int32_t cdmx = e.NodeNear(town("Mexico City"));
+  ASSERT_GT(cdmx, 0);
+  // Every place, in every state, reaches Mexico City and back (0 where it snaps onto the same node).
+  std::set<int> states;
+  for (const Town& t : towns) {
+    const int32_t node = e.NodeNear(t.pos);
+    ASSERT_GT(node, 0) << t.name;
+    EXPECT_GE(e.calc.Route(cdmx, node), 0.0f) << t.name;
+    EXPECT_GE(e.calc.Route(node, cdmx), 0.0f) << t.name;
+    states.insert(t.stateCode);
+  }
+  EXPECT_GE(states.size(), 31u);
+  // Trips across states, on the shortest route, no shorter than the air line and no wilder than
+  // straight links between towns make them.
+  e.calc.SetShortest();
+  const std::pair<const char*, const char*> trips[] = {
+      {"Hermosillo", "Culiacán"}, {"Culiacán", "Tepic"}, {"Guadalajara", "Monterrey"}, {"Monterrey", "Guadalajara"}};
+  for (const auto& [from, to] : trips) {
+    const LonLat a = town(from), b = town(to);
+    const float km = e.calc.Route(e.NodeNear(a), e.NodeNear(b));
+    const double air = e.net.AirDistanceKm(a.lon, a.lat, b.lon, b.lat);
+    EXPECT_GE(km, air * 0.95) << from << " - " << to;
+    EXPECT_LE(km, air * 1.6) << from << " - " << to;
+  }
+  const int32_t street = e.NodeNear({-103.405, 20.735});  // Zapopan
+  ASSERT_GT(street, 0);
+  EXPECT_GT(e.calc.Route(street, cdmx), 0.0f);
+  EXPECT_GT(e.calc.Route(cdmx, street), 0.0f);
+}
+
+// Towns far from the only streets there are leave those streets the largest part of the
+// network: the builder names the towns and writes no network.
+TEST(FallbackTowns, ANetworkWhoseKeptPartDropsTheTownsIsRefused) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  tramanta::test::TempDir dir;
+  BuildOptions opt;
+  opt.sharedData = SharedSubset(dir, data, {"naturalearth", "roads-gdl"});
+  // Three towns of Yucatán in the GeoNames layout, hundreds of kilometres from the streets.
+  opt.townsFile = dir.path() / "towns.txt";
+  {
+    std::ofstream t(opt.townsFile);
+    const struct {
+      int id;
+      const char* name;
+      double lat, lon;
+    } rows[] = {{1, "Mérida", 20.97, -89.62}, {2, "Progreso", 21.28, -89.66}, {3, "Umán", 20.88, -89.75}};
+    for (const auto& r : rows)
+      t << r.id << '\t' << r.name << '\t' << r.name << "\t\t" << r.lat << '\t' << r.lon
+        << "\tP\tPPL\tMX\t\t31\t\t\t\t50000\t\t10\tAmerica/Merida\t2020-01-01\n";
+  }
+  try {
+    std::ostringstream log;
+    BuildDataMex2(opt, dir.path() / "DataMex2", log);
+    ADD_FAILURE() << "built a folder without its towns:\n" << log.str();
+  } catch (const InputError& e) {
+    const std::string what = e.what();
+    for (const char* name : {"Mérida", "Progreso", "Umán"}) EXPECT_NE(what.find(name), std::string::npos) << what;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "DataMex2" / "node.bin"));
+}

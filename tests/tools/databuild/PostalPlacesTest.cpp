@@ -1,0 +1,167 @@
+#include "tools/databuild/PostalPlaces.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "app/map/MapFiles.h"
+#include "app/places/ZipCodeFile.h"
+#include "tests/support/TestEnv.h"
+
+using namespace databuild;
+namespace fs = std::filesystem;
+
+namespace {
+
+VectorFeature Square(const char* iso, double lon0, double lat0, double side) {
+  VectorFeature f;
+  f.parts = {{{lon0, lat0}, {lon0 + side, lat0}, {lon0 + side, lat0 + side}, {lon0, lat0 + side}, {lon0, lat0}}};
+  f.props["iso_3166_2"] = iso;
+  return f;
+}
+
+PostalRow Row(const char* code, const char* iso, const char* municipality, const char* town, LonLat pos) {
+  PostalRow r;
+  r.code = code;
+  r.stateIso = iso;
+  r.municipality = municipality;
+  r.town = town;
+  r.pos = pos;
+  r.hasPos = true;
+  return r;
+}
+
+// The bundled folder the build makes, beside the test programs unless the environment names it.
+std::optional<fs::path> Bundled() {
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!env || !*env || !fs::exists(fs::path(env) / RenderingZipCodes::kZipCodeFile)) return std::nullopt;
+  return fs::path(env);
+}
+
+}  // namespace
+
+TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
+  // Nayarit a 1° square; Ciudad de México another one far away.
+  const StateOutlines states({Square("MX-NAY", -105.5, 21, 1), Square("MX-DIF", -99.5, 19, 1)});
+  Town tepic;
+  tepic.name = "Tepic";
+  tepic.stateCode = 18;
+  tepic.pos = {-104.9, 21.5};
+  tepic.population = 300000;
+  Town tepicVillage = tepic;  // a smaller place of the same name: the larger one wins
+  tepicVillage.pos = {-105.2, 21.2};
+  tepicVillage.population = 200;
+  Town elsewhere = tepic;  // same name in another state: never taken
+  elsewhere.stateCode = 9;
+  elsewhere.pos = {-99, 19.5};
+  elsewhere.population = 9000000;
+  Town ixtlan;
+  ixtlan.name = "Ixtl\u00e1n del R\u00edo";
+  ixtlan.stateCode = 18;
+  ixtlan.pos = {-104.6, 21.05};
+
+  std::vector<PostalRow> rows = {
+      Row("63000", "NAY", "Tepic", "Tepic", {-99.14, 19.44}),             // in Mexico City: moved
+      Row("63001", "NAY", "Tepic", "", {-105.0, 21.6}),                    // inside: kept
+      Row("63002", "NAY", "Tepic", "", {-105.51, 21.5}),                   // 1 km out: kept
+      Row("63003", "NAY", "Xalisco", "Ixtlan del Rio", {-99.1, 19.4}),    // the row's own town
+      Row("63004", "NAY", "Nowhere", "", {-99.1, 19.4}),                   // no town: left out
+      Row("63005", "NAY", "Tepic de los Cerros", "", {-99.1, 19.4}),       // the short name of a seat
+      Row("01000", "DIF", "Alvaro Obregon", "", {-99.2, 19.35}),           // inside its state
+  };
+  const PostalPlacement placed = PlacePostalRows(rows, states, {tepicVillage, tepic, elsewhere, ixtlan});
+  EXPECT_EQ(placed.moved, 3u);
+  EXPECT_EQ(placed.leftOut, 1u);
+  std::map<std::string, LonLat> pos;
+  for (const PostalRow& r : rows) pos[r.code] = r.pos;
+  ASSERT_EQ(pos.size(), 6u);
+  EXPECT_EQ(pos["63005"], tepic.pos);
+  EXPECT_EQ(pos["63000"], tepic.pos);
+  EXPECT_EQ(pos["63001"], (LonLat{-105.0, 21.6}));
+  EXPECT_EQ(pos["63002"], (LonLat{-105.51, 21.5}));
+  EXPECT_EQ(pos["63003"], ixtlan.pos);
+  EXPECT_FALSE(pos.count("63004"));
+  EXPECT_NEAR(states.kmOutside(18, {-105.51, 21.5}), 1.04, 0.05);
+  EXPECT_EQ(states.kmOutside(18, {-105, 21.5}), 0);
+}
+
+TEST(PostalPlaces, ACodeWhoseMeanFallsOutsideItsStateTakesItsNearestRow) {
+  // Colima as two islands 0.3° apart; a code with rows on both.
+  VectorFeature colima = Square("MX-COL", -104, 19, 0.2);
+  colima.parts.push_back(Square("", -103.5, 19, 0.2).parts[0]);
+  const StateOutlines states({colima});
+  const std::vector<PostalRow> rows = {Row("28000", "COL", "Colima", "", {-103.9, 19.1}),
+                                       Row("28000", "COL", "Colima", "", {-103.85, 19.1}),
+                                       Row("28000", "COL", "Colima", "", {-103.4, 19.1}),
+                                       Row("28100", "COL", "Colima", "", {-103.95, 19.05}),
+                                       Row("28100", "COL", "Colima", "", {-103.85, 19.15})};
+  const auto records = PostalCodesInStates(rows, states);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Lon, -103.85f);  // the mean, -103.72, lies 5 km off the western island
+  EXPECT_EQ(records[0].Lat, 19.1f);
+  EXPECT_EQ(records[1].Lon, -103.9f);   // a mean inside stays
+  EXPECT_EQ(records[1].Lat, 19.1f);
+}
+
+TEST(PostalPlaces, StateNamesAndCodes) {
+  struct Case {
+    const char* text;
+    int state;
+  } names[] = {{"Coahuila de Zaragoza", 7}, {"Coahuila", 7}, {"Ciudad de M\u00e9xico", 9}, {"M\u00e9xico", 15},
+               {"Veracruz de Ignacio de la Llave", 30}, {"Michoac\u00e1n de Ocampo", 16}, {"Baja California Sur", 3},
+               {"Baja California", 2}, {"Atlantis", 0}};
+  for (const Case& c : names) EXPECT_EQ(StateOfName(c.text), c.state) << c.text;
+  EXPECT_EQ(StateOfIsoCode("MX-NLE"), 19);
+  EXPECT_EQ(StateOfIsoCode("ZAC"), 32);
+  EXPECT_EQ(StateOfIsoCode("MX-X01~"), 0);
+}
+
+TEST(PostalPlaces, AirportNamesSayInternacional) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"General Rafael Buelna Int'l", "General Rafael Buelna Internacional"},
+               {"Los Cabos International", "Los Cabos Internacional"},
+               {"George Bush Intercontinental", "George Bush Intercontinental"},
+               {"Ensenada", "Ensenada"}};
+  for (const Case& c : cases) EXPECT_EQ(AirportName(c.in), c.out);
+}
+
+TEST(PostalPlaces, BundledPostalCodesLieInTheirStates) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const std::optional<fs::path> folder = Bundled();
+  if (!folder) GTEST_SKIP() << "bundled data folder not built (no 31305.stp in TRAMANTA_BUNDLED_DATA)";
+  const StateOutlines states(ReadVectorFile(data / "naturalearth" / "ne_10m_admin_1_states.mx.geojson"));
+  const auto zip = RenderingZipCodes::ReadZipCodeFile(*folder / RenderingZipCodes::kZipCodeFile);
+  ASSERT_TRUE(zip.complete);
+  ASSERT_GT(zip.records.size(), 30000u);
+  size_t outside = 0;
+  std::map<std::string, LonLat> pos;
+  for (const auto& r : zip.records) {
+    const int state = StateOfName(r.State);
+    ASSERT_NE(state, 0) << r.State;
+    const LonLat p{r.Lon, r.Lat};
+    pos[r.Code] = p;
+    if (states.kmOutside(state, p) > 5 && ++outside <= 10)
+      ADD_FAILURE() << r.Code << " " << r.Place << ", " << r.State << " lies " << states.kmOutside(state, p)
+                    << " km outside its state";
+  }
+  EXPECT_EQ(outside, 0u);
+
+  std::vector<MapFiles::CityRecord> capitals;
+  ASSERT_TRUE(MapFiles::ReadCityFile(*folder / "31051.stp", capitals));
+  auto town = [&](const std::string& name, const std::string& state) -> std::optional<LonLat> {
+    for (const auto& c : capitals)
+      if (c.Name == name && c.State == state) return LonLat{c.Lon, c.Lat};
+    return std::nullopt;
+  };
+  for (const auto& [code, name, state] : {std::tuple{"63000", "Tepic", "Nayarit"},
+                                          std::tuple{"64000", "Monterrey", "Nuevo Le\u00f3n"},
+                                          std::tuple{"83000", "Hermosillo", "Sonora"}}) {
+    const std::optional<LonLat> t = town(name, state);
+    ASSERT_TRUE(t) << name;
+    ASSERT_TRUE(pos.count(code)) << code;
+    EXPECT_LT(HaversineKm(pos[code], *t), 10.0) << code << " " << name;
+  }
+}
