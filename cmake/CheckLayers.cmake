@@ -14,8 +14,8 @@
 #     core -> map drawing -> vehicles -> route -> places -> map interaction -> views -> reports
 #     -> context -> windows -> wiring
 #   a file includes its own step or those before it; windows among themselves keep the order of
-#   their subsystems. The map's interaction files are the sources of the target
-#   app_map_interaction in app/map/CMakeLists.txt; the rest of app/map is map drawing.
+#   their subsystems. The map's interaction files lie in app/map/interaction; the rest of app/map
+#   (but its windows) is map drawing.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR OR NOT WIDGETS_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repo> -DWIDGETS_DIR=<QtWidgets include dir> -P CheckLayers.cmake")
@@ -25,19 +25,6 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/engine/*.cpp
   ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp
   ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/app/*.cpp)
-
-# The map's interaction files, by their base names.
-set(map_interaction "")
-if(EXISTS ${SOURCE_DIR}/app/map/CMakeLists.txt)
-  file(READ ${SOURCE_DIR}/app/map/CMakeLists.txt map_lists)
-  if(map_lists MATCHES "add_library\\([ \t\r\n]*app_map_interaction[ \t\r\n]+STATIC([^)]*)\\)")
-    string(REGEX MATCHALL "[A-Za-z0-9_]+\\.cpp" sources "${CMAKE_MATCH_1}")
-    foreach(s IN LISTS sources)
-      string(REGEX REPLACE "\\.cpp$" "" s "${s}")
-      list(APPEND map_interaction ${s})
-    endforeach()
-  endif()
-endif()
 
 set(step_names core "map drawing" vehicles route places "map interaction" views reports context windows wiring)
 
@@ -53,12 +40,8 @@ function(layer_of path out_step out_sub)
     set(own -1)
     if(path MATCHES "^app/core/")
       set(own 0)
-    elseif(path MATCHES "^app/map/(ui/)?([^/]+)\\.[a-z]+$")
-      set(base "${CMAKE_MATCH_2}")
-      set(own 1)
-      if(path MATCHES "^app/map/ui/" OR base IN_LIST map_interaction)
-        set(own 5)
-      endif()
+    elseif(path MATCHES "^app/map/(interaction|ui)/")
+      set(own 5)
     elseif(path MATCHES "^app/map/")
       set(own 1)
     elseif(path MATCHES "^app/vehicles/")

@@ -20,7 +20,7 @@
 #include "app/core/DateText.h"
 #include "app/mainwindow/FmainPictures.h"
 #include "app/mainwindow/MapPicture.h"
-#include "app/map/MapHitCascades.h"
+#include "app/map/interaction/MapHitCascades.h"
 #include "app/map/MapPaint.h"
 #include "app/map/MapTiles.h"
 #include "app/places/RouteFiles.h"

@@ -10,11 +10,12 @@
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
+#include "app/core/WebPage.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/mainwindow/MapPicture.h"
-#include "app/map/MapCommands.h"
-#include "app/map/MapGestures.h"
-#include "app/map/MapHitCascades.h"
+#include "app/map/interaction/MapCommands.h"
+#include "app/map/interaction/MapGestures.h"
+#include "app/map/interaction/MapHitCascades.h"
 #include "app/map/MapTiles.h"
 #include "app/map/ReverseGeocoding.h"
 #include "app/map/ui/MapOverlays.h"
@@ -319,12 +320,5 @@ void Fmain::OpenSatelliteView() {
 }
 
 void Fmain::OpenMapPage(const QString& address, const QString& base) {
-  // The address goes to the launcher as one argument, and only as a web address.
-  if (address.isEmpty()) {
-    app_.boxes->Message(base.trimmed().isEmpty()
-                            ? QStringLiteral("La direcci\u00f3n de la p\u00e1gina no est\u00e1 configurada.")
-                            : QStringLiteral("La direcci\u00f3n de la p\u00e1gina no es v\u00e1lida: ") + base);
-    return;
-  }
-  Step("OpenWebPage", [&] { app_.shell.Open(address); });
+  Step("OpenWebPage", [&] { WebPage::Open(app_, base, address); });
 }

@@ -51,10 +51,12 @@ int32_t TileOfPoint(const TileGrid& g, float lonIn, float latIn) {
   double dLat = (double(g.MaxLat) - g.MinLat) / g.N;
   if (!(dLon > 0) || !(dLat > 0)) return 0;
   double lon = lonIn, lat = latIn;
-  if (lon < g.MinLon) lon = g.MinLon + dLon / 2;
+  // A coordinate that is not a number goes with those west or south of the grid, never into the
+  // integer conversion below.
+  if (!(lon >= g.MinLon)) lon = g.MinLon + dLon / 2;
   if (lon > g.MaxLon) lon = g.MaxLon - dLon / 2;
   if (lat > g.MaxLat) lat = g.MaxLat - dLat / 2;
-  if (lat < g.MinLat) lat = g.MinLat + dLat / 2;
+  if (!(lat >= g.MinLat)) lat = g.MinLat + dLat / 2;
   int64_t col = static_cast<int64_t>(std::floor((lon - g.MinLon) / dLon));
   int64_t row = static_cast<int64_t>(std::floor((lat - g.MinLat) / dLat));
   // A longitude on the east edge belongs to the last column, not to the next row.

@@ -10,7 +10,7 @@ namespace MapView {
 // Reads the tile grid "31302.stp" of the install folder; TileCount is set also on failure.
 void LoadTileGrid(const std::filesystem::path& installFolder, TileGrid& grid);
 
-// 1 to TileCount; 0 when the grid is not loaded.
+// 1 to TileCount, whatever the point (one that is not a number too); 0 when the grid is not loaded.
 int32_t TileOfPoint(const TileGrid& grid, float lon, float lat);
 void CollectVisibleTiles(MapState& s, const MapSize& map);
 int16_t ComputeVertexStep(double scale);

@@ -1,5 +1,6 @@
 #include "app/map/ReverseGeocoding.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/TextHelpers.h"
@@ -51,6 +52,25 @@ std::string FindNearbyTown(const MapState& s, float lon, float lat, std::string&
   return TextHelpers::Trim(TextHelpers::NormalizePlaceName(found->Name));
 }
 
+// The one land layer both land tests read.
+const std::vector<MapFiles::ShapeRecord>& Land(const MapState& s) { return s.base.l31064; }
+
+// Degrees of latitude (and so at least of longitude) in the coast tolerance, with room to spare:
+// no segment farther than this in either axis can be within it.
+constexpr float kToleranceDegrees = static_cast<float>(kCoastToleranceKm / 100);
+
+bool NearCoast(const MapFiles::ShapeRecord& r, float lon, float lat) {
+  const size_t n = std::min(r.Lon.size(), r.Lat.size());
+  for (size_t k = 0; k + 1 < n; ++k) {
+    const float x1 = r.Lon[k], y1 = r.Lat[k], x2 = r.Lon[k + 1], y2 = r.Lat[k + 1];
+    if (lat < std::min(y1, y2) - kToleranceDegrees || lat > std::max(y1, y2) + kToleranceDegrees) continue;
+    float fx = 0, fy = 0;
+    DistanceToSegment(lon, lat, x1, y1, x2, y2, fx, fy);
+    if (GreatCircleKm(lon, lat, fx, fy) <= kCoastToleranceKm) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FindState(const MapState& s, float lon, float lat) { return FindIn(s, s.base.l31065, s.base.t31165, lon, lat); }
@@ -82,7 +102,7 @@ std::string DescribePlace(const MapState& s, float lon, float lat) {
 }
 
 bool IsViewAllLand(const MapState& s, const PictureBox& target) {
-  const auto& land = s.base.l31064;
+  const auto& land = Land(s);
   if (land.empty()) return false;
   double W = target.Width(), H = target.Height();
   const double px[4][2] = {{-100, -100}, {W + 100, -100}, {W - 100, H - 100}, {-100, H - 100}};
@@ -105,6 +125,14 @@ bool IsViewAllLand(const MapState& s, const PictureBox& target) {
           return false;
   }
   return true;
+}
+
+bool IsOnLand(const MapState& s, float lon, float lat) {
+  const auto& land = Land(s);
+  if (land.empty()) return true;
+  for (const MapFiles::ShapeRecord& r : land)
+    if (CountCrossings(lon, lat, 0, 0, r.Lon, r.Lat) % 2 == 1) return true;
+  return std::any_of(land.begin(), land.end(), [&](const MapFiles::ShapeRecord& r) { return NearCoast(r, lon, lat); });
 }
 
 }  // namespace ReverseGeocoding

@@ -50,12 +50,6 @@ std::string DateText(double serial) {
   return text;
 }
 
-// A place a row gives.
-struct NewPlace {
-  float lon = 0, lat = 0;
-  std::string name, description;
-};
-
 struct Rows {
   MyLocations::DocumentContext& c;
   const Sheet& sheet;
@@ -86,19 +80,6 @@ struct Rows {
     return std::nullopt;
   }
 
-  // By coordinates: name, longitude, latitude, comments; west and north whatever the signs.
-  std::optional<NewPlace> CoordinateRow(int32_t i) {
-    NewPlace p;
-    p.name = Trim(CellText(sheet.Cell(i, 1)));
-    const float lon = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 2))));
-    const float lat = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 3))));
-    p.description = Trim(CellText(sheet.Cell(i, 4)));
-    if (lon == 0 || lat == 0) return std::nullopt;
-    p.lat = std::fabs(lat);
-    p.lon = lon > 0 ? -lon : lon;
-    return p;
-  }
-
   // The new place drawn straight onto the visible map until its next repaint.
   void Preview(const NewPlace& p) {
     if (!preview) return;
@@ -124,7 +105,8 @@ struct Rows {
       result.processed = row;
       view.ShowProcessed(row);
       std::string notFoundLine;
-      const std::optional<NewPlace> p = source == Source::ZipCodes ? ZipCodeRow(row, notFoundLine) : CoordinateRow(row);
+      const std::optional<NewPlace> p =
+          source == Source::ZipCodes ? ZipCodeRow(row, notFoundLine) : CoordinateRow(sheet, row);
       if (p) {
         if (!MyLocations::AddLocation(c.places.locations, c.map().grid, c.app().core.counters, p->lon, p->lat,
                                       p->name, p->description, colour, 0)) {
@@ -165,6 +147,18 @@ bool IsNumeric(const CellValue& v) {
   double value = 0;
   const auto [end, ec] = std::from_chars(first, t.data() + t.size(), value);
   return !t.empty() && ec == std::errc() && end == t.data() + t.size();
+}
+
+std::optional<NewPlace> CoordinateRow(const Sheet& sheet, int32_t i) {
+  NewPlace p;
+  p.name = Trim(CellText(sheet.Cell(i, 1)));
+  const float lon = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 2))));
+  const float lat = PlaceText::TypedCoordinate(Trim(CellText(sheet.Cell(i, 3))));
+  p.description = Trim(CellText(sheet.Cell(i, 4)));
+  if (lon == 0 || lat == 0) return std::nullopt;
+  p.lat = std::fabs(lat);
+  p.lon = lon > 0 ? -lon : lon;
+  return p;
 }
 
 std::string NothingFoundMessage(Source source) {

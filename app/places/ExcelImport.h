@@ -6,10 +6,12 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/places/DocumentHost.h"
 #include "platform/excel/CellValue.h"
+#include "platform/excel/Sheet.h"
 
 namespace ExcelImport {
 
@@ -56,6 +58,16 @@ struct ImportResult {
 std::string CellText(const platform::excel::CellValue& v);
 // A number, or a text that reads whole as one.
 bool IsNumeric(const platform::excel::CellValue& v);
+
+// A place a row gives.
+struct NewPlace {
+  float lon = 0, lat = 0;
+  std::string name, description;
+};
+
+// Row i read by coordinates (name, longitude, latitude, comments), west and north whatever the
+// signs: the place it adds, or none when either coordinate reads as 0.
+std::optional<NewPlace> CoordinateRow(const platform::excel::Sheet& sheet, int32_t row);
 
 // Reads the workbook at file and adds its usable rows as places of colour (a Color text): locks
 // the main window over a whole-country view, reports each row to view, tells the limit, then

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/core/WebPage.h"
 #include "app/map/MapFiles.h"
 
 FormLoading::FormLoading(CoreContext& app, QWidget* parent) : platform::ui::SplashWindow(parent), app_(app) {
@@ -74,7 +75,8 @@ FormLoading::~FormLoading() {
 }
 
 void FormLoading::Picture1_Click() {
-  if (!app_.core.product.WebSiteUrl.isEmpty()) app_.shell.Open(app_.core.product.WebSiteUrl);
+  const QString& site = app_.core.product.WebSiteUrl;
+  WebPage::Open(app_, site, site);
 }
 
 void FormLoading::Download(int percent) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "app/map/MapHitCascades.h"
+#include "app/map/interaction/MapHitCascades.h"
 #include "app/map/MapIcons.h"
 #include "app/map/MapPaint.h"
 #include "app/map/MapTiles.h"

@@ -25,6 +25,7 @@ bool TLegRun::Run() {
   for (int32_t i = Legs; i >= 1 && last == 0; --i)
     if (Fresh[static_cast<size_t>(i)]) last = i;
   const int32_t lanes = std::min({C.FThreads, last, static_cast<int32_t>(C.FWorkers.size())});
+  C.FListLanes = 1;
   if (lanes <= 1) return Sequential(1) == 0;
   return Parallel(last, lanes);
 }
@@ -67,6 +68,7 @@ bool TLegRun::Parallel(int32_t last, int32_t lanes) {
     // Fewer lanes.
   }
   if (workers.size() < 2) return Sequential(1) == 0;
+  C.FListLanes = static_cast<int32_t>(workers.size());
 
   std::vector<TLegState> legs(static_cast<size_t>(last) + 1);
   // Lane w's leg i, its events recorded instead of raised.

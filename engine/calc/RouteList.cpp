@@ -697,6 +697,7 @@ int32_t TKVcalc::CheckRouteListArguments(int32_t tspmode, int32_t listmode, int3
 int32_t TKVcalc::RouteList(const std::string& filename, int32_t tspmode, int32_t listmode, int32_t listnum,
                            int32_t concatmode, double offroadspeed, double starttime, int32_t timeformat,
                            bool vialist, int32_t RoadNameID, double& distance, double& time) {
+  FListLanes = 0;
   if (!Loaded()) return -10;
   if (const int32_t r = CheckRouteListArguments(tspmode, listmode, listnum, concatmode, offroadspeed, timeformat, RoadNameID);
       r != 0)

@@ -209,6 +209,9 @@ class TKVcalc : public TBoundCalc {
 
   // Work counter for benchmarks: items settled since construction.
   int64_t SettledCount() const { return FSettled; }
+  // The threads the last route list's legs were searched on: 1 when they ran one after another
+  // on this calculator, 0 when the list was refused before any leg.
+  int32_t LastListLanes() const { return FListLanes; }
 
  private:
   friend struct TRouteListRun;
@@ -444,6 +447,7 @@ class TKVcalc : public TBoundCalc {
   void ResolveBestNode();
   bool FStop = false;  // stop flag of the running member's progress events
   int64_t FSettled = 0;
+  int32_t FListLanes = 0;
 };
 
 }  // namespace kvnet

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <random>
 
+#include "tests/support/AddressSpaceCap.h"
+
 namespace fuzz {
 namespace fs = std::filesystem;
 
@@ -19,8 +21,7 @@ namespace {
 
 // An input that takes longer than this is a hang: no reader needs it for a few kilobytes.
 constexpr unsigned kSecondsPerInput = 20;
-// Outside the sanitizers (which keep their own limits) an address-space cap turns runaway
-// allocation into a failure instead of a swapping machine.
+// The address-space cap outside the sanitizer builds.
 constexpr rlim_t kAddressSpaceBytes = rlim_t{4} << 30;
 
 const uint32_t kWords[] = {0,          1,          2,          0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x7FFF,
@@ -149,10 +150,7 @@ fs::path ScratchFolder(const std::string& name) {
 }
 
 int Main(int argc, char** argv, Target target) {
-#ifndef __SANITIZE_ADDRESS__
-  const rlimit limit{kAddressSpaceBytes, kAddressSpaceBytes};
-  ::setrlimit(RLIMIT_AS, &limit);
-#endif
+  tramanta::test::CapAddressSpace(kAddressSpaceBytes);
   std::signal(SIGALRM, OnAlarm);
   if (argc == 3 && std::string(argv[1]) == "--replay") {
     ::alarm(kSecondsPerInput);

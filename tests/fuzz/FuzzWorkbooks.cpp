@@ -1,22 +1,29 @@
 // Workbooks for the import of points: .xlsx read in this process and .xls read by the separate
-// reader program, then every row read as the import reads it. The reader program is also run
-// directly on each .xls input, so that a sanitizer report of its own ends the run instead of
-// reading as an unreadable workbook.
+// reader program, then every row read as the import reads it and the places it would add saved
+// and reopened. The reader program is also run directly on each .xls input, so that a sanitizer
+// report of its own ends the run instead of reading as an unreadable workbook.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <optional>
 
+#include "app/core/CoreState.h"
+#include "app/core/RecordIO.h"
 #include "app/places/ExcelImport.h"
-#include "app/places/NumberText.h"
+#include "app/places/MyLocations.h"
+#include "app/places/SavedRouteFile.h"
 #include "platform/excel/ExcelError.h"
 #include "platform/excel/ReportWorkbook.h"
 #include "platform/excel/SheetReader.h"
 #include "platform/excel/XlsReadProtocol.h"
+#include "platform/text/Cp1252.h"
 #include "tests/fuzz/FuzzDriver.h"
 #include "tests/platform/excel/WorkbookFixtures.h"
 
@@ -32,35 +39,106 @@ constexpr int kSanitizerExit = 86;
 
 fs::path ReaderProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / platform::excel::xlsread::kProgramName; }
 
+// The first line of a sanitizer's report in what the reader wrote on its standard error, else
+// its last line.
+std::string ReportLine(const std::string& text) {
+  const size_t error = text.find("ERROR: ");
+  const size_t runtime = text.find("runtime error: ");
+  size_t from = std::min(error, runtime);
+  if (from == std::string::npos) {
+    const size_t end = text.find_last_not_of("\n");
+    if (end == std::string::npos) return "nothing on its standard error";
+    from = text.rfind('\n', end);
+    from = from == std::string::npos ? 0 : from + 1;
+  } else {
+    from = text.rfind('\n', from);
+    from = from == std::string::npos ? 0 : from + 1;
+  }
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// FreeXL is not ours: a damaged workbook makes it hand iconv or memcpy a length past a buffer of
+// its own. A report whose access lies in that call, made straight from inside libfreexl, is that
+// known fault and reads as an unreadable workbook; any other report is a finding.
+bool KnownFreeXlFault(const std::string& report) {
+  auto line = [&](const char* frame) {
+    const size_t at = report.find(frame, report.find("ERROR: AddressSanitizer"));
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
+  };
+  const std::string call = line("    #0 "), caller = line("    #1 ");
+  const bool intercepted = call.find("interceptor") != std::string::npos &&
+                           (call.find("iconv") != std::string::npos || call.find("memcpy") != std::string::npos);
+  return intercepted && caller.find("libfreexl.so") != std::string::npos;
+}
+
+// Its standard error comes back through a pipe, so whatever ended it (a sanitizer report, a
+// signal) is in the finding, and no write of its own can pass the file-size cap it runs under.
 void RunReaderDirectly(const fs::path& file) {
   const std::string program = ReaderProgram().string(), path = file.string();
+  int err[2];
+  fuzz::Check(::pipe2(err, O_CLOEXEC) == 0, "cannot make a pipe for the .xls reader");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
+  ::close(err[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) != 0;)
+    if (n > 0)
+      text.append(buf, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  ::close(err[0]);
   fuzz::Check(spawned == 0, "cannot start " + program);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  fuzz::Check(!WIFSIGNALED(status), "the .xls reader stopped with signal " + std::to_string(WTERMSIG(status)));
+  if (WIFSIGNALED(status))
+    fuzz::Check(false, "the .xls reader stopped with signal " + std::to_string(WTERMSIG(status)) + " (" +
+                           strsignal(WTERMSIG(status)) + "): " + ReportLine(text));
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kSanitizerExit && KnownFreeXlFault(text)) return;
   fuzz::Check(WIFEXITED(status) && WEXITSTATUS(status) <= 1,
-              "the .xls reader ended with status " + std::to_string(WEXITSTATUS(status)));
+              "the .xls reader ended with status " + std::to_string(WEXITSTATUS(status)) +
+                  (WEXITSTATUS(status) == kSanitizerExit ? " (a sanitizer report): " : ": ") + ReportLine(text));
 }
 
-// Every row as the import reads it: texts, numbers, coordinates.
+// Every row as the import reads it; the places the import by coordinates would add from them,
+// saved and reopened: the file reopens whole (every position a finite number, every text within
+// what a record stores) with the places as a save stores their texts, and saves again to the
+// same bytes.
 void ReadRows(const platform::excel::Sheet& sheet) {
+  MyLocations::PlacesList places;
+  const MapView::TileGrid grid{10, 100, -118.5f, 14.5f, -86.5f, 32.8f};
+  UsageCounters counters;
   const int rows = std::min(sheet.LastRow(), 300);
   for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= 4; ++column) {
-      const CellValue& v = sheet.Cell(row, column);
-      const std::string text = ExcelImport::CellText(v);
-      ExcelImport::IsNumeric(v);
-      fuzz::Check(std::isfinite(PlaceText::TypedCoordinate(text)), "a cell read as a coordinate that is not a number");
-    }
+    for (int column = 1; column <= 4; ++column) ExcelImport::IsNumeric(sheet.Cell(row, column));
+    if (const std::optional<ExcelImport::NewPlace> p = ExcelImport::CoordinateRow(sheet, row))
+      MyLocations::AddLocation(places, grid, counters, p->lon, p->lat, p->name, p->description, "255", 0);
   }
+  std::string saved;
+  SavedRouteFile::RouteDocument reopened;
+  try {
+    saved = SavedRouteFile::FormatDocument(places.SavedLocations, nullptr);
+    RecordIO::Reader r(saved);
+    fuzz::Check(r.f64() == SavedRouteFile::kVersion, "the saved places do not start with the version");
+    reopened = SavedRouteFile::ReadDocument(r);
+  } catch (const RecordIO::RecordError& e) {
+    fuzz::Check(false, std::string("the imported places cannot be saved and reopened: ") + e.what());
+  }
+  fuzz::Check(reopened.places.size() == places.SavedLocations.size(), "the reopened file lost places");
+  auto stored = [](const std::string& text) { return platform::text::Cp1252ToUtf8(platform::text::Utf8ToCp1252(text)); };
+  for (size_t i = 1; i < places.SavedLocations.size(); ++i) {
+    MyLocations::SavedLocation added = places.SavedLocations[i];
+    for (std::string* text : {&added.Name, &added.Key, &added.Description, &added.Color}) *text = stored(*text);
+    fuzz::Check(reopened.places[i] == added, "place " + std::to_string(i) + " reopens changed");
+  }
+  fuzz::Check(SavedRouteFile::FormatDocument(reopened.places, nullptr) == saved, "the reopened places save differently");
 }
 
 void Read(const fs::path& file) {
@@ -73,17 +151,11 @@ void Read(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A sanitizer report in the reader program must not look like one of its own failures. FreeXL
-  // itself is not ours: a damaged workbook makes it read past a buffer of its own (caught where it
-  // calls iconv), which is why it runs in a process of its own; such reports are left out so that
-  // the run looks at our code.
-  const fs::path suppressions = fuzz::ScratchFolder("workbooks-asan") / "freexl.supp";
-  std::ofstream(suppressions) << "interceptor_via_lib:libfreexl.so\n";
+  // A sanitizer report in the reader program must not look like one of its own failures.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     const char* old = std::getenv(name);
-    std::string value = (old && *old ? std::string(old) + ":" : std::string()) + "exitcode=" +
-                        std::to_string(kSanitizerExit);
-    if (std::string(name) == "ASAN_OPTIONS") value += ":suppressions=" + suppressions.string();
+    const std::string value = (old && *old ? std::string(old) + ":" : std::string()) + "exitcode=" +
+                              std::to_string(kSanitizerExit);
     setenv(name, value.c_str(), 1);
   }
   fuzz::Target t;
@@ -101,6 +173,9 @@ int main(int argc, char** argv) {
     book.SetText(3, 2, "-99,13");
     book.SetNumber(3, 3, 19.43);
     book.SetDate(3, 4, std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{15}});
+    book.SetText(4, 1, "Lejos");  // a longitude no coordinate can hold
+    book.SetText(4, 2, "1e300");
+    book.SetNumber(4, 3, 19.5);
     book.SaveAs(scratch / "puntos.xlsx");
     t.seeds.push_back({{"puntos.xlsx", fuzz::ReadFile(scratch / "puntos.xlsx")}});
   }

@@ -8,7 +8,8 @@ endif()
 set(cases
   "app/route/TripCosts.cpp|app/places/MyLocations.h|1"
   "app/vehicles/MyVehicles.cpp|app/route/TripRequest.h|1"
-  "app/places/PlaceSearch.cpp|app/map/MapHitCascades.h|1"
+  "app/places/PlaceSearch.cpp|app/map/interaction/MapHitCascades.h|1"
+  "app/map/MapPaint.cpp|app/map/interaction/MapGestures.h|1"
   "app/map/MapPaint.cpp|app/route/TripRequest.h|1"
   "app/map/RenderingRoads.cpp|app/vehicles/VehicleProfile.h|1"
   "app/views/AlertList.cpp|app/reports/exports/TextReport.h|1"
@@ -18,10 +19,10 @@ set(cases
   "app/core/ui/FormSetup.cpp|app/vehicles/ui/VehicleClasses.h|1"
   "app/route/RouteFiles.cpp|app/route/ui/StopsGrid.h|1"
   "app/core/NomTable.cpp|app/map/MapState.h|1"
-  "app/map/MapHitCascades.cpp|app/places/MyLocations.h|0"
+  "app/map/interaction/MapHitCascades.cpp|app/places/MyLocations.h|0"
   "app/places/MyLocations.cpp|app/map/MapTiles.h|0"
   "app/route/TripCosts.cpp|app/vehicles/VehicleProfile.h|0"
-  "app/views/AlertList.cpp|app/map/MapHitCascades.h|0"
+  "app/views/AlertList.cpp|app/map/interaction/MapHitCascades.h|0"
   "app/reports/pdf/PdfReport.cpp|app/views/ElevationProfile.h|0"
   "app/context/App.cpp|app/reports/exports/TextReport.h|0"
   "app/reports/ui/ExportWindows.cpp|app/vehicles/ui/VehicleClasses.h|0"
@@ -41,8 +42,6 @@ foreach(c IN LISTS cases)
   math(EXPR n "${n} + 1")
   file(REMOVE_RECURSE ${tree})
   file(WRITE ${tree}/${file} "#include \"${inc}\"\n")
-  file(WRITE ${tree}/app/map/CMakeLists.txt
-       "add_library(app_map STATIC MapPaint.cpp)\nadd_library(app_map_interaction STATIC MapHitCascades.cpp\n  MapGestures.cpp)\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DWIDGETS_DIR=${tree}/no-widgets -P ${CHECKER}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(refused AND rc EQUAL 0)

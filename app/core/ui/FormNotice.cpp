@@ -4,10 +4,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/core/CoreContext.h"
+#include "app/core/WebPage.h"
 
 namespace {
 
@@ -49,20 +49,8 @@ void WhiteAndCentred(QDialog* d) {
 }  // namespace
 
 bool OpenWebPage(CoreContext& app, const QString& path) {
-  // The address goes to the launcher as one argument and only as a web address; a link that
-  // cannot open says why instead of doing nothing.
   const QString& base = app.core.product.WebSiteUrl;
-  if (base.trimmed().isEmpty()) {
-    app.boxes->Message(QStringLiteral("La direcci\u00f3n de la p\u00e1gina no est\u00e1 configurada."));
-    return false;
-  }
-  const QUrl url(base + path, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
-    app.boxes->Message(QStringLiteral("La direcci\u00f3n de la p\u00e1gina no es v\u00e1lida: ") + base);
-    return false;
-  }
-  return app.shell.Open(url.toString(QUrl::FullyEncoded));
+  return WebPage::Open(app, base, base + path);
 }
 
 FormNotice::FormNotice(CoreContext& app, QWidget* parent) : QDialog(parent, kDialogFlags), app_(app) {

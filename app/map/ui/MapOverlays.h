@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "app/map/MapHitCascades.h"
+#include "app/map/interaction/MapHitCascades.h"
 #include "platform/gdi/PictureBox.h"
 
 namespace platform::ui {

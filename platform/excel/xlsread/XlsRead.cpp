@@ -4,6 +4,7 @@
 #include <freexl.h>
 #include <sys/resource.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,10 @@ void Put(const void* data, size_t n) {
   if (std::fwrite(data, 1, n, stdout) != n) std::_Exit(3);
 }
 void PutTag(char tag) { Put(&tag, 1); }
+// What is still buffered goes out; output that cannot be written whole ends the reader.
+void Flush() {
+  if (std::fflush(stdout) != 0) std::_Exit(3);
+}
 void PutU32(std::uint32_t v) {
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                               static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
@@ -39,7 +44,7 @@ void PutF64(double v) {
 int Fail(const std::string& message, const void* handle) {
   PutTag(xr::kFailure);
   PutText(message.c_str());
-  std::fflush(stdout);
+  Flush();
   if (handle) freexl_close(handle);
   return 1;
 }
@@ -53,10 +58,14 @@ void Limit(int resource, rlim_t value) {
 
 int main(int argc, char** argv) {
   Limit(RLIMIT_CPU, 30);
+  // No file grows here. A write past the cap fails instead of killing the reader, so that with its
+  // standard error going to a file a sanitizer's report ends it with the report's exit status, not
+  // as a file-size signal that hides what happened.
+  std::signal(SIGXFSZ, SIG_IGN);
   Limit(RLIMIT_FSIZE, 0);
   Limit(RLIMIT_CORE, 0);
-#if !defined(__SANITIZE_ADDRESS__)
-  Limit(RLIMIT_AS, rlim_t{1} << 30);  // AddressSanitizer needs far more address space
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  Limit(RLIMIT_AS, rlim_t{1} << 30);  // the sanitizers need far more address space
 #endif
   Put(xr::kHeader, xr::kHeaderSize);
   if (argc != 2) return Fail("usage: tramanta-xlsread FILE", nullptr);
@@ -107,7 +116,7 @@ int main(int argc, char** argv) {
     }
   }
   PutTag(xr::kEnd);
-  std::fflush(stdout);
+  Flush();
   freexl_close(xls);
   return 0;
 }

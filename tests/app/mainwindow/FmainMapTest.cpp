@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/map/MapGestures.h"
+#include "app/map/interaction/MapGestures.h"
 #include "app/map/MapPaint.h"
 #include "app/map/MapTiles.h"
 #include "app/map/ui/MapOverlays.h"

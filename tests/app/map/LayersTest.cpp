@@ -173,14 +173,20 @@ TEST(ReverseGeocoding, APointAFewKilometresFromATownTakesItsName) {
   EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -106.41f, 23.22f), "Zona Mazatl\u00e1n, Sinaloa");
 }
 
-TEST(ReverseGeocoding, ViewAllLand) {
+// Both land tests read the land outline (31064), not the drawn land (31050).
+TEST(ReverseGeocoding, ViewAllLandAndPointOnLand) {
   auto s = MakeState(15000);
   s->base.l31064 = {Shape(Square(-104, 18, 8, ""))};
+  s->base.l31050.clear();
   EXPECT_TRUE(ReverseGeocoding::IsViewAllLand(*s, *s->Map2));
+  EXPECT_TRUE(ReverseGeocoding::IsOnLand(*s, -100, 22));
+  EXPECT_FALSE(ReverseGeocoding::IsOnLand(*s, -100, 27));
   CenterMapAt(s->view, -96.05f, 20.f, 15000, s->map);  // the coast crosses the view
   EXPECT_FALSE(ReverseGeocoding::IsViewAllLand(*s, *s->Map2));
+  s->base.l31050 = {Shape(Square(-104, 18, 8, ""))};
   s->base.l31064.clear();
   EXPECT_FALSE(ReverseGeocoding::IsViewAllLand(*s, *s->Map2));
+  EXPECT_TRUE(ReverseGeocoding::IsOnLand(*s, -100, 27));  // no outline: nothing to tell sea by
 }
 
 TEST(BaseMap, LandSeaWaterAndSeaNames) {

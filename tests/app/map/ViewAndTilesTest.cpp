@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/map/LabelBitmaps.h"
@@ -143,6 +144,7 @@ TEST(ViewTransform, ZoomBands) {
 
 namespace {
 TileGrid Grid10() { return TileGrid{10, 100, -110.f, 10.f, -100.f, 20.f}; }
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
 }  // namespace
 
 TEST(Tiles, TileOfPointEdges) {
@@ -155,6 +157,8 @@ TEST(Tiles, TileOfPointEdges) {
       {-120.f, 0.f, 1},       {-90.f, 30.f, 100},     {-105.5f, 12.5f, 25},
       {-100.f, 12.5f, 30},  // on the east edge: the last column of its row, not the next row
       {-100.f, 20.f, 100},
+      // Not a number: with the points west or south of the grid; infinities clamp like any far point.
+      {kNaN, 15.5f, 51},      {-105.5f, kNaN, 5},     {kNaN, kNaN, 1},      {-kInf, kInf, 91},
   };
   for (const auto& c : cases) EXPECT_EQ(TileOfPoint(g, c.lon, c.lat), c.tile) << c.lon << "," << c.lat;
   EXPECT_EQ(TileOfPoint(TileGrid{}, -105, 15), 0);

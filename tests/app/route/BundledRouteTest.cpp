@@ -116,8 +116,8 @@ TEST_F(BundledRoute, ARoadClosedOnTheRouteChangesTheRoute) {
 
 
 TEST_F(BundledRoute, ADestinationOutInThePacificIsRefusedWhileOneByTheCoastRoutes) {
-  MapFiles::ReadShapeFile(f.dataFolder() / "31050.stp", f.app->map->base.l31050);
-  ASSERT_FALSE(f.app->map->base.l31050.empty());
+  MapFiles::ReadShapeFile(f.dataFolder() / "31064.stp", f.app->map->base.l31064);
+  ASSERT_FALSE(f.app->map->base.l31064.empty());
   // Some 600 km west of Manzanillo, in open water.
   Trip(kGuadalajara, {"Pac\u00edfico", -109.9f, 18.3f});
   const RouteResult& refused = Calculate();

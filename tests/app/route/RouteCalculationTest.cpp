@@ -295,7 +295,7 @@ TEST_F(RouteCalculationTest, AQuietRecalculationKeepsTheHeldTrip) {
 }
 
 TEST_F(RouteCalculationTest, ARoutePointAtSeaIsRefusedBeforeAnythingIsCalculated) {
-  // The land layer: a square from -100 to -98 degrees and 19 to 20.5 (its ring closed).
+  // The land outline: a square from -100 to -98 degrees and 19 to 20.5 (its ring closed).
   MapFiles::ShapeRecord land;
   land.Lon = {-100, -98, -98, -100, -100};
   land.Lat = {19, 19, 20.5f, 20.5f, 19};
@@ -315,6 +315,8 @@ TEST_F(RouteCalculationTest, ARoutePointAtSeaIsRefusedBeforeAnythingIsCalculated
       {"a destination 20 km off the coast", {-99.1f, 19.4f}, {}, {farOff, 19.5f}, "El destino" + atSea},
       {"an origin at sea", {-97, 19.5f}, {}, {-98.9f, 19.5f}, "El origen" + atSea},
       {"a stop at sea", {-99.1f, 19.4f}, {-99, 18}, {-98.9f, 19.5f}, "La parada 1" + atSea},
+      // At the origin's latitude this destination's longitude lies on land.
+      {"a destination at sea due north of the land", {-99.1f, 19.4f}, {}, {-99, 22}, "El destino" + atSea},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -322,7 +324,7 @@ TEST_F(RouteCalculationTest, ARoutePointAtSeaIsRefusedBeforeAnythingIsCalculated
     FakeEngine e{g.route()};
     Answer(e, snaps);
     Trip(g);
-    g.app->map->base.l31050 = {land};
+    g.app->map->base.l31064 = {land};
     TripRequest& t = g.route().trip;
     t.OriginLon = k.origin.Lon;
     t.OriginLat = k.origin.Lat;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QtTest/QTest>
 
 #include "app/core/CoreSettings.h"
 #include "app/core/NomTable.h"
 #include "app/core/RecordIO.h"
+#include "app/core/WebPage.h"
 #include "app/context/App.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/vehicles/MyVehicles.h"
@@ -253,12 +255,33 @@ TEST(Startup, AVehicleFileOfAnotherVersionIsNotEmptiedAtExit) {
   EXPECT_EQ(tramanta::test::ReadFileBytes(t.dataFolder().toStdString() + "/31810.stp"), w.bytes());
 }
 
+// Only a web address opens; any other site address is told, not handed to the launcher.
 TEST(Startup, TheSplashLogoOpensTheMakersSite) {
-  TestApp t;
-  t->core.product.WebSiteUrl = "https://example.invalid/";
-  FormLoading splash(*t);
-  emit splash.Picture1->clicked();
-  EXPECT_EQ(t.opened(), std::vector<std::string>{"https://example.invalid/"});
+  struct Case {
+    const char* site;
+    std::vector<std::string> opened;
+    QString message;
+  } cases[] = {
+      {"https://example.invalid/", {"https://example.invalid/"}, {}},
+      {"  ", {}, WebPage::kNotConfigured},
+      {"file:///etc/passwd", {}, WebPage::kNotValid + "file:///etc/passwd"},
+      {"-oProxy=http://x/", {}, WebPage::kNotValid + "-oProxy=http://x/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.site);
+    TestApp t;
+    t->core.product.WebSiteUrl = QString::fromUtf8(c.site);
+    FormLoading splash(*t);
+    splash.show();
+    QTest::mouseClick(splash.Picture1, Qt::LeftButton);
+    EXPECT_EQ(t.opened(c.opened.size()), c.opened);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(t.boxes->messages.empty());
+    } else {
+      ASSERT_EQ(t.boxes->messages.size(), 1u);
+      EXPECT_EQ(t.boxes->messages[0].text, c.message);
+    }
+  }
 }
 
 TEST(Startup, ASecondInstanceIsNoticed) {

@@ -1,18 +1,22 @@
 // A route list whose legs are searched on several threads gives what the sequential path
 // gives: the same answer, totals and written files, route and stop-order progress events in the
 // same order, the same leg without a route, and the same labels, path and nearest node left
-// for the readers.
+// for the readers; and it did run on more than one thread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/calc/TKVcalc.h"
+#include "engine/netwriter/NetworkGraph.h"
 #include "tests/engine/calc/TestNet.h"
+#include "tests/engine/network/NetFixtures.h"
 #include "tests/support/TestEnv.h"
 
 namespace kvnet {
@@ -27,11 +31,12 @@ struct Outcome {
   std::vector<int32_t> Path, NewPos;
   int32_t Best = 0;
   int64_t Settled = 0;
+  int32_t Lanes = 0;
 };
 
 struct Case {
   const char* Name;
-  bool Locations;  // the location list instead of the node list
+  int List;        // 1 the node list, 2 the location list, 3 positions joined by off-road pieces
   bool TurnMode, UTurn;
   int TspMode;      // 0 optimised, open; 3 and 4 the list's order, open and closed
   int Concat;       // records per leg, per link or driving directions
@@ -49,10 +54,45 @@ test::Graph WithIsland(uint32_t seed) {
   return g;
 }
 
-Outcome RunOnce(test::BoundCalc& f, const test::Graph& g, const Case& c, uint32_t seed, int n) {
+// The graph written to files and loaded, for the position list's snapping: its links (both ways)
+// and the nodes they join (the files hold no node without a link), costs from the links' lengths
+// and four speed classes.
+struct WrittenCalc {
+  tramanta::test::TempDir dir;
+  TKVnetBase net;
+  TKVcalc calc;
+  explicit WrittenCalc(const test::Graph& g) {
+    TNetworkGraph w;
+    std::vector<int32_t> written(static_cast<size_t>(g.NodeCount()) + 1, 0);
+    auto node = [&](int32_t v) {
+      int32_t& n = written[static_cast<size_t>(v)];
+      if (n == 0) n = w.AddNode(g.X[static_cast<size_t>(v)], g.Y[static_cast<size_t>(v)]);
+      return n;
+    };
+    for (int32_t l = 1; l <= g.LinkCount(); ++l) {
+      const test::GraphLink& k = g.Links[static_cast<size_t>(l)];
+      w.AddLink(node(k.From), node(k.To), k.Km, static_cast<uint16_t>(1 + l % 4));
+    }
+    EXPECT_EQ(test::WriteAndLoad(w, dir.path() / "net", net), 0);
+    const float speeds[4] = {110, 80, 50, 30};
+    for (int16_t s = 1; s <= 4; ++s) net.SetSpeed(s, speeds[s - 1]);
+    EXPECT_EQ(net.AttributeLoad(true), 0);
+    calc.BindNet(&net);
+  }
+  int32_t N(int32_t graphNode) const { return graphNode; }
+};
+
+template <class Fixture>
+Outcome RunOnce(Fixture& f, const test::Graph& g, const Case& c, uint32_t seed, int n) {
   std::mt19937 rng(seed);
   for (int i = 1; i <= n; ++i) {
-    if (c.Locations) {
+    if (c.List == 3) {
+      // Some 100 to 450 m from a node, off the road.
+      const size_t v = 1 + rng() % static_cast<size_t>(g.NodeCount() - 2);
+      const double dx = (static_cast<double>(rng() % 7) - 3) * 0.001;
+      const double dy = (rng() % 2 ? 1.0 : -1.0) * static_cast<double>(1 + rng() % 3) * 0.001;
+      EXPECT_EQ(f.calc.PositionListSet(i, g.X[v] + dx, g.Y[v] + dy), 0);
+    } else if (c.List == 2) {
       int32_t link;
       double p = (1 + rng() % 99) / 100.0;
       do link = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(g.LinkCount() - 1));
@@ -84,15 +124,16 @@ Outcome RunOnce(test::BoundCalc& f, const test::Graph& g, const Case& c, uint32_
   };
   tramanta::test::TempDir dir;
   const int64_t before = f.calc.SettledCount();
-  o.Code = f.calc.RouteList((dir / "r").string(), c.TspMode, c.Locations ? 2 : 1, n, c.Concat, 0, 0.25, 1, true, 0,
-                            o.Dist, o.Time);
+  o.Code = f.calc.RouteList((dir / "r").string(), c.TspMode, c.List, n, c.Concat, c.List == 3 ? 20 : 0, 0.25, 1, true,
+                            0, o.Dist, o.Time);
   o.Settled = f.calc.SettledCount() - before;
+  o.Lanes = f.calc.LastListLanes();
   f.calc.OnRouteProgress = nullptr;
   f.calc.OnTSPprogress = nullptr;
   if (std::filesystem::exists(dir / "r.mif")) o.Mif = tramanta::test::ReadFileBytes(dir / "r.mif");
   if (std::filesystem::exists(dir / "r.mid")) o.Mid = tramanta::test::ReadFileBytes(dir / "r.mid");
   for (int i = 1; i <= n; ++i)
-    o.NewPos.push_back(c.Locations ? f.calc.LocationListGetNewPos(i) : f.calc.NodeListGetNewPos(i));
+    o.NewPos.push_back(c.List == 1 ? f.calc.NodeListGetNewPos(i) : f.calc.LocationListGetNewPos(i));
   if (c.TurnMode) {
     for (int32_t l = 1; l <= f.net.FLinkCount; ++l) {
       o.Labels.push_back(f.calc.GetLinkCost(l));
@@ -138,13 +179,13 @@ class LegThreads : public ::testing::TestWithParam<Case> {};
 
 // Each calculator keeps its workers from one call to the next; the thread counts include more
 // threads than legs and lists both optimised and in their own order.
-TEST_P(LegThreads, SameAsSequential) {
-  const Case c = GetParam();
-  int routed = 0, failed = 0;
+template <class Fixture>
+void SameAsSequential(const Case& c) {
+  int routed = 0, withLegs = 0;
   for (uint32_t net = 1; net <= 3; ++net) {
     const test::Graph g = WithIsland(200 + net);
     // The legs use the workers a stop-order matrix left: one runs first, on both calculators.
-    auto prepare = [&](test::BoundCalc& f, int32_t threads) {
+    auto prepare = [&](Fixture& f, int32_t threads) {
       f.calc.SetThreads(threads);
       f.calc.SetFastest();
       f.calc.SetUTurnAllowed(c.UTurn);
@@ -152,17 +193,39 @@ TEST_P(LegThreads, SameAsSequential) {
       for (int32_t i = 1; i <= 8; ++i) f.calc.NodeListSet(i, f.N(i * 5));
       f.calc.Tsp2(8, 1, 0);
     };
-    test::BoundCalc one(g, c.TurnMode);
-    prepare(one, 1);
+    auto make = [&] {
+      if constexpr (std::is_same_v<Fixture, WrittenCalc>)
+        return std::make_unique<Fixture>(g);
+      else
+        return std::make_unique<Fixture>(g, c.TurnMode);
+    };
+    auto one = make();
+    prepare(*one, 1);
     std::vector<Outcome> expected;
-    for (int rep = 0; rep < 4; ++rep) expected.push_back(RunOnce(one, g, c, net * 40 + rep, 5 + rep * 2));
-    for (const Outcome& o : expected) (o.Code == 0 ? routed : failed) += 1;
+    for (int rep = 0; rep < 4; ++rep) expected.push_back(RunOnce(*one, g, c, net * 40 + rep, 5 + rep * 2));
+    for (const Outcome& o : expected) {
+      routed += o.Code == 0;
+      withLegs += o.Lanes > 0;
+      EXPECT_LE(o.Lanes, 1);
+    }
     for (int32_t threads : {2, 3, 4, 8}) {
-      test::BoundCalc many(g, c.TurnMode);
-      prepare(many, threads);
-      for (int rep = 0; rep < 4; ++rep)
-        ExpectSame(RunOnce(many, g, c, net * 40 + rep, 5 + rep * 2), expected[static_cast<size_t>(rep)],
-                   "threads " + std::to_string(threads) + ", network " + std::to_string(net) + ", rep " + std::to_string(rep));
+      auto many = make();
+      prepare(*many, threads);
+      for (int rep = 0; rep < 4; ++rep) {
+        const std::string what =
+            "threads " + std::to_string(threads) + ", network " + std::to_string(net) + ", rep " + std::to_string(rep);
+        const Outcome o = RunOnce(*many, g, c, net * 40 + rep, 5 + rep * 2);
+        const Outcome& e = expected[static_cast<size_t>(rep)];
+        ExpectSame(o, e, what);
+        // A list refused before its legs (no stop order) used no lane; an approach carried from
+        // leg to leg ties every leg to the one before: one lane.
+        if (e.Lanes == 0)
+          EXPECT_EQ(o.Lanes, 0) << what;
+        else if (c.ApproachVia)
+          EXPECT_EQ(o.Lanes, 1) << what;
+        else
+          EXPECT_GT(o.Lanes, 1) << what;
+      }
     }
   }
   // Each case means to show what it names: a route, or the leg without one.
@@ -170,28 +233,37 @@ TEST_P(LegThreads, SameAsSequential) {
     EXPECT_GT(routed, 0);
   else
     EXPECT_EQ(routed, 0);
-  EXPECT_GT(routed + failed, 0);
+  EXPECT_GT(withLegs, 0);
+}
+
+TEST_P(LegThreads, SameAsSequential) {
+  const Case c = GetParam();
+  if (c.List == 3)
+    SameAsSequential<WrittenCalc>(c);
+  else
+    SameAsSequential<test::BoundCalc>(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, LegThreads,
-    ::testing::Values(Case{"NodesOptimised", false, false, false, 0, 3, 0, 0, false},
-                      Case{"NodesInOrderPerLink", false, false, false, 3, 4, 0, 0, false},
-                      Case{"NodesRepeatedLast", false, false, false, 3, 2, 5, 0, false},
-                      Case{"NodesRepeatedInside", false, false, false, 4, 3, 3, 0, false},
-                      Case{"NodesIslandInside", false, false, false, 3, 3, 0, 3, false},
-                      Case{"NodesIslandLast", false, false, false, 3, 1, 0, 5, false},
-                      Case{"LocationsOptimised", true, false, false, 0, 3, 0, 0, false},
-                      Case{"LocationsClosedPerLeg", true, false, false, 4, 1, 0, 0, false},
-                      Case{"LocationsSameLinkLast", true, false, false, 3, 3, 5, 0, false},
-                      Case{"LocationsSameLinkInside", true, false, false, 3, 4, 2, 0, false},
-                      Case{"LocationsIslandInside", true, false, false, 3, 3, 0, 4, false},
-                      Case{"LocationsApproachCarried", true, false, false, 3, 3, 0, 0, true},
-                      Case{"TurnNodes", false, true, false, 3, 3, 0, 0, false},
-                      Case{"TurnNodesUTurn", false, true, true, 4, 4, 0, 0, false},
-                      Case{"TurnLocations", true, true, false, 0, 3, 0, 0, false},
-                      Case{"TurnLocationsUTurn", true, true, true, 3, 3, 4, 0, false},
-                      Case{"TurnLocationsIslandInside", true, true, true, 3, 1, 0, 3, false}),
+    ::testing::Values(Case{"NodesOptimised", 1, false, false, 0, 3, 0, 0, false},
+                      Case{"NodesInOrderPerLink", 1, false, false, 3, 4, 0, 0, false},
+                      Case{"NodesRepeatedLast", 1, false, false, 3, 2, 5, 0, false},
+                      Case{"NodesRepeatedInside", 1, false, false, 4, 3, 3, 0, false},
+                      Case{"NodesIslandInside", 1, false, false, 3, 3, 0, 3, false},
+                      Case{"NodesIslandLast", 1, false, false, 3, 1, 0, 5, false},
+                      Case{"LocationsOptimised", 2, false, false, 0, 3, 0, 0, false},
+                      Case{"LocationsClosedPerLeg", 2, false, false, 4, 1, 0, 0, false},
+                      Case{"LocationsSameLinkLast", 2, false, false, 3, 3, 5, 0, false},
+                      Case{"LocationsSameLinkInside", 2, false, false, 3, 4, 2, 0, false},
+                      Case{"LocationsIslandInside", 2, false, false, 3, 3, 0, 4, false},
+                      Case{"LocationsApproachCarried", 2, false, false, 3, 3, 0, 0, true},
+                      Case{"TurnNodes", 1, true, false, 3, 3, 0, 0, false},
+                      Case{"TurnNodesUTurn", 1, true, true, 4, 4, 0, 0, false},
+                      Case{"TurnLocations", 2, true, false, 0, 3, 0, 0, false},
+                      Case{"TurnLocationsUTurn", 2, true, true, 3, 3, 4, 0, false},
+                      Case{"TurnLocationsIslandInside", 2, true, true, 3, 1, 0, 3, false},
+                      Case{"PositionsOffRoad", 3, false, false, 3, 3, 0, 0, false}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.Name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/calc/TKVcalc.h"
 #include "tests/engine/calc/TestNet.h"
+#include "tests/support/AddressSpaceCap.h"
 
 namespace kvnet {
 namespace {
@@ -21,10 +22,7 @@ using Fixture = test::BoundCalc;
 template <class Check>
 [[noreturn]] void RunCapped(Check& check) {
   ::alarm(20);
-#if !defined(__SANITIZE_ADDRESS__)
-  const rlimit cap{rlim_t{1} << 30, rlim_t{1} << 30};
-  ::setrlimit(RLIMIT_AS, &cap);
-#endif
+  tramanta::test::CapAddressSpace(rlim_t{1} << 30);
   std::_Exit(check() ? 0 : 3);
 }
 

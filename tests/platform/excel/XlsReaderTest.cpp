@@ -1,11 +1,20 @@
 // Legacy .xls workbooks, written by the test in the BIFF8 layout and read through the separate
 // reader process: values, date styles, and files that must fail without harm to the caller.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "platform/excel/ExcelError.h"
 #include "platform/excel/SheetReader.h"
+#include "platform/excel/XlsReadProtocol.h"
 #include "tests/platform/excel/WorkbookFixtures.h"
 #include "tests/support/TestEnv.h"
+
+extern char** environ;
 
 namespace {
 
@@ -77,6 +86,31 @@ TEST(ExcelXlsReader, TheFormatFollowsTheContentNotTheName) {
   tramanta::test::TempDir dir;
   tramanta::test::WriteFileBytes(dir / "named.xlsx", XlsBytes({{1, 1, std::string("sí")}}));
   EXPECT_EQ(ReadFirstWorksheet(dir / "named.xlsx").Cell(1, 1), CellValue::Text("sí"));
+}
+
+// The reader may not grow any file. With its output going to one (its standard error, where a
+// sanitizer writes its report, or here its standard output) a write past that cap fails and the
+// reader ends with a status of its own, instead of being killed by the file-size signal, which
+// would hide what happened.
+TEST(ExcelXlsReader, AWritePastTheFileSizeCapEndsTheReaderWithAStatus) {
+  tramanta::test::TempDir dir;
+  tramanta::test::WriteFileBytes(dir / "book.xls", XlsBytes({{1, 1, std::string("Nombre")}}));
+  const std::string program =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / xlsread::kProgramName).string();
+  const std::string book = (dir / "book.xls").string(), out = (dir / "out.bin").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(book.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_EQ(std::filesystem::file_size(out), 0u);
 }
 
 }  // namespace

@@ -442,7 +442,8 @@ TEST(DataMex2Build, EngineRoutesFromMexicoCityToEveryCapitalAndAGuadalajaraStree
 }
 
 // The whole network is one strongly connected part, and every town of 10,000 people or more lies
-// within a few kilometres of a road (never a ferry) from which Mexico City can be reached and back.
+// within 4 km of a road (never a ferry) from which Mexico City can be reached and back, as the
+// builder's README says.
 TEST(DataMex2Build, EveryTownOfTenThousandSnapsNearbyOntoARoadThatReachesTheRest) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   const Folder& f = Built(data);
@@ -475,7 +476,7 @@ TEST(DataMex2Build, EveryTownOfTenThousandSnapsNearbyOntoARoadThatReachesTheRest
     int32_t link = 0, side = 0;
     double percent = 0, dist = 0, x = 0, y = 0;
     ASSERT_EQ(net.Coordinate2Location(t.pos.lon, t.pos.lat, link, percent, side, dist, x, y), 0) << t.name;
-    EXPECT_LT(net.AirDistanceKm(t.pos.lon, t.pos.lat, x, y), 5.0) << t.name;
+    EXPECT_LT(net.AirDistanceKm(t.pos.lon, t.pos.lat, x, y), 4.0) << t.name;
     std::string text;
     net.RoadName1_Get(1, link, text);
     EXPECT_NE(text.rfind("Transbordador", 0), 0u) << t.name << " snaps onto " << text;

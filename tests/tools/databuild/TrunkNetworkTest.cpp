@@ -200,27 +200,30 @@ const RoadAttr* LinkBetween(const TrunkNetwork& net, const std::vector<Town>& to
 }
 }  // namespace
 
-// The way between two large towns is a main road through the villages it passes; a village off
-// that way keeps its minor road.
+// The way between two large towns is a main road through the villages it passes (class 1 only
+// when both towns have half a million people); a village off that way keeps its minor road.
 TEST(TrunkNetwork, MainRoadsJoinLargeTownsThroughSmallPlaces) {
-  const std::vector<Town> towns = {
-      Place("Alfa", -100.0, 20.0, 600000),  Place("Uno", -100.0, 20.5, 2000),   Place("Dos", -100.02, 21.0, 2000),
-      Place("Tres", -100.0, 21.5, 2000),    Place("Beta", -100.0, 22.0, 700000), Place("Lado", -99.5, 21.0, 3000),
-  };
-  const TrunkNetwork net = BuildTrunkNetwork(towns, LandMask());
-  ASSERT_EQ(net.towns.size(), towns.size());
-  const std::vector<std::pair<std::string, std::string>> mainRoad = {
-      {"Alfa", "Uno"}, {"Uno", "Dos"}, {"Dos", "Tres"}, {"Tres", "Beta"}};
-  for (const auto& [a, b] : mainRoad) {
-    const RoadAttr* attr = LinkBetween(net, towns, a, b);
-    ASSERT_NE(attr, nullptr) << a << " - " << b;
-    EXPECT_EQ(attr->mapClass, 1) << a << " - " << b;
-    EXPECT_EQ(attr->nom, NomType::ET) << a << " - " << b;
+  for (const auto& [betaPeople, mainClass] : {std::pair<int64_t, int>{700000, 1}, {300000, 2}}) {
+    SCOPED_TRACE(betaPeople);
+    const std::vector<Town> towns = {
+        Place("Alfa", -100.0, 20.0, 600000), Place("Uno", -100.0, 20.5, 2000),       Place("Dos", -100.02, 21.0, 2000),
+        Place("Tres", -100.0, 21.5, 2000),   Place("Beta", -100.0, 22.0, betaPeople), Place("Lado", -99.5, 21.0, 3000),
+    };
+    const TrunkNetwork net = BuildTrunkNetwork(towns, LandMask());
+    ASSERT_EQ(net.towns.size(), towns.size());
+    const std::vector<std::pair<std::string, std::string>> mainRoad = {
+        {"Alfa", "Uno"}, {"Uno", "Dos"}, {"Dos", "Tres"}, {"Tres", "Beta"}};
+    for (const auto& [a, b] : mainRoad) {
+      const RoadAttr* attr = LinkBetween(net, towns, a, b);
+      ASSERT_NE(attr, nullptr) << a << " - " << b;
+      EXPECT_EQ(attr->mapClass, mainClass) << a << " - " << b;
+      EXPECT_EQ(attr->nom, TrunkRoadType(mainClass).nom) << a << " - " << b;
+    }
+    const RoadAttr* side = LinkBetween(net, towns, "Dos", "Lado");
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->mapClass, 4);
+    EXPECT_EQ(side->nom, NomType::C);
   }
-  const RoadAttr* side = LinkBetween(net, towns, "Dos", "Lado");
-  ASSERT_NE(side, nullptr);
-  EXPECT_EQ(side->mapClass, 4);
-  EXPECT_EQ(side->nom, NomType::C);
 }
 
 // Inside a city of a million people the roads are driven as city avenues: the map class stays,

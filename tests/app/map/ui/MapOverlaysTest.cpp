@@ -1,5 +1,6 @@
 // The map's overlay widgets: the menu box stays whole inside the map, the marker follows its
 // twips, and the pan preview shifts the back buffer over the land colour.
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "app/map/MapState.h"
@@ -33,6 +34,27 @@ TEST(MapMenuBox, HighlightFollowsThePointer) {
   EXPECT_EQ(colour(5), QColor(1, 36, 118));
   box.BoxMouseMove();
   EXPECT_EQ(colour(5), QColor(128, 0, 0));
+}
+
+// A press on an item and a release dragged off it chooses nothing; a click on it chooses it.
+TEST(MapMenuBox, ReleaseOffTheItemChoosesNothing) {
+  coretest::QtApp();
+  QWidget map;
+  map.resize(600, 400);
+  MapOverlays::MapMenuBox box(&map);
+  std::vector<int> chosen;
+  box.clicked = [&](int i) { chosen.push_back(i); };
+  map.show();
+  box.ShowAt(1500, 1500, 15);
+  platform::ui::ClickableLabel* item = box.MenuRight[2];
+  const QPoint inside(10, item->height() / 2), below(10, item->height() + 30), left(-20, item->height() / 2);
+  for (const QPoint off : {below, left}) {
+    QTest::mousePress(item, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(item, Qt::LeftButton, {}, off);
+  }
+  EXPECT_TRUE(chosen.empty());
+  QTest::mouseClick(item, Qt::LeftButton, {}, inside);
+  EXPECT_EQ(chosen, std::vector<int>{2});
 }
 
 TEST(PanPreview, BackBufferShiftedOverLand) {

@@ -3,7 +3,7 @@
 // all placed in twips from the middle of the map.
 #include <gtest/gtest.h>
 
-#include "app/map/MapHitCascades.h"
+#include "app/map/interaction/MapHitCascades.h"
 #include "tests/app/map/MapFixture.h"
 
 using namespace maptest;

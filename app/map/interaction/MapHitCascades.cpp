@@ -1,4 +1,4 @@
-#include "app/map/MapHitCascades.h"
+#include "app/map/interaction/MapHitCascades.h"
 
 #include "app/core/TextHelpers.h"
 #include "app/map/Contours.h"

@@ -1,4 +1,4 @@
-#include "app/map/MapGestures.h"
+#include "app/map/interaction/MapGestures.h"
 
 #include <cmath>
 

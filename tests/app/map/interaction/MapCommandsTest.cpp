@@ -1,7 +1,7 @@
 // The map's key table, the satellite zoom table and the addresses of the map's web pages.
 #include <gtest/gtest.h>
 
-#include "app/map/MapCommands.h"
+#include "app/map/interaction/MapCommands.h"
 #include "tests/support/TestEnv.h"
 
 using namespace MapCommands;

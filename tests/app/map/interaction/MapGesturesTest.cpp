@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/map/MapGestures.h"
+#include "app/map/interaction/MapGestures.h"
 
 using namespace MapGestures;
 

@@ -1,10 +1,11 @@
-#include "app/map/MapCommands.h"
+#include "app/map/interaction/MapCommands.h"
 
-#include <QUrl>
 #include <array>
 #include <charconv>
 #include <string_view>
 #include <utility>
+
+#include "app/core/WebPage.h"
 
 namespace MapCommands {
 
@@ -102,26 +103,18 @@ int SatelliteZoom(double scale) {
   return zoom;
 }
 
-QString WebAddress(const QString& address) {
-  const QUrl url(address, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
-    return {};
-  return url.toString(QUrl::FullyEncoded);
-}
-
 QString SatelliteViewAddress(const QString& serverBaseUrl, const MapView::ViewTransform& v, const MapView::MapSize& map) {
   if (serverBaseUrl.trimmed().isEmpty()) return {};
   const float lat = static_cast<float>(MapView::MapYToLat(v, map.Height / 2));
   const float lon = static_cast<float>(MapView::MapXToLon(v, map.Width / 2));
-  return WebAddress(serverBaseUrl + QStringLiteral("licenses/GoogleMap.php?Zoom=") +
+  return WebPage::CheckedAddress(serverBaseUrl + QStringLiteral("licenses/GoogleMap.php?Zoom=") +
                     QString::number(SatelliteZoom(v.Scale)) + QStringLiteral("&Lat=") + SingleText(lat) +
                     QStringLiteral("&Lon=") + SingleText(lon));
 }
 
 QString ReportErrorAddress(const QString& webSiteUrl, double lat, double lon) {
   if (webSiteUrl.trimmed().isEmpty()) return {};
-  return WebAddress(webSiteUrl + QStringLiteral("PC/Help/ReportError.php?Lat=") + PlainNumber(lat, 6) +
+  return WebPage::CheckedAddress(webSiteUrl + QStringLiteral("PC/Help/ReportError.php?Lat=") + PlainNumber(lat, 6) +
                     QStringLiteral("&Lon=") + PlainNumber(lon, 6));
 }
 

@@ -34,7 +34,4 @@ QString SatelliteViewAddress(const QString& serverBaseUrl, const MapView::ViewTr
 // The map error report page for a point; empty when the web site address is not a web address.
 QString ReportErrorAddress(const QString& webSiteUrl, double lat, double lon);
 
-// The address itself when it is an http or https address with a host, else empty.
-QString WebAddress(const QString& address);
-
 }  // namespace MapCommands
