@@ -18,7 +18,7 @@ using platform::ui::ClickableLabel;
 
 constexpr int Px(int twips) { return twips / 15; }
 
-using DialogWidgets::Arial;
+using platform::ui::Arial;
 
 // The background colour a widget shows.
 QColor BackColour(const QWidget* w);

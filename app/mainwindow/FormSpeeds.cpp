@@ -11,7 +11,7 @@
 using FmainWidgets::Px;
 
 FormSpeeds::FormSpeeds(QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags) {
+    : QDialog(parent, platform::ui::kDialogFlags) {
   setWindowTitle(QStringLiteral("Velocidades de Conducci\u00f3n"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);

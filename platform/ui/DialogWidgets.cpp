@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace DialogWidgets {
+namespace platform::ui {
 
 QFont Arial(double points, bool bold) {
   QFont f(QStringLiteral("Arial"));
@@ -73,4 +73,4 @@ QIcon SearchIcon() {
   return QIcon(pm);
 }
 
-}  // namespace DialogWidgets
+}  // namespace platform::ui

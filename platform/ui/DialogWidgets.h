@@ -10,7 +10,7 @@
 #include <QString>
 #include <string>
 
-namespace DialogWidgets {
+namespace platform::ui {
 
 // Fixed dialog without minimise and maximise boxes or a task-bar button.
 inline constexpr Qt::WindowFlags kDialogFlags =
@@ -34,5 +34,5 @@ QHBoxLayout* EditButtonRow(QWidget* parent, int margin, QPushButton*& ok, QPushB
 // A magnifying glass: the picture of the search buttons.
 QIcon SearchIcon();
 
-}  // namespace DialogWidgets
+}  // namespace platform::ui
 

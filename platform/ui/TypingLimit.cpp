@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace platform::ui {
+
 TypingLimit::TypingLimit(QLineEdit* box, int limit) : QObject(box), box_(box), limit_(limit) {
   box->installEventFilter(this);
 }
@@ -16,3 +18,5 @@ bool TypingLimit::eventFilter(QObject* watched, QEvent* e) {
   }
   return QObject::eventFilter(watched, e);
 }
+
+}  // namespace platform::ui

@@ -6,6 +6,8 @@
 
 class QLineEdit;
 
+namespace platform::ui {
+
 class TypingLimit : public QObject {
  public:
   // Installs itself on the box (as its child).
@@ -19,3 +21,5 @@ class TypingLimit : public QObject {
   QLineEdit* box_;
   int limit_;
 };
+
+}  // namespace platform::ui

@@ -13,9 +13,9 @@
 #include "app/places/ui/FormSearch.h"
 #include "platform/ui/DialogWidgets.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
-using DialogWidgets::Text;
+using platform::ui::Arial;
+using platform::ui::Px;
+using platform::ui::Text;
 using Places::RoutePoint;
 
 namespace {
@@ -30,14 +30,14 @@ bool FormAddress::Step(const char* name, F&& f) {
 }
 
 FormAddress::FormAddress(App& app, Places::PlacesHost& host, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), host_(host) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), host_(host) {
   setWindowTitle(QStringLiteral("Buscar en el Mapa"));
   setFont(Arial(9));
   showEditor = [](FormLocation& editor) { editor.exec(); };
   showSearch = [](FormSearch& search) { search.exec(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 10);
-  layout->addWidget(DialogWidgets::TitleBand(LblTitle, LblText, QString::fromUtf8(kTitles[3]),
+  layout->addWidget(platform::ui::TitleBand(LblTitle, LblText, QString::fromUtf8(kTitles[3]),
                                             QStringLiteral("Busque ciudades, c\u00f3digos postales o domicilios completos"),
                                             this));
   auto* row = new QHBoxLayout;
@@ -45,7 +45,7 @@ FormAddress::FormAddress(App& app, Places::PlacesHost& host, QWidget* parent)
   TxtAddress = new QLineEdit(this);
   TxtAddress->setMaxLength(100);
   BtnSearch = new QToolButton(this);
-  BtnSearch->setIcon(DialogWidgets::SearchIcon());
+  BtnSearch->setIcon(platform::ui::SearchIcon());
   BtnSearch->setIconSize(QSize(20, 20));
   BtnSearch->setToolTip(QStringLiteral(" Buscar "));
   BtnSearch->setCursor(Qt::PointingHandCursor);
@@ -115,7 +115,7 @@ void FormAddress::ReceiveInstruction(int16_t mode) {
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   // The height follows what the mode shows.
-  DialogWidgets::FixAndCentre(this, QSize(Px(5655), 0));
+  platform::ui::FixAndCentre(this, QSize(Px(5655), 0));
 }
 
 bool FormAddress::CoverShown() const { return cover_->currentWidget() == ImgBlock; }

@@ -9,8 +9,8 @@
 #include "app/places/PlacesHost.h"
 #include "platform/ui/DialogWidgets.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 namespace {
 
@@ -25,12 +25,12 @@ QLabel* Example(const QString& text, QWidget* parent) {
 }  // namespace
 
 FormCoordinates::FormCoordinates(App& app, Places::PlacesHost& host, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), host_(host) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), host_(host) {
   setWindowTitle(QStringLiteral("Localizar Coordenadas"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(DialogWidgets::TitleBand(LblTitle, LblText, QStringLiteral("Localizar Coordenadas"),
+  layout->addWidget(platform::ui::TitleBand(LblTitle, LblText, QStringLiteral("Localizar Coordenadas"),
                                             QStringLiteral("Ingrese las coordenadas que desea ubicar en el mapa"), this));
   auto* grid = new QGridLayout;
   grid->setContentsMargins(12, 8, 12, 8);
@@ -62,7 +62,7 @@ FormCoordinates::FormCoordinates(App& app, Places::PlacesHost& host, QWidget* pa
   connect(TxtLon, &QLineEdit::returnPressed, this, &FormCoordinates::BtnSearch_Click);
   connect(TxtLat, &QLineEdit::returnPressed, this, &FormCoordinates::BtnSearch_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormCoordinates::BtnCancel_Click);
-  DialogWidgets::FixAndCentre(this, QSize(Px(5310), Px(2805)));
+  platform::ui::FixAndCentre(this, QSize(Px(5310), Px(2805)));
 }
 
 void FormCoordinates::BtnSearch_Click() {

@@ -10,8 +10,8 @@
 #include "app/places/ui/PlacesDocument.h"
 #include "platform/gdi/PictureBox.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 namespace {
 
@@ -55,7 +55,7 @@ class FormExcel::Counters : public ExcelImport::ImportView {
 };
 
 FormExcel::FormExcel(App& app, MyLocations::DocumentHost& host, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), host_(host), document_(Places::DocumentOf(app, host)) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), host_(host), document_(Places::DocumentOf(app, host)) {
   setWindowTitle(QStringLiteral("Importar Archivo Excel"));
   setFont(Arial(8.25));
   chooseColour = [this]() -> std::optional<QColor> {
@@ -66,7 +66,7 @@ FormExcel::FormExcel(App& app, MyLocations::DocumentHost& host, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 10);
-  layout->addWidget(DialogWidgets::TitleBand(
+  layout->addWidget(platform::ui::TitleBand(
       LabelTitle, LabelText, QStringLiteral("Importar Archivo Excel"),
       QStringLiteral("Utilice esta forma para importar una lista de C.P. o coordenadas en Excel"), this));
   Tabs = new QTabWidget(this);
@@ -117,7 +117,7 @@ FormExcel::FormExcel(App& app, MyLocations::DocumentHost& host, QWidget* parent)
     connect(l, &platform::ui::ClickableLabel::clicked, this, &FormExcel::LabelColor2_Click);
   connect(Tabs, &QTabWidget::tabBarClicked, this, [this] { TextTemp->setFocus(); });
   Tabs->setCurrentIndex(0);
-  DialogWidgets::FixAndCentre(this, QSize(Px(8535), Px(5820)));
+  platform::ui::FixAndCentre(this, QSize(Px(8535), Px(5820)));
 }
 
 QWidget* FormExcel::BuildPage(Page& page, const QString& columns, const QString& basis, const QString& required,

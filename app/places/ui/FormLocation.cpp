@@ -12,16 +12,16 @@
 #include "platform/ui/DialogWidgets.h"
 #include "platform/gdi/PictureBox.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
-using DialogWidgets::Text;
+using platform::ui::Arial;
+using platform::ui::Px;
+using platform::ui::Text;
 
 namespace {
 constexpr int kMaxDescription = 1000;
 }
 
 FormLocation::FormLocation(App& app, Places::PlacesHost& host, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), host_(host) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), host_(host) {
   setWindowTitle(QStringLiteral("Punto del Usuario"));
   setFont(Arial(9));
   chooseColour = [this]() -> std::optional<QColor> {
@@ -32,7 +32,7 @@ FormLocation::FormLocation(App& app, Places::PlacesHost& host, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(DialogWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Punto del Usuario"),
+  layout->addWidget(platform::ui::TitleBand(LabelTitle, LabelText, QStringLiteral("Punto del Usuario"),
                                             QStringLiteral("Ingrese la informaci\u00f3n y color del punto marcado en el mapa"),
                                             this));
   auto* form = new QGridLayout;
@@ -73,7 +73,7 @@ FormLocation::FormLocation(App& app, Places::PlacesHost& host, QWidget* parent)
   form->setColumnStretch(3, 1);
   layout->addLayout(form, 1);
 
-  layout->addLayout(DialogWidgets::EditButtonRow(this, 12, BtnOK, BtnCancel, BtnDelete));
+  layout->addLayout(platform::ui::EditButtonRow(this, 12, BtnOK, BtnCancel, BtnDelete));
 
   connect(BtnOK, &QPushButton::clicked, this, &FormLocation::BtnOK_Click);
   connect(TxtName, &QLineEdit::returnPressed, this, &FormLocation::BtnOK_Click);
@@ -85,7 +85,7 @@ FormLocation::FormLocation(App& app, Places::PlacesHost& host, QWidget* parent)
     const QString t = TxtDescription->toPlainText();
     if (t.size() > kMaxDescription) TxtDescription->setPlainText(t.left(kMaxDescription));
   });
-  DialogWidgets::FixAndCentre(this, QSize(Px(5850), Px(5280)));
+  platform::ui::FixAndCentre(this, QSize(Px(5850), Px(5280)));
 }
 
 void FormLocation::SetSwatch(const QString& color) {

@@ -13,9 +13,9 @@
 #include "platform/ui/DialogWidgets.h"
 #include "platform/gdi/PictureBox.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
-using DialogWidgets::Text;
+using platform::ui::Arial;
+using platform::ui::Px;
+using platform::ui::Text;
 
 namespace {
 
@@ -52,7 +52,7 @@ QWidget* RouteHeading(int routeWidth, QTableWidget* grid, QWidget* parent) {
 }  // namespace
 
 FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), host_(host) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), host_(host) {
   setWindowTitle(QStringLiteral("Buscar"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
@@ -93,7 +93,7 @@ FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
   connect(GridZipCodes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { zipCodes.SortBy(c); });
   Tabs->setCurrentIndex(0);
   TxtCity->setFocus();
-  DialogWidgets::FixAndCentre(this, MinimumSize());
+  platform::ui::FixAndCentre(this, MinimumSize());
 }
 
 QWidget* FormSearch::Page(const QString& heading, QLineEdit*& box, int maxLength, QToolButton*& button,
@@ -106,7 +106,7 @@ QWidget* FormSearch::Page(const QString& heading, QLineEdit*& box, int maxLength
   box = new QLineEdit(page);
   box->setMaxLength(maxLength);
   button = new QToolButton(page);
-  button->setIcon(DialogWidgets::SearchIcon());
+  button->setIcon(platform::ui::SearchIcon());
   button->setIconSize(QSize(20, 20));
   button->setCursor(Qt::PointingHandCursor);
   button->setToolTip(QStringLiteral(" Buscar "));
@@ -300,7 +300,7 @@ void FormSearch::ShowNote(const QString& text) {
   // The window grows by the line rather than squeezing the grids.
   const QMargins m = layout()->contentsMargins();
   const int line = text.isEmpty() ? 0 : LblNote->heightForWidth(width() - m.left() - m.right()) + layout()->spacing();
-  DialogWidgets::FixAndCentre(this, MinimumSize() + QSize(0, line));
+  platform::ui::FixAndCentre(this, MinimumSize() + QSize(0, line));
 }
 
 int FormSearch::ClickedColumn(const PlaceSearch::ResultGrid& grid, int column) const {

@@ -16,8 +16,8 @@
 #include "app/vehicles/ui/VehicleClasses.h"
 #include "platform/printer/Printer.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 void ProgramExportHost::LockMainWindow() { ui_.LockMainWindow(); }
 void ProgramExportHost::UnlockMainWindow() { ui_.UnlockMainWindow(); }
@@ -61,12 +61,12 @@ void PrintSummary(App& app, RouteUi& ui) {
 }  // namespace ProgramExports
 
 FormReport2::FormReport2(App& app, RouteUi& ui, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), ui_(ui) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), ui_(ui) {
   setWindowTitle(QStringLiteral("Reporte Completo de Texto"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(DialogWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Reporte Completo de Texto"),
+  layout->addWidget(platform::ui::TitleBand(LabelTitle, LabelText, QStringLiteral("Reporte Completo de Texto"),
                                             QStringLiteral("Exporte un reporte completo de su ruta"), this));
   auto* frame = new QFrame(this);
   frame->setFrameShape(QFrame::Box);
@@ -109,7 +109,7 @@ FormReport2::FormReport2(App& app, RouteUi& ui, QWidget* parent)
   layout->addLayout(row);
   connect(BtnReport, &QPushButton::clicked, this, &FormReport2::BtnReport_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormReport2::BtnCancel_Click);
-  DialogWidgets::FixAndCentre(this, QSize(Px(5250), Px(4905) - Px(400)));
+  platform::ui::FixAndCentre(this, QSize(Px(5250), Px(4905) - Px(400)));
 }
 
 void FormReport2::SetFocusForm() {

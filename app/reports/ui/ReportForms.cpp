@@ -12,8 +12,8 @@
 #include "app/reports/pdf/PdfReport.h"
 #include "app/reports/ui/ProgramReportHost.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 namespace {
 
@@ -62,12 +62,12 @@ int16_t Ticked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 // ---- FormReport1
 
 FormReport1::FormReport1(App& app, RouteUi& ui, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), ui_(ui) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), ui_(ui) {
   setWindowTitle(QStringLiteral("Reporte Completo PDF"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(DialogWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Reporte Completo PDF"),
+  layout->addWidget(platform::ui::TitleBand(LabelTitle, LabelText, QStringLiteral("Reporte Completo PDF"),
                                             QStringLiteral("Exporte un reporte completo de su ruta"), this));
   QFrame* frame = Framed(this);
   auto* v = new QVBoxLayout(frame);
@@ -91,7 +91,7 @@ FormReport1::FormReport1(App& app, RouteUi& ui, QWidget* parent)
   layout->addLayout(Buttons(BtnReport, BtnCancel));
   connect(BtnReport, &QPushButton::clicked, this, &FormReport1::BtnReport_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormReport1::BtnCancel_Click);
-  DialogWidgets::FixAndCentre(this, QSize(Px(5250), Px(4905) - Px(400)));
+  platform::ui::FixAndCentre(this, QSize(Px(5250), Px(4905) - Px(400)));
 }
 
 void FormReport1::SetFocusForm() {
@@ -130,12 +130,12 @@ void FormReport1::BtnCancel_Click() { Close(); }
 // ---- FormQuote
 
 FormQuote::FormQuote(App& app, RouteUi& ui, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), ui_(ui) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), ui_(ui) {
   setWindowTitle(QStringLiteral("Generar Cotizaci\u00f3n"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(DialogWidgets::TitleBand(LabelTitle, LabelText, QStringLiteral("Generar Cotizacion"),
+  layout->addWidget(platform::ui::TitleBand(LabelTitle, LabelText, QStringLiteral("Generar Cotizacion"),
                                             QStringLiteral("Genere una cotizaci\u00f3n en PDF para su cliente"), this));
   QFrame* frame = Framed(this);
   auto* v = new QVBoxLayout(frame);
@@ -199,7 +199,7 @@ FormQuote::FormQuote(App& app, RouteUi& ui, QWidget* parent)
   layout->addLayout(Buttons(BtnReport, BtnCancel));
   connect(BtnReport, &QPushButton::clicked, this, &FormQuote::BtnReport_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormQuote::BtnCancel_Click);
-  DialogWidgets::FixAndCentre(this, QSize(Px(6150), Px(6210) - Px(400)));
+  platform::ui::FixAndCentre(this, QSize(Px(6150), Px(6210) - Px(400)));
   TxtName->setFocus();
 }
 
@@ -253,12 +253,12 @@ void FormQuote::BtnCancel_Click() { Close(); }
 
 // ---- FormCompany
 
-FormCompany::FormCompany(App& app, QWidget* parent) : QDialog(parent, DialogWidgets::kDialogFlags), app_(app) {
+FormCompany::FormCompany(App& app, QWidget* parent) : QDialog(parent, platform::ui::kDialogFlags), app_(app) {
   setWindowTitle(QStringLiteral("Informaci\u00f3n de su Empresa"));
   setFont(Arial(9));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 12);
-  layout->addWidget(DialogWidgets::TitleBand(
+  layout->addWidget(platform::ui::TitleBand(
       LblTitle, LblText, QStringLiteral("Informaci\u00f3n de su Empresa"),
       QStringLiteral("Ingrese la informaci\u00f3n de su empresa para los reportes PDF"), this));
   QFrame* frame = Framed(this);
@@ -297,7 +297,7 @@ FormCompany::FormCompany(App& app, QWidget* parent) : QDialog(parent, DialogWidg
   const CompanyInfo::Company company = CompanyInfo::LoadCompany(app);
   TxtName->setText(company.name);
   TxtPath->setText(QLatin1Char(' ') + company.logoPath);
-  DialogWidgets::FixAndCentre(this, QSize(Px(5670), Px(4275) - Px(400)));
+  platform::ui::FixAndCentre(this, QSize(Px(5670), Px(4275) - Px(400)));
 }
 
 bool FormCompany::eventFilter(QObject* watched, QEvent* e) {

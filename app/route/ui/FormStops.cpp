@@ -15,8 +15,8 @@
 #include "app/vehicles/LoadUnits.h"
 #include "platform/ui/TypingLimit.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 namespace {
 
@@ -72,7 +72,7 @@ void ClearTripEnd(TripRequest& t, TripEnd end) {
 }
 
 FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags),
+    : QDialog(parent, platform::ui::kDialogFlags),
       app_(app), hooks_(std::move(hooks)) {
   setFont(Arial(9));
   auto* v = new QVBoxLayout(this);
@@ -108,7 +108,7 @@ FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
     caption = new QLabel(QString::fromUtf8(text), this);
     box = new QLineEdit(this);
     if (maxLength == 255) box->setMaxLength(maxLength);
-    else new TypingLimit(box, maxLength);
+    else new platform::ui::TypingLimit(box, maxLength);
     form->addWidget(caption, row, 1);
     form->addWidget(box, row, 2, 1, unit ? 1 : 2);
     if (unit) {
@@ -138,14 +138,14 @@ FormStops::FormStops(App& app, Hooks hooks, QWidget* parent)
   form->setColumnMinimumWidth(1, Px(1100));
   v->addLayout(form, 1);
 
-  v->addLayout(DialogWidgets::EditButtonRow(this, Px(240), BtnOK, BtnCancel, BtnDelete));
+  v->addLayout(platform::ui::EditButtonRow(this, Px(240), BtnOK, BtnCancel, BtnDelete));
   connect(BtnOK, &QPushButton::clicked, this, &FormStops::BtnOK_Click);
   connect(BtnCancel, &QPushButton::clicked, this, &FormStops::BtnCancel_Click);
   connect(BtnDelete, &QPushButton::clicked, this, &FormStops::BtnDelete_Click);
   for (QWidget* w : std::initializer_list<QWidget*>{TxtName, TxtTime, TxtLoad, TxtUnload, TxtComments})
     w->installEventFilter(this);
 
-  DialogWidgets::FixAndCentre(this, QSize(Px(6975), Px(6045)));
+  platform::ui::FixAndCentre(this, QSize(Px(6975), Px(6045)));
 }
 
 void FormStops::PopulateInfo(int16_t kind, int32_t index) {

@@ -21,8 +21,8 @@
 
 using platform::ui::ClickableLabel;
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 namespace {
 
@@ -108,14 +108,14 @@ void DeriveClass(VehicleProfile& v) {
 }  // namespace
 
 FormVehicle::FormVehicle(App& app, VehicleWindowHooks hooks, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags),
+    : QDialog(parent, platform::ui::kDialogFlags),
       app_(app), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("Perfil de Veh\u00edculo"));
   setFont(Arial(9));
   for (int i = 0; i < 50; ++i) {
     T[i] = new QLineEdit(this);
     T[i]->setAlignment(Qt::AlignCenter);
-    new TypingLimit(T[i], i == 12 ? 5 : (i == 14 || i == 17 || i == 20) ? 3 : (i == 23 || i == 24) ? 4 : i == 39 ? 2 : i == 42 ? 10 : 9);
+    new platform::ui::TypingLimit(T[i], i == 12 ? 5 : (i == 14 || i == 17 || i == 20) ? 3 : (i == 23 || i == 24) ? 4 : i == 39 ? 2 : i == 42 ? 10 : 9);
     T[i]->setFixedWidth(Px(1000));
   }
   for (int i : kHidden) T[i]->hide();
@@ -131,7 +131,7 @@ FormVehicle::FormVehicle(App& app, VehicleWindowHooks hooks, QWidget* parent)
 
   FillVehicleClassLabels();
   ApplyVehicleClass();
-  DialogWidgets::FixAndCentre(this, QSize(Px(12270), Px(9240)));
+  platform::ui::FixAndCentre(this, QSize(Px(12270), Px(9240)));
 }
 
 QWidget* FormVehicle::BuildClassList() {

@@ -14,8 +14,8 @@
 #include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/ui/VehicleClasses.h"
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 namespace {
 
@@ -37,7 +37,7 @@ QString UnitName(const QString& code) {
 }  // namespace
 
 FormVehicle2::FormVehicle2(App& app, const VehicleProfile& routeVehicle, VehicleWindowHooks hooks, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags),
+    : QDialog(parent, platform::ui::kDialogFlags),
       app_(app), vehicle_(routeVehicle), hooks_(std::move(hooks)) {
   setWindowTitle(QStringLiteral("Veh\u00edculo Utilizado en la Ruta"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -205,7 +205,7 @@ FormVehicle2::FormVehicle2(App& app, const VehicleProfile& routeVehicle, Vehicle
   connect(BtnClose, &QPushButton::clicked, this, &FormVehicle2::BtnClose_Click);
 
   Fill();
-  DialogWidgets::FixAndCentre(this, QSize(Px(10740), Px(6900)));
+  platform::ui::FixAndCentre(this, QSize(Px(10740), Px(6900)));
 }
 
 void FormVehicle2::Fill() {

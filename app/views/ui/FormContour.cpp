@@ -10,7 +10,7 @@
 #include "platform/gdi/PictureBox.h"
 
 using namespace ViewWidgets;
-using DialogWidgets::Px;
+using platform::ui::Px;
 
 namespace {
 constexpr double kTwips = platform::gdi::kTwipsPerPixel;
@@ -63,7 +63,7 @@ FormContour::FormContour(App& app, Places::PlacesHost& host, const ElevationProf
   lbl_dist = readOut(9055);
   connect(Mapa, &ProfileChart::moved, this, &FormContour::Mapa_MouseMove);
   connect(Mapa, &ProfileChart::clicked, this, &FormContour::Mapa_Click);
-  DialogWidgets::FixAndCentre(this, size());
+  platform::ui::FixAndCentre(this, size());
 
   const MapView::MapState& map = *app_.map;
   Step("ComputeProfile", [&] {

@@ -9,7 +9,7 @@
 #include "app/views/ui/ViewWidgets.h"
 
 using namespace ViewWidgets;
-using DialogWidgets::Px;
+using platform::ui::Px;
 
 namespace {
 
@@ -35,9 +35,9 @@ QLabel* Note(QWidget* parent, const char* text, int top) {
 
 }  // namespace
 
-FormDirection::FormDirection(App& app, QWidget* parent) : QDialog(parent, DialogWidgets::kDialogFlags), app_(app) {
+FormDirection::FormDirection(App& app, QWidget* parent) : QDialog(parent, platform::ui::kDialogFlags), app_(app) {
   setWindowTitle(QStringLiteral("Informaci\u00f3n"));
-  setFont(DialogWidgets::Arial(8.25));
+  setFont(platform::ui::Arial(8.25));
   FramedBox(this, Tw(150, 150, 6885, 735));
   ImgDirection = new QLabel(this);
   ImgDirection->setGeometry(Tw(270, 270, 480, 480));
@@ -71,7 +71,7 @@ FormDirection::FormDirection(App& app, QWidget* parent) : QDialog(parent, Dialog
   TxtComments = new QPlainTextEdit(LowerBox);
   TxtComments->setGeometry(Tw(2370, 4590, 4515, 1020));
   TxtComments->setReadOnly(true);
-  TxtComments->setFont(DialogWidgets::Arial(9));
+  TxtComments->setFont(platform::ui::Arial(9));
   TxtComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFixedSize(Px(7200), Px(kTall));
 }
@@ -97,7 +97,7 @@ void FormDirection::PopulateInfo(int32_t id) {
   LblTotalVehicleWeight2->setText(Text(d.weightOnLeaving));
   TxtComments->setPlainText(Text(d.comments));
   setFixedSize(Px(7200), Px(d.tall ? kTall : kShort) - Px(390));
-  DialogWidgets::FixAndCentre(this, size());
+  platform::ui::FixAndCentre(this, size());
   ImgDirection->setFocus();
 }
 

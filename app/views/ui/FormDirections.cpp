@@ -27,7 +27,7 @@ FormDirections::FormDirections(App& app, Places::PlacesHost& host, QWidget* pare
   GridDirections->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignCenter);
   GridDirections->horizontalHeaderItem(4)->setTextAlignment(Qt::AlignCenter);
   GridDirections->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  GridDirections->setIconSize(QSize(DialogWidgets::Px(480), DialogWidgets::Px(480)));
+  GridDirections->setIconSize(QSize(platform::ui::Px(480), platform::ui::Px(480)));
   WatchGrid(GridDirections);
   ImgNoResults = FramedBox(this, Tw(2400, 2730, 6000, 780));
   LblLoading = Label(ImgNoResults, QStringLiteral("No se han detectado casetas de cobro en esta ruta"),
@@ -37,7 +37,7 @@ FormDirections::FormDirections(App& app, Places::PlacesHost& host, QWidget* pare
   connect(GridDirections, &QTableWidget::cellClicked, this, &FormDirections::GridDirections_Click);
   connect(GridDirections, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridDirections_DblClick(row); });
   connect(BtnExcel, &QPushButton::clicked, this, &FormDirections::BtnExcel_Click);
-  DialogWidgets::FixAndCentre(this, size());
+  platform::ui::FixAndCentre(this, size());
 }
 
 void FormDirections::ReceiveInstruction(int32_t mode) {

@@ -16,7 +16,7 @@ namespace {
 
 platform::ui::ClickableLabel* Link(QWidget* parent, const QString& text, QRect twips, Qt::Alignment align) {
   auto* l = new platform::ui::ClickableLabel(text, parent);
-  QFont f = DialogWidgets::Arial(8.25);
+  QFont f = platform::ui::Arial(8.25);
   f.setUnderline(true);
   l->setFont(f);
   l->setGeometry(twips);
@@ -59,7 +59,7 @@ FormRPD::FormRPD(App& app, Places::PlacesHost& host, QWidget* parent)
   connect(BtnExcel, &QPushButton::clicked, this, &FormRPD::BtnExcel_Click);
   connect(doc, &platform::ui::ClickableLabel::clicked, this, &FormRPD::Label1_Click);
   connect(terms, &platform::ui::ClickableLabel::clicked, this, &FormRPD::LblSCTterms_Click);
-  DialogWidgets::FixAndCentre(this, size());
+  platform::ui::FixAndCentre(this, size());
 }
 
 void FormRPD::PopulateRPDList() {

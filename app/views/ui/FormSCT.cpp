@@ -31,11 +31,11 @@ FormSCT::FormSCT(App& app, Places::PlacesHost& host, std::function<void()> optim
   ImgNoResults->hide();
   BtnOptimize = new QPushButton(QStringLiteral("&Buscar Ruta Alterna"), this);
   BtnOptimize->setGeometry(Tw(180, 5700, 2175, 390));
-  BtnOptimize->setFont(DialogWidgets::Arial(9));
+  BtnOptimize->setFont(platform::ui::Arial(9));
   BtnOptimize->setCursor(Qt::PointingHandCursor);
   auto* terms = new platform::ui::ClickableLabel(QStringLiteral("Precauciones y t\u00e9rminos de uso"), this);
   LblSCTterms = terms;
-  QFont f = DialogWidgets::Arial(8.25);
+  QFont f = platform::ui::Arial(8.25);
   f.setUnderline(true);
   terms->setFont(f);
   terms->setGeometry(Tw(7200, 5775, 3450, 255));
@@ -48,7 +48,7 @@ FormSCT::FormSCT(App& app, Places::PlacesHost& host, std::function<void()> optim
   connect(BtnOptimize, &QPushButton::clicked, this, &FormSCT::BtnOptimize_Click);
   connect(BtnExcel, &QPushButton::clicked, this, &FormSCT::BtnExcel_Click);
   connect(terms, &platform::ui::ClickableLabel::clicked, this, &FormSCT::LblSCTterms_Click);
-  DialogWidgets::FixAndCentre(this, size());
+  platform::ui::FixAndCentre(this, size());
 }
 
 void FormSCT::PopulateSCTList() {

@@ -8,7 +8,7 @@
 #include "app/views/ui/ViewWidgets.h"
 
 using namespace ViewWidgets;
-using DialogWidgets::Px;
+using platform::ui::Px;
 
 namespace {
 
@@ -24,9 +24,9 @@ const QColor kNavy(0, 0, 128), kDarkRed(128, 0, 0);
 }  // namespace
 
 FormSetupSCT::FormSetupSCT(App& app, std::function<void()> focusMap, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), focusMap_(std::move(focusMap)) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), focusMap_(std::move(focusMap)) {
   setWindowTitle(QStringLiteral("Tabla de Pesos y Dimensiones M\u00e1ximos"));
-  setFont(DialogWidgets::Arial(8.25));
+  setFont(platform::ui::Arial(8.25));
   FramedBox(this, Tw(1020, 150, 3060, 570), QColor(229, 229, 240));
   FramedBox(this, Tw(4080, 150, 3060, 570), QColor(240, 224, 224));
   Label(this, QStringLiteral("Peso vehicular m\u00e1ximo (tons)"), Tw(1050, 195, 3000, 255), 8.25, true, kNavy,
@@ -57,7 +57,7 @@ FormSetupSCT::FormSetupSCT(App& app, std::function<void()> focusMap, QWidget* pa
       box->setGeometry(Tw(weight ? kWeightX[c] : kLengthX[c - 5], y, 630, 285));
       box->setAlignment(Qt::AlignCenter);
       box->setMaxLength(ClassTableEdit::kBoxLength);
-      box->setFont(DialogWidgets::Arial(8.25));
+      box->setFont(platform::ui::Arial(8.25));
       QPalette bp = box->palette();
       bp.setColor(QPalette::Text, weight ? kNavy : kDarkRed);
       box->setPalette(bp);
@@ -70,7 +70,7 @@ FormSetupSCT::FormSetupSCT(App& app, std::function<void()> focusMap, QWidget* pa
   auto button = [this, buttonsTop](const QString& text, int left, int width, bool bold) {
     auto* b = new QPushButton(text, this);
     b->setGeometry(Tw(left, buttonsTop, width, 525));
-    b->setFont(DialogWidgets::Arial(9, bold));
+    b->setFont(platform::ui::Arial(9, bold));
     return b;
   };
   BtnOK = button(QStringLiteral("&Guardar"), 180, 1815, true);
@@ -82,7 +82,7 @@ FormSetupSCT::FormSetupSCT(App& app, std::function<void()> focusMap, QWidget* pa
   connect(BtnCancel, &QPushButton::clicked, this, &FormSetupSCT::BtnCancel_Click);
   connect(BtnReset, &QPushButton::clicked, this, &FormSetupSCT::BtnReset_Click);
   setFixedSize(Px(7305), Px(buttonsTop + 525 + 180));
-  DialogWidgets::FixAndCentre(this, size());
+  platform::ui::FixAndCentre(this, size());
   FillVehicleClassBoxes();
 }
 

@@ -12,8 +12,8 @@
 
 namespace ViewWidgets {
 
-using DialogWidgets::Arial;
-using DialogWidgets::Px;
+using platform::ui::Arial;
+using platform::ui::Px;
 
 QRect Tw(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -117,7 +117,7 @@ QString TermsMessage(const App& app) {
 }
 
 ResultWindow::ResultWindow(App& app, Places::PlacesHost& host, const QString& caption, QSize twips, QWidget* parent)
-    : QDialog(parent, DialogWidgets::kDialogFlags), app_(app), host_(host) {
+    : QDialog(parent, platform::ui::kDialogFlags), app_(app), host_(host) {
   setWindowTitle(caption);
   setFixedSize(Px(twips.width()), Px(twips.height()));
   setFont(Arial(8.25));
