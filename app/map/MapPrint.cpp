@@ -1,5 +1,6 @@
 #include "app/map/MapPrint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/map/MapPaint.h"
@@ -11,6 +12,14 @@ using namespace MapView;
 
 std::string CaptionLine(const std::string& credit, const std::string& webText, const std::string& version) {
   return credit + "    " + webText + "    Ver " + version;
+}
+
+PrintedSize FitOnPage(double pageWidth, double pageHeight) {
+  // A page whose size is unknown (0) keeps the full size rather than shrinking the map to nothing.
+  double k = 1;
+  if (pageWidth > kPrintLeft) k = std::min(k, (pageWidth - kPrintLeft) / kPrintWidth);
+  if (pageHeight > kPrintTop) k = std::min(k, (pageHeight - kPrintTop) / kPrintHeight);
+  return {kPrintWidth * k, kPrintHeight * k};
 }
 
 bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::string& caption, const PrintHooks& hooks) {
@@ -25,9 +34,9 @@ bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::strin
   step([&] { printer.SetColorMode(true); });
   step([&] {
     // Only the visible map and the back buffer grow; the occupancy bitmaps keep the screen size.
-    s.map.Width = 12000;
-    s.map.Height = 16000;
-    s.Map2->Resize(12000 / s.TwipsPerPixelX, 16000 / s.TwipsPerPixelY);
+    s.map.Width = kPrintWidth;
+    s.map.Height = kPrintHeight;
+    s.Map2->Resize(static_cast<int>(kPrintWidth) / s.TwipsPerPixelX, static_cast<int>(kPrintHeight) / s.TwipsPerPixelY);
   });
   step([&] { MapPaint::PaintMap(s); });
   step([&] {
@@ -36,7 +45,9 @@ bool PrintMap(MapState& s, platform::printer::Printer& printer, const std::strin
     printer.PrintLine(caption);
     printer.PrintLine("");
     printer.PrintLine("");
-    printer.PaintPicture(hooks.mapPicture ? hooks.mapPicture() : s.Map2->Image(), 100, 1300, 12000, 16000);
+    const PrintedSize size = FitOnPage(printer.PageWidth(), printer.PageHeight());
+    printer.PaintPicture(hooks.mapPicture ? hooks.mapPicture() : s.Map2->Image(), kPrintLeft, kPrintTop, size.width,
+                         size.height);
     printed = printer.EndDoc();
   });
   s.map = screen;

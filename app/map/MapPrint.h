@@ -24,8 +24,20 @@ struct PrintHooks {
 // The header and footer line: credit, web text and version.
 std::string CaptionLine(const std::string& credit, const std::string& webText, const std::string& version);
 
-// Prints the current view enlarged to 12000 x 16000 twips below the caption line; false when
-// the user cancelled. The screen layout is restored and the map repainted in every case.
+// The printed map: drawn at 12000 x 16000 twips, placed at (100, 1300) twips below the caption.
+inline constexpr double kPrintLeft = 100, kPrintTop = 1300;
+inline constexpr double kPrintWidth = 12000, kPrintHeight = 16000;
+
+struct PrintedSize {
+  double width = 0, height = 0;
+};
+
+// The size the map is placed at on a printable area of pageWidth x pageHeight twips: the drawn
+// size, scaled down with its proportions kept when it would run past the right or bottom edge.
+PrintedSize FitOnPage(double pageWidth, double pageHeight);
+
+// Prints the current view enlarged to 12000 x 16000 twips below the caption line, scaled down to
+// fit the printable page; false when the user cancelled. The screen layout is restored and the map repainted in every case.
 bool PrintMap(MapView::MapState& s, platform::printer::Printer& printer, const std::string& caption,
               const PrintHooks& hooks);
 

@@ -56,12 +56,22 @@ void DrawProfileGrid(const Profile& p, platform::gdi::PictureBox& box) {
     box.CurrentY = off - 200;
     box.Print(std::to_string(static_cast<int64_t>(e)) + " mtrs");
   }
+  double previousEnd = 0;
   for (double off = kLeftMargin; off <= w; off += 1000) {
     const double km = DistanceAtX(p, off, w);
     box.Line(off, 0, off, h, line);
-    box.CurrentX = off + 60;
+    const std::string label = std::to_string(static_cast<int64_t>(km)) + " Kms";
+    const double width = box.TextWidth(label);
+    // The last lines stand close to the right edge, where a label right of its line would be cut:
+    // it moves left to end inside the chart, or stands left of its line when that would cross it,
+    // and is left out when no place keeps it clear of the previous label.
+    double x = std::min(off + 60, w - 60 - width);
+    if (x < off + 15) x = off - 60 - width;
+    if (x < previousEnd + 60) continue;
+    box.CurrentX = x;
     box.CurrentY = h - 300;
-    box.Print(std::to_string(static_cast<int64_t>(km)) + " Kms");
+    box.Print(label);
+    previousEnd = x + width;
   }
 }
 

@@ -396,6 +396,9 @@ QString PdfDoc::SaveToFile(const QString& fileName) const {
     writer.setCreator(QStringLiteral("Tramanta"));
     QPainter p;
     if (!p.begin(&writer)) throw PdfError("cannot start the document");
+    // The pictures are charts and maps full of small text: JPEG rings around every letter and
+    // the labels look drawn twice, so they go in without loss.
+    p.setRenderHint(QPainter::LosslessImageRendering);
     for (int pg = 1; pg <= PageCount(); ++pg) {
       if (pg > 1) writer.newPage();
       PaintPage(p, pg, kResolution, &writer);

@@ -85,6 +85,10 @@ void Printer::PrintLine(const std::string& utf8) {
   CurrentY += fm.height() / k;
 }
 
+double Printer::PageWidth() const {
+  return printer_->pageLayout().paintRectPixels(printer_->resolution()).width() / TwipsToDevice();
+}
+
 double Printer::PageHeight() const {
   return printer_->pageLayout().paintRectPixels(printer_->resolution()).height() / TwipsToDevice();
 }

@@ -42,7 +42,8 @@ class Printer {
   // Prints a line of text at the current position and moves to the next line. Tab characters
   // move on to the next stop.
   void PrintLine(const std::string& utf8);
-  // The height of the printable area in twips.
+  // The width and height of the printable area in twips.
+  double PageWidth() const;
   double PageHeight() const;
   // Ends the page and starts the next one at the top.
   void NewPage();

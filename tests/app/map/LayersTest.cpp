@@ -9,6 +9,7 @@
 #include "app/map/RenderingPoi.h"
 #include "app/map/ReverseGeocoding.h"
 #include "MapFixture.h"
+#include "tests/platform/pdf/PdfReadBack.h"
 
 using namespace maptest;
 using MapFiles::CityRecord;
@@ -392,4 +393,59 @@ TEST(Printing, PrintAndExport) {
   EXPECT_EQ(back.width(), 400);
   EXPECT_EQ(back.height(), 300);
   EXPECT_FALSE(MapPrint::ExportMapPicture(visible, "", caption));
+}
+
+TEST(Printing, TheMapIsScaledDownToFitThePage) {
+  struct Case {
+    double pageW, pageH, w, h;
+  } cases[] = {
+      {11520, 14400, 9825, 13100},     // Letter inside its margins: the height limits
+      {12240, 15840, 12000 * 14540 / 16000.0, 14540},  // a whole Letter page
+      {11420, 40000, 11320, 11320 * 16000 / 12000.0},  // a narrow, tall page: the width limits
+      {20000, 20000, 12000, 16000},    // a large page keeps the drawn size
+      {0, 0, 12000, 16000},            // an unknown page as well
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.pageW);
+    const MapPrint::PrintedSize size = MapPrint::FitOnPage(k.pageW, k.pageH);
+    EXPECT_NEAR(size.width, k.w, 0.5);
+    EXPECT_NEAR(size.height, k.h, 0.5);
+    EXPECT_NEAR(size.width / size.height, 0.75, 1e-9);
+  }
+}
+
+// Printed into a PDF, the whole map lies on the page, its proportions kept.
+TEST(Printing, ThePrintedMapLiesWithinThePage) {
+  REQUIRE_POPPLER();
+  tramanta::test::TempDir dir;
+  auto s = MakeState(15000);
+  platform::printer::Printer printer(dir / "map.pdf");
+  MapPrint::PrintHooks hooks;
+  hooks.confirm = [](const std::string&) { return true; };
+  hooks.mapPicture = [] {
+    QImage blue(800, 1067, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    return blue;
+  };
+  ASSERT_TRUE(MapPrint::PrintMap(*s, printer, "Tramanta    tramanta.mx    Ver 1.0", hooks));
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
+                                       QStringLiteral("-singlefile"), QString::fromStdString((dir / "map.pdf").string()),
+                                       QString::fromStdString((dir / "page").string())});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QImage page(QString::fromStdString((dir / "page.png").string()));
+  ASSERT_FALSE(page.isNull());
+  QRect blue;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (c.blue() > 200 && c.red() < 60 && c.green() < 60) blue = blue.united(QRect(x, y, 1, 1));
+    }
+  ASSERT_FALSE(blue.isEmpty());
+  // Clear of the page's edges, where the printable area cuts what runs past it.
+  EXPECT_GT(blue.left(), 2);
+  EXPECT_GT(blue.top(), 2);
+  EXPECT_LT(blue.right(), page.width() - 3);
+  EXPECT_LT(blue.bottom(), page.height() - 3);
+  EXPECT_NEAR(double(blue.width()) / blue.height(), 0.75, 0.02);
 }

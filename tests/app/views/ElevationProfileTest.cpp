@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/map/LabelBitmaps.h"
+#include "platform/gdi/PictureBox.h"
 
 namespace {
 
@@ -219,5 +220,23 @@ TEST(ElevationProfile, ChartIsSavedAsABitmap) {
     const int above = gridRow(y - 5) ? y - 7 : y - 5, below = gridRow(y + 5) ? y + 7 : y + 5;
     if (above >= 0) EXPECT_EQ(at(x, above), sky);
     if (below < px(3200)) EXPECT_EQ(at(x, below), ground);
+  }
+}
+
+// However long the route, every distance label ends inside the chart: the band's last columns
+// hold no text.
+TEST(ElevationProfile, DistanceLabelsStayInsideTheChart) {
+  EnsureGuiApp();
+  for (const double km : {120.0, 798.0, 1800.0, 9999.0}) {
+    SCOPED_TRACE(km);
+    ElevationProfile::Profile p = ElevationProfile::ComputeProfile(Straight(km, km / 400, km / 8), km, Hilly);
+    ElevationProfile::FinishProfile(p);
+    platform::gdi::PictureBox box(787, 235);
+    ElevationProfile::DrawProfile(p, box);
+    const QImage& chart = box.Image();
+    int inked = 0;
+    for (int x = chart.width() - 3; x < chart.width(); ++x)
+      for (int y = 3200 / 15 + 2; y < chart.height(); ++y) inked += chart.pixelColor(x, y) != Qt::white;
+    EXPECT_EQ(inked, 0);
   }
 }

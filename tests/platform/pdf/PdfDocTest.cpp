@@ -130,6 +130,30 @@ TEST_F(PdfDocTest, PicturesAreScaledFromSeventyTwoPixelsPerInchAndPlacedByTheirT
   EXPECT_NEAR(blue.height() * kPt, 20, 0.9);
 }
 
+// A chart's labels must come out as drawn: JPEG would ring around every letter.
+TEST_F(PdfDocTest, PicturesAreWrittenWithoutLoss) {
+  if (!pdftest::HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils not installed";
+  doc.AddPage(1);
+  QImage chart = Solid(400, 120, QColor(204, 228, 255));
+  {
+    QPainter p(&chart);
+    p.setPen(Qt::black);
+    for (int y = 15; y < 120; y += 25) p.drawText(10, y, QStringLiteral("2374 mtrs   809 Kms   1,250 Kms"));
+  }
+  const int o = doc.ApplyResource(1, doc.AddImage(chart));
+  doc.Locate(1, o, 10, 200);
+  doc.SaveToFile(Path("chart.pdf"));
+  QProcess p;
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Path("chart.pdf")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3);  // two heading lines and the picture
+  const QStringList columns = lines[2].simplified().split(QLatin1Char(' '));
+  ASSERT_GE(columns.size(), 9);
+  EXPECT_EQ(columns[3], QStringLiteral("400"));
+  EXPECT_NE(columns[8], QStringLiteral("jpeg"));
+}
+
 TEST_F(PdfDocTest, SavedNameEndsInPdfAndAnEmptyDocumentWritesNothing) {
   EXPECT_EQ(PdfFileName(QStringLiteral("/a/informe")), QStringLiteral("/a/informe.pdf"));
   EXPECT_EQ(PdfFileName(QStringLiteral("/a/informe.PDF")), QStringLiteral("/a/informe.PDF"));

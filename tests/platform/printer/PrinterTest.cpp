@@ -70,6 +70,8 @@ TEST(Printer, TabbedLinesAndASecondPage) {
   Printer p(dir / "pages.pdf");
   const double height = p.PageHeight();
   EXPECT_GT(height, 10000);  // an A4 or letter page is some 15,000 twips high
+  EXPECT_GT(p.PageWidth(), 8000);  // and some 11,500 twips wide
+  EXPECT_LT(p.PageWidth(), height);
   p.PrintLine("Kms cargado    \t\t\t900.25 Kms");
   p.NewPage();
   EXPECT_EQ(p.CurrentY, 0);

@@ -9,6 +9,7 @@
 #include "app/core/NomTable.h"
 #include "app/map/MapIcons.h"
 #include "app/map/MapPaint.h"
+#include "app/map/MapPrint.h"
 #include "app/map/MapTiles.h"
 #include "app/reports/pdf/PdfReport.h"
 #include "app/reports/ui/ProgramReportHost.h"
@@ -142,4 +143,33 @@ TEST_F(BundledPdf, FullReportAndQuoteOfATruckTrip) {
   ASSERT_TRUE(QFile::exists(quote));
   EXPECT_GE(quoteDoc.doc.PageCount(), 4);
   Pictures(quoteDoc.doc, quote, QStringLiteral("quote-gdl-ags-mty"));
+}
+
+// Mapa > Imprimir Mapa with the route shown, into a PDF as where there is no printer: the page
+// is kept as a picture beside the report's.
+TEST_F(BundledPdf, PrintedMapOfTheTrip) {
+  ASSERT_EQ(Calculate().RouteCalculated, -1);
+  App& app = *f.app;
+  const QString pdf = out + QStringLiteral("/map-print-gdl-ags-mty.pdf");
+  QFile::remove(pdf);
+  platform::printer::Printer printer(pdf.toStdString());
+  MapPrint::PrintHooks hooks;
+  hooks.confirm = [](const std::string&) { return true; };
+  bool printed = false;
+  hooks.done = [&](bool ok) { printed = ok; };
+  ASSERT_TRUE(MapPrint::PrintMap(*app.map, printer, "Tramanta    tramanta.mx    Ver 1.0", hooks));
+  EXPECT_TRUE(printed);
+  ASSERT_TRUE(QFile::exists(pdf));
+  if (!pdftest::HaveTool("pdftoppm")) return;
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                       QStringLiteral("-singlefile"), pdf, out + QStringLiteral("/map-print-gdl-ags-mty")});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  // The map reaches no edge of the page: a white border all round.
+  const QImage page(out + QStringLiteral("/map-print-gdl-ags-mty.png"));
+  ASSERT_FALSE(page.isNull());
+  int inked = 0;
+  for (int x = 0; x < page.width(); ++x) inked += page.pixelColor(x, page.height() - 2) != Qt::white;
+  for (int y = 0; y < page.height(); ++y) inked += page.pixelColor(page.width() - 2, y) != Qt::white;
+  EXPECT_EQ(inked, 0);
 }
