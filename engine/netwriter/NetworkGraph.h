@@ -85,7 +85,8 @@ struct TNetWriteOptions {
 
 // Writes node.bin, link.bin, coord.bin, dist.bin and, as chosen, coord3.bin, coord2.bin,
 // spatialindex.bin, attribute.bin and the road-name pairs of every slot used. The folder must
-// exist. Returns 0, -30 for a graph with a link whose end is not a node, -32 on a write error.
+// exist. Returns 0, -30 for a graph with a link whose end is not a node
+// or a node without links, -32 on a write error.
 int32_t WriteNetwork(const TNetworkGraph& graph, const std::string& folder,
                      const TNetWriteOptions& options = {});
 

@@ -308,8 +308,14 @@ std::vector<int32_t> NetworkNodeNumbers(const TNetworkGraph& g) {
 int32_t WriteNetwork(const TNetworkGraph& g, const std::string& folder,
                      const TNetWriteOptions& o) {
   const int32_t N = g.NodeCount(), L = g.LinkCount();
-  for (int32_t l = 1; l <= L; ++l)
+  // The node file has no place for a node without links: the loader would refuse the network.
+  std::vector<bool> linked(static_cast<size_t>(N) + 1, false);
+  for (int32_t l = 1; l <= L; ++l) {
     if (g.From(l) < 1 || g.From(l) > N || g.To(l) < 1 || g.To(l) > N) return -30;
+    linked[g.From(l)] = linked[g.To(l)] = true;
+  }
+  for (int32_t n = 1; n <= N; ++n)
+    if (!linked[n]) return -30;
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   try {

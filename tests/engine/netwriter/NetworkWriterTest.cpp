@@ -62,7 +62,6 @@ TEST(NetworkWriterTest, SpatialIndexListsALinkInEveryCellItCrosses) {
   TNetworkGraph g;
   g.AddNode(0, 0);
   g.AddNode(10, 10);
-  g.AddNode(10, 0);
   const TFloatPoint corner{10, 0};
   g.AddLink(1, 2, 1, 0);           // diagonal
   g.AddLink(1, 2, 1, 0, {&corner, 1});  // along the bottom, then up the right side
@@ -103,12 +102,21 @@ TEST(NetworkWriterTest, SpatialIndexListsALinkInEveryCellItCrosses) {
   }
 }
 
-TEST(NetworkWriterTest, LinksMustEndAtNodes) {
+TEST(NetworkWriterTest, LinksMustEndAtNodesAndEveryNodeHaveALink) {
   TempDir dir;
   TNetworkGraph g;
   g.AddNode(0, 0);
   g.AddLink(1, 2, 1, 0);
   EXPECT_EQ(WriteNetwork(g, dir.path().string()), -30);
+  TNetworkGraph lone;
+  lone.AddNode(0, 0);
+  lone.AddNode(1, 0);
+  lone.AddNode(2, 0);
+  lone.AddLink(1, 2, 1, 0);
+  EXPECT_EQ(WriteNetwork(lone, dir.path().string()), -30);
+  EXPECT_FALSE(std::filesystem::exists(dir / "node.bin"));
+  lone.AddLink(2, 3, 1, 0);
+  EXPECT_EQ(WriteNetwork(lone, dir.path().string()), 0);
   EXPECT_EQ(WriteNetwork(TNetworkGraph(), (dir / "missing" / "folder").string()), -32);
 }
 
