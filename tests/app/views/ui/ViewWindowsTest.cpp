@@ -271,6 +271,9 @@ TEST(ViewWindows, ProfileReadsOutTheNearestSample) {
 
 TEST(ViewWindows, TableEditorSavesTheBoxes) {
   Fixture f;
+  // The table is saved in the data folder: a private one, not the folder the test runs in.
+  f.t->core.DataFolder = f.t.dataFolder();
+  std::filesystem::create_directories(f.t.dataFolder().toStdString());
   f.t->core.prefs[CoreSettings::Confirm] = 0;
   f.t->core.VehicleClassTable[0].MaxWeight = {17.5F, 17.5F, 17.5F, 16, 14, 17.5F};
   FormSetupSCT w(*f.t, [] {});
