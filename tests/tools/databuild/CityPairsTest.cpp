@@ -3,20 +3,16 @@
 // public figures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tools/databuild/CityPairs.h"
 
 TEST(CityPairs, BundledNetworkKeepsToTheBounds) {
-  // The bundled folder: TRAMANTA_BUNDLED_DATA, else beside the test program as the build makes it.
-  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
-  const std::filesystem::path bundled =
-      env && *env ? std::filesystem::path(env) : std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DataMex2";
+  using namespace citypairs;
+  const std::filesystem::path bundled = BundledFolder();
   if (!std::filesystem::exists(bundled / "node.bin"))
     GTEST_SKIP() << "bundled data folder not built (no node.bin in " << bundled.string() << ")";
-  using namespace citypairs;
   std::string error;
   const std::vector<Routed> table = RouteAll(bundled, error);
   ASSERT_EQ(table.size(), Pairs().size()) << error;
