@@ -83,6 +83,7 @@ TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
   EXPECT_EQ(pos["63003"], ixtlan.pos);
   EXPECT_FALSE(pos.count("63004"));
   EXPECT_NEAR(states.kmOutside(18, {-105.51, 21.5}), 1.04, 0.05);
+  EXPECT_NEAR(states.kmOutside(18, {-105.6, 20.9}), 15.2, 0.1);  // beyond a corner: to the corner
   EXPECT_EQ(states.kmOutside(18, {-105, 21.5}), 0);
 }
 
