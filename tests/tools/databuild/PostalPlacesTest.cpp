@@ -125,6 +125,8 @@ TEST(PostalPlaces, AirportNamesSayInternacional) {
   } cases[] = {{"General Rafael Buelna Int'l", "General Rafael Buelna Internacional"},
                {"Los Cabos International", "Los Cabos Internacional"},
                {"George Bush Intercontinental", "George Bush Intercontinental"},
+               {"Internationalist Field", "Internationalist Field"},  // only the whole word
+               {"Del Bajio Int'l.", "Del Bajio Internacional."},
                {"Ensenada", "Ensenada"}};
   for (const Case& c : cases) EXPECT_EQ(AirportName(c.in), c.out);
 }
