@@ -25,3 +25,27 @@ TEST(CityPairs, BundledNetworkKeepsToTheBounds) {
     EXPECT_TRUE(r.Inside());
   }
 }
+
+// The tool exits with 2 on a pair outside: each bound, at its edge and just past it.
+TEST(CityPairs, TheBoundsTellAPairInsideFromOneOutside) {
+  using namespace citypairs;
+  const Pair pair{{"A", 0, 0}, {"B", 1, 1}, 200, 2.0};
+  struct Case {
+    bool routed;
+    double km, hours;
+    bool inside;
+  } cases[] = {
+      {true, 200, 2.0, true},   {true, 240, 3.0, true},   {true, 160, 1.5, true},
+      {true, 241, 2.0, false},  {true, 159, 2.0, false},  // distance past 20 %
+      {true, 200, 3.01, false}, {true, 200, 1.49, false},  // time past 1.5 or below 0.75 times
+      {false, 200, 2.0, false},                             // no route
+  };
+  for (const Case& c : cases) {
+    Routed r;
+    r.pair = pair;
+    r.routed = c.routed;
+    r.km = c.km;
+    r.hours = c.hours;
+    EXPECT_EQ(r.Inside(), c.inside) << c.km << " km, " << c.hours << " h";
+  }
+}
