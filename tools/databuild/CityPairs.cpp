@@ -4,7 +4,6 @@
 //   tramanta-citypairs [data folder]
 // The folder is the argument, TRAMANTA_BUNDLED_DATA, or DataMex2 beside the program.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,12 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path DataFolder(int argc, char** argv) {
-  if (argc > 1) return argv[1];
-  if (const char* env = std::getenv("TRAMANTA_BUNDLED_DATA"); env && *env) return env;
-  return fs::canonical("/proc/self/exe").parent_path() / "DataMex2";
-}
 
 // Pads to a width in characters, not bytes (the names are UTF-8).
 std::string Padded(std::string text, size_t width) {
@@ -32,7 +25,7 @@ std::string Padded(std::string text, size_t width) {
 
 int main(int argc, char** argv) {
   using namespace citypairs;
-  const fs::path folder = DataFolder(argc, argv);
+  const fs::path folder = argc > 1 ? fs::path(argv[1]) : BundledFolder();
   std::string error;
   const std::vector<Routed> table = RouteAll(folder, error);
   if (table.empty()) {

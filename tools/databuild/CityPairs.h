@@ -37,6 +37,9 @@ struct Routed {
   bool Inside() const;
 };
 
+// The bundled folder: TRAMANTA_BUNDLED_DATA, else DataMex2 beside the running program.
+std::filesystem::path BundledFolder();
+
 // Every pair routed on the network in folder; empty, with the reason in error, when the network
 // or its attributes do not load.
 std::vector<Routed> RouteAll(const std::filesystem::path& folder, std::string& error);

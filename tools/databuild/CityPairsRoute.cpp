@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/calc/TKVcalc.h"
 #include "engine/network/TKVnetBase.h"
@@ -51,6 +52,11 @@ const std::vector<Pair>& Pairs() {
       {kAguascalientes, kZacatecas, 125, 1.5}, {kTepic, kGuadalajara, 210, 2.5},
   };
   return pairs;
+}
+
+std::filesystem::path BundledFolder() {
+  if (const char* env = std::getenv("TRAMANTA_BUNDLED_DATA"); env && *env) return env;
+  return std::filesystem::canonical("/proc/self/exe").parent_path() / "DataMex2";
 }
 
 bool Routed::Inside() const {

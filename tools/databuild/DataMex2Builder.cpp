@@ -290,9 +290,10 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   if (landRings.empty()) throw InputError("no land outline: neither Natural Earth land nor a world-atlas outline found");
   const std::vector<Ring> lakeRings = OptionalRings(ne / "ne_10m_lakes.mx.geojson");
   // The country's land from its states; the synthetic roads and the airports keep to it.
+  const std::vector<VectorFeature> stateFeatures = Optional(ne / "ne_10m_admin_1_states.mx.geojson");
   std::vector<std::vector<Ring>> stateRings;
   std::vector<NamedPart> states;
-  for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson")) {
+  for (const VectorFeature& f : stateFeatures) {
     if (f.prop("iso_a2") != "MX") continue;
     stateRings.push_back(f.parts);
     for (const auto& ring : f.parts) states.push_back({Closed(ring), Centroid(ring), f.prop("name")});
@@ -537,9 +538,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       PolygonMask country;
       {
         std::vector<Ring> rings;
-        for (const VectorFeature& f : Optional(ne / "ne_10m_admin_1_states.mx.geojson"))
-          if (f.prop("iso_a2") == "MX")
-            for (const auto& r : f.parts) rings.push_back(r);
+        for (const std::vector<Ring>& parts : stateRings) rings.insert(rings.end(), parts.begin(), parts.end());
         country = PolygonMask(rings.empty() ? landRings : rings);
       }
       for (const FuelStation& s : ReadFuelStations(cre))
@@ -598,7 +597,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     const fs::path zip = opt.sharedData / "postal" / "geonames-postal-MX.zip";
     if (fs::exists(zip)) {
       std::vector<PostalRow> rows = ReadGeoNamesPostalRows(zip);
-      const StateOutlines outlines(Optional(ne / "ne_10m_admin_1_states.mx.geojson"));
+      const StateOutlines outlines(stateFeatures);
       const PostalPlacement placed = PlacePostalRows(rows, outlines, towns);
       log << "postal codes: " << placed.moved << " moved to their town (their position lay outside their state), "
           << placed.leftOut << " left out (no town of that name in their state)\n";

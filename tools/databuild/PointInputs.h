@@ -35,10 +35,6 @@ std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& zipOr
 // the code's rows that have one; sorted by code.
 std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodeRecords(const std::vector<PostalRow>& rows);
 
-inline std::vector<RenderingZipCodes::ZipCodeRecord> ReadGeoNamesPostalCodes(const std::filesystem::path& zipOrTxt) {
-  return PostalCodeRecords(ReadGeoNamesPostalRows(zipOrTxt));
-}
-
 // An airport's name in Spanish words: Natural Earth's "Int'l" and "International" become
 // "Internacional" ("General Rafael Buelna Int'l": "General Rafael Buelna Internacional").
 std::string AirportName(std::string name);

@@ -505,17 +505,20 @@ StreetJoin JoinStreetNetwork(TrunkNetwork& trunk, const RoadGraph& allStreets, c
     keep.push_back(std::move(l));
   }
   g.links = std::move(keep);
+  // A town's own road to a street node (an index into the streets).
+  auto addAccess = [&](const TrunkTown& t, int64_t street) {
+    const uint32_t node = static_cast<uint32_t>(street) + offset;
+    RoadAttr attr = RoadAttr::FromType(TrunkRoadType(3));
+    attr.name = "Acceso a " + towns[t.town].name;
+    g.addLink(t.node, node, g.addAttr(attr), OneWay::Both, {g.nodes[t.node], g.nodes[node]});
+    ++out.accessLinks;
+  };
   // A covered town keeps its point, joined to the nearest street: its centre may lie beyond the
   // streets' reach, and a search from it must not start in a street cut off by one-ways.
   for (const TrunkTown& t : trunk.towns) {
     if (!covered[t.node]) continue;
     const int64_t s = nearestStreet(g.nodes[t.node], false);
-    if (s < 0) continue;
-    const uint32_t node = static_cast<uint32_t>(s) + offset;
-    RoadAttr attr = RoadAttr::FromType(TrunkRoadType(3));
-    attr.name = "Acceso a " + towns[t.town].name;
-    g.addLink(t.node, node, g.addAttr(attr), OneWay::Both, {g.nodes[t.node], g.nodes[node]});
-    ++out.accessLinks;
+    if (s >= 0) addAccess(t, s);
   }
   // A town list without the city's own boroughs may leave no town point within reach of the
   // streets: the nearest town is joined to their nearest major road all the same, so that the
@@ -532,11 +535,7 @@ StreetJoin JoinStreetNetwork(TrunkNetwork& trunk, const RoadGraph& allStreets, c
     }
     if (nearest) {
       const int64_t s = nearestStreet(g.nodes[nearest->node], true);
-      const uint32_t node = static_cast<uint32_t>(s >= 0 ? s : nearestStreet(g.nodes[nearest->node], false)) + offset;
-      RoadAttr attr = RoadAttr::FromType(TrunkRoadType(3));
-      attr.name = "Acceso a " + towns[nearest->town].name;
-      g.addLink(nearest->node, node, g.addAttr(attr), OneWay::Both, {g.nodes[nearest->node], g.nodes[node]});
-      ++out.accessLinks;
+      addAccess(*nearest, s >= 0 ? s : nearestStreet(g.nodes[nearest->node], false));
     }
   }
   return out;

@@ -3,20 +3,16 @@
 // public figures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tools/databuild/CityPairs.h"
 
 TEST(CityPairs, BundledNetworkKeepsToTheBounds) {
-  // The bundled folder: TRAMANTA_BUNDLED_DATA, else beside the test program as the build makes it.
-  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
-  const std::filesystem::path bundled =
-      env && *env ? std::filesystem::path(env) : std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DataMex2";
+  using namespace citypairs;
+  const std::filesystem::path bundled = BundledFolder();
   if (!std::filesystem::exists(bundled / "node.bin"))
     GTEST_SKIP() << "bundled data folder not built (no node.bin in " << bundled.string() << ")";
-  using namespace citypairs;
   std::string error;
   const std::vector<Routed> table = RouteAll(bundled, error);
   ASSERT_EQ(table.size(), Pairs().size()) << error;
@@ -27,5 +23,29 @@ TEST(CityPairs, BundledNetworkKeepsToTheBounds) {
     EXPECT_LE(r.HoursRatio(), kTimeHigh) << r.hours << " h";
     EXPECT_NEAR(r.KmRatio(), 1.0, kDistanceBand) << r.km << " km";
     EXPECT_TRUE(r.Inside());
+  }
+}
+
+// The tool exits with 2 on a pair outside: each bound, at its edge and just past it.
+TEST(CityPairs, TheBoundsTellAPairInsideFromOneOutside) {
+  using namespace citypairs;
+  const Pair pair{{"A", 0, 0}, {"B", 1, 1}, 200, 2.0};
+  struct Case {
+    bool routed;
+    double km, hours;
+    bool inside;
+  } cases[] = {
+      {true, 200, 2.0, true},   {true, 240, 3.0, true},   {true, 160, 1.5, true},
+      {true, 241, 2.0, false},  {true, 159, 2.0, false},  // distance past 20 %
+      {true, 200, 3.01, false}, {true, 200, 1.49, false},  // time past 1.5 or below 0.75 times
+      {false, 200, 2.0, false},                             // no route
+  };
+  for (const Case& c : cases) {
+    Routed r;
+    r.pair = pair;
+    r.routed = c.routed;
+    r.km = c.km;
+    r.hours = c.hours;
+    EXPECT_EQ(r.Inside(), c.inside) << c.km << " km, " << c.hours << " h";
   }
 }

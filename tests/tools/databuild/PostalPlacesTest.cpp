@@ -82,7 +82,13 @@ TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
   EXPECT_EQ(pos["63002"], (LonLat{-105.51, 21.5}));
   EXPECT_EQ(pos["63003"], ixtlan.pos);
   EXPECT_FALSE(pos.count("63004"));
+  // A leading word too short to name a seat on its own ("San" of San Blas) names no town.
+  Town san = tepic;
+  san.name = "San";
+  std::vector<PostalRow> shortName = {Row("63740", "NAY", "San Blas", "", {-99.1, 19.4})};
+  EXPECT_EQ(PlacePostalRows(shortName, states, {san}).leftOut, 1u);
   EXPECT_NEAR(states.kmOutside(18, {-105.51, 21.5}), 1.04, 0.05);
+  EXPECT_NEAR(states.kmOutside(18, {-105.6, 20.9}), 15.2, 0.1);  // beyond a corner: to the corner
   EXPECT_EQ(states.kmOutside(18, {-105, 21.5}), 0);
 }
 
@@ -124,6 +130,8 @@ TEST(PostalPlaces, AirportNamesSayInternacional) {
   } cases[] = {{"General Rafael Buelna Int'l", "General Rafael Buelna Internacional"},
                {"Los Cabos International", "Los Cabos Internacional"},
                {"George Bush Intercontinental", "George Bush Intercontinental"},
+               {"Internationalist Field", "Internationalist Field"},  // only the whole word
+               {"Del Bajio Int'l.", "Del Bajio Internacional."},
                {"Ensenada", "Ensenada"}};
   for (const Case& c : cases) EXPECT_EQ(AirportName(c.in), c.out);
 }
