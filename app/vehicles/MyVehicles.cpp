@@ -18,13 +18,9 @@ VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
   v.name = r.str();
   v.key = r.str();
   v.plate = r.str();
-  // Read whole before the check, so that a list reader can step over the record.
-  bool finite = true;
-  for (float& t : v.T) {
-    t = r.f32();
-    finite = finite && std::isfinite(t);
-  }
-  if (!finite) throw UnsoundVehicleRecord("vehicle record holds a value that is not a number");
+  for (float& t : v.T) t = r.f32();
+  // Checked after the record is read whole, so that a list reader can step over it.
+  if (!HasFiniteValues(v)) throw UnsoundVehicleRecord("vehicle record holds a value that is not a number");
   return v;
 }
 

@@ -1,12 +1,12 @@
 #include "engine/network/DbfTable.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+
+#include "engine/gis/GisText.h"
 
 namespace kvnet {
 
@@ -69,15 +69,9 @@ int32_t TDbfTable::IntValue(int64_t record, int32_t field) const {
     std::memcpy(&v, data_.data() + at, 4);
     return v;
   }
-  const std::string text = Value(record, field);
-  if (text.empty()) return 0;
   // A right-aligned number field, read with '.' whatever the locale.
-  size_t at = text.find_first_not_of(' ');
-  if (at == std::string::npos) return 0;
-  if (text[at] == '+') ++at;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), v);
-  if (ec != std::errc() || !std::isfinite(v)) return 0;
+  const double v = GisTextToNumber(Value(record, field));
+  if (!std::isfinite(v)) return 0;
   const double r = std::nearbyint(v);
   if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max()) return 0;
   return static_cast<int32_t>(r);

@@ -10,6 +10,7 @@
 #include "app/places/LegacyRouteFile.h"
 #include "app/places/SavedRouteFile.h"
 #include "app/route/TripRequest.h"
+#include "app/vehicles/MyVehicles.h"
 #include "tests/app/places/RouteFileSamples.h"
 #include "tests/fuzz/FuzzDriver.h"
 
@@ -57,8 +58,7 @@ void CheckRoute(const SavedRouteFile::RouteDocument& d) {
     fuzz::Check(std::isfinite(v), "open: a stay or load of an end that is not a number");
   fuzz::Check(AllFinite(r.StopStayMinutes) && AllFinite(r.StopLoads) && AllFinite(r.StopUnloads),
               "open: a stay or load of a stop that is not a number");
-  fuzz::Check(std::all_of(r.Vehicle.T.begin(), r.Vehicle.T.end(), [](float v) { return std::isfinite(v); }),
-              "open: a vehicle value that is not a number");
+  fuzz::Check(MyVehicles::HasFiniteValues(r.Vehicle), "open: a vehicle value that is not a number");
   fuzz::Check(UpperBound(d.alerts) <= SavedRouteFile::kMaxAlerts && UpperBound(d.sections) <= SavedRouteFile::kMaxSections,
               "open: more alert rows or sections than a route holds");
 }

@@ -42,18 +42,11 @@ fs::path ReaderProgram() { return fs::read_symlink("/proc/self/exe").parent_path
 // The first line of a sanitizer's report in what the reader wrote on its standard error, else
 // its last line.
 std::string ReportLine(const std::string& text) {
-  const size_t error = text.find("ERROR: ");
-  const size_t runtime = text.find("runtime error: ");
-  size_t from = std::min(error, runtime);
-  if (from == std::string::npos) {
-    const size_t end = text.find_last_not_of("\n");
-    if (end == std::string::npos) return "nothing on its standard error";
-    from = text.rfind('\n', end);
-    from = from == std::string::npos ? 0 : from + 1;
-  } else {
-    from = text.rfind('\n', from);
-    from = from == std::string::npos ? 0 : from + 1;
-  }
+  size_t at = std::min(text.find("ERROR: "), text.find("runtime error: "));
+  if (at == std::string::npos) at = text.find_last_not_of('\n');
+  if (at == std::string::npos) return "nothing on its standard error";
+  const size_t newline = text.rfind('\n', at);
+  const size_t from = newline == std::string::npos ? 0 : newline + 1;
   return text.substr(from, text.find('\n', from) - from);
 }
 

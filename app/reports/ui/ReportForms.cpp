@@ -17,18 +17,17 @@ using platform::ui::Px;
 
 namespace {
 
-QLabel* Grey(const QString& text, QWidget* parent, QColor colour = QColor(128, 128, 128)) {
+QLabel* Wrapped(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, colour);
-  l->setPalette(p);
   l->setWordWrap(true);
   return l;
 }
 
-QLabel* Wrapped(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
+QLabel* Grey(const QString& text, QWidget* parent, QColor colour = QColor(128, 128, 128)) {
+  QLabel* l = Wrapped(text, parent);
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, colour);
+  l->setPalette(p);
   return l;
 }
 

@@ -228,10 +228,11 @@ TEST(ItineraryBuilder, TimesAndDistancesNeverGoBackDownTheItinerary) {
   b.result.StopStayMinutes = {0, 0};
   RouteList list;
   list.Via(1, 0, -1).Road(RoadText("M\u00e9x 15", 0, "ET"), 1021.49, 1274.6);
-  // The stop ends at 1274.6 minutes; the road after it reads 1290.1 - 15.6 = 1274.5.
+  // The stop ends at 1274.6 minutes and 1021.49 km; the road after it reads 1290.1 - 15.6 =
+  // 1274.5 minutes and 1041.489 - 20.01 = 1021.479 km.
   list.text += "2,\"Parada\",0.0,1274.6,\"0:00\",0.000,1021.490,0.0,0\r\n";
   list.text += "0,\"" + RoadText("Carretera Mazatl\u00e1n - Villa Uni\u00f3n", 0, "ET") +
-               "\",15.6,1290.1,\"0:00\",20.000,1041.489,60.0,10\r\n";
+               "\",15.6,1290.1,\"0:00\",20.010,1041.489,60.0,10\r\n";
   list.pieces.push_back(RoutePiece{{-106.4f, -106.3f}, {23.2f, 23.1f}, 0, false});
   list.text += "3,\"Destino\",0.0,1290.1,\"0:00\",0.000,1041.489,0.0,-3\r\n";
   list.text = platform::text::Utf8ToCp1252(list.text);

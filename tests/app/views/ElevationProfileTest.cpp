@@ -224,7 +224,8 @@ TEST(ElevationProfile, ChartIsSavedAsABitmap) {
 }
 
 // However long the route, every distance label ends inside the chart: the band's last columns
-// hold no text.
+// hold no text; and no two labels run into each other: the band's text comes in pieces no wider
+// than the widest label, set apart by at least 4 blank columns.
 TEST(ElevationProfile, DistanceLabelsStayInsideTheChart) {
   EnsureGuiApp();
   for (const double km : {120.0, 798.0, 1800.0, 9999.0}) {
@@ -238,5 +239,25 @@ TEST(ElevationProfile, DistanceLabelsStayInsideTheChart) {
     for (int x = chart.width() - 3; x < chart.width(); ++x)
       for (int y = 3200 / 15 + 2; y < chart.height(); ++y) inked += chart.pixelColor(x, y) != Qt::white;
     EXPECT_EQ(inked, 0);
+    const int widest = static_cast<int>(box.TextWidth("9999 Kms") / 15) + 1;
+    const int band = 3200 / 15 + 2;
+    int start = -1, end = -1;
+    for (int x = 0; x <= chart.width(); ++x) {
+      bool ink = false;
+      // The distance lines cross the band: their columns count as blank.
+      const bool line = x < chart.width() && std::lround(std::round(x * 15 / 1000.0) * 1000 / 15) == x;
+      for (int y = band; x < chart.width() && !line && y < chart.height() && !ink; ++y)
+        ink = chart.pixelColor(x, y) != Qt::white;
+      if (ink && (start < 0 || x - end > 4)) {
+        if (start >= 0) {
+          EXPECT_LE(end - start + 1, widest) << "text at columns " << start << " to " << end;
+        }
+        start = x;
+      }
+      if (ink) end = x;
+    }
+    if (start >= 0) {
+      EXPECT_LE(end - start + 1, widest) << "text at columns " << start << " to " << end;
+    }
   }
 }

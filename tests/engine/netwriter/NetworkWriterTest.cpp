@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "engine/netwriter/NetworkGraph.h"
 #include "engine/network/TKVnetBase.h"
@@ -108,6 +109,13 @@ TEST(NetworkWriterTest, LinksMustEndAtNodesAndEveryNodeHaveALink) {
   g.AddNode(0, 0);
   g.AddLink(1, 2, 1, 0);
   EXPECT_EQ(WriteNetwork(g, dir.path().string()), -30);
+  // The node without links first or in the middle (last below); one link joins the other two.
+  for (const auto& [from, to] : {std::pair{2, 3}, std::pair{1, 3}}) {
+    TNetworkGraph three;
+    for (int x = 0; x < 3; ++x) three.AddNode(x, 0);
+    three.AddLink(from, to, 1, 0);
+    EXPECT_EQ(WriteNetwork(three, dir.path().string()), -30) << from << "-" << to;
+  }
   TNetworkGraph lone;
   lone.AddNode(0, 0);
   lone.AddNode(1, 0);
