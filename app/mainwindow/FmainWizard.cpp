@@ -150,10 +150,8 @@ void Fmain::PlaceWizard() {
   int top = Px(step->top);
   if (target && step->pointer) {
     QRect aim = inWindow(target);
-    if (s == 7) {  // the reports' buttons from the first to the last
-      aim = inWindow(BtnReport.begin()->second);
+    if (s == 7)  // the reports' buttons from the first to the last
       for (const auto& [index, frame] : BtnReport) aim |= inWindow(frame);
-    }
     left = beside;
     top = aim.center().y() - PictureBox13->mapTo(ImgWizard, PictureBox13->rect().center()).y();
   }

@@ -174,10 +174,8 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
     order[i] = i;
     exact[i] = NamedExactly(found.rows[i].Name, key);
   }
-  auto inState = [](const RenderingCities::CityRow& c) {
-    const auto record = static_cast<int64_t>(c.Record);
-    return std::pair{c.Layer, c.Layer == 1 ? -record : record};
-  };
+  // Within a state the tile-ordered layers keep their file order.
+  auto inState = [](const RenderingCities::CityRow& c) { return std::pair{SizeRank(c), c.Record}; };
   std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
     const RenderingCities::CityRow &a = found.rows[i], &b = found.rows[j];
     if (exact[i] != exact[j]) return exact[i] > exact[j];

@@ -20,7 +20,7 @@ std::string ShownPlaceName(std::string_view stored) {
 }
 
 ZipCodeRecord LookupZipCode(ZipCodeTable& table, const std::filesystem::path& file, std::string_view text) {
-  if (!table.Loaded()) table.Load(file);
+  table.LoadOnce(file);
   ZipCodeRecord none;
   none.Place = "-";
   auto value = CoreSettings::NumericValue(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

@@ -17,6 +17,10 @@ class ZipCodeTable {
   void Clear();
   // Fills the table from the file (entries of codes the file lacks stay empty).
   void Load(const std::filesystem::path& file);
+  // Load, unless the table is loaded already.
+  void LoadOnce(const std::filesystem::path& file) {
+    if (!Loaded()) Load(file);
+  }
   bool Loaded() const { return entries_.size() > 1; }
   // The number of times the file was read.
   int Loads() const { return loads_; }

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <charconv>
-#include <string_view>
 #include <utility>
 
+#include "app/core/NumberFormat.h"
 #include "app/core/WebPage.h"
 
 namespace MapCommands {
@@ -33,14 +33,8 @@ QString PlainNumber(double v, int decimals) {
   return s;
 }
 
-// A single-precision value with at most 7 significant digits.
-QString SingleText(float v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 7);
-  const std::string_view text(buf, r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf) : 0);
-  if (text.find('e') == std::string_view::npos) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  return PlainNumber(v, 7);
-}
+// A single-precision value with at most 7 significant digits, never an exponent.
+QString SingleText(float v) { return QString::fromStdString(NumberFormat::General(v, NumberFormat::FileLocale())); }
 
 }  // namespace
 

@@ -218,8 +218,8 @@ void FormSearch::BtnSearchCities_Click() {
   bool limit = false;
   StepRunner::RunStep(app_.skipped, "SearchCities", [&] {
     // The postal codes tell same-named towns apart by their municipality.
-    if (!app_.places.zipCodes.Loaded() && app_.places.zipCodes.Loads() == 0)
-      app_.places.zipCodes.Load(std::filesystem::path(app_.core.DataFolder.toStdString()) / RenderingZipCodes::kZipCodeFile);
+    app_.places.zipCodes.LoadOnce(std::filesystem::path(app_.core.DataFolder.toStdString()) /
+                                  RenderingZipCodes::kZipCodeFile);
     limit = PlaceSearch::SearchTowns(
         *app_.map, TxtCity->text().toStdString(), cities,
         [this](int max, int value) {

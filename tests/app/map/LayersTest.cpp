@@ -157,7 +157,7 @@ TEST(ReverseGeocoding, APointAFewKilometresFromATownTakesItsName) {
   b.l31065 = {Square(-108, 22, 3, "Sinaloa")};
   b.t31165.assign(tiles, TileRange{0, 0});
   s->cities.c31051 = {{-106.42f, 23.23f, "Mazatl\u00e1n", "Sinaloa"}};
-  s->cities.c31054 = {{-106.30f, 23.40f, "El Quelite", "Sinaloa"}};
+  s->cities.c31054 = {{-106.30f, 23.40f, "El Quelite", "Sinaloa"}, {-104.50f, 23.40f, "Tayoltita", "Durango"}};
   struct Case {
     float lon, lat;
     const char* text;
@@ -166,6 +166,7 @@ TEST(ReverseGeocoding, APointAFewKilometresFromATownTakesItsName) {
       {-106.35f, 23.23f, "Mazatl\u00e1n, Sinaloa"},    // 7 km: a city spreads far
       {-106.31f, 23.41f, "El Quelite, Sinaloa"},       // 1.5 km from a village
       {-106.30f, 23.45f, "Sinaloa"},                   // 5.6 km from the village, far from the city
+      {-104.51f, 23.41f, "Tayoltita, Durango"},        // outside every state polygon: the town's state
   };
   for (const Case& c : cases) EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, c.lon, c.lat), c.text) << c.text;
   // An urban area still names the point first.

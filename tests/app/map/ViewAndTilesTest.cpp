@@ -161,6 +161,8 @@ TEST(Tiles, TileOfPointEdges) {
       {kNaN, 15.5f, 51},      {-105.5f, kNaN, 5},     {kNaN, kNaN, 1},      {-kInf, kInf, 91},
   };
   for (const auto& c : cases) EXPECT_EQ(TileOfPoint(g, c.lon, c.lat), c.tile) << c.lon << "," << c.lat;
+  // Again on a grid of odd size, where a latitude that is not a number cannot land on row 0 by chance.
+  EXPECT_EQ(TileOfPoint(TileGrid{9, 81, -110.f, 10.f, -101.f, 19.f}, -105.5f, kNaN), 5);
   EXPECT_EQ(TileOfPoint(TileGrid{}, -105, 15), 0);
 }
 

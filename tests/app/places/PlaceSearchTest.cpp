@@ -137,6 +137,17 @@ TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
               "Monterrey (mpio. Villaflores, localidad)", "Monterrey"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(grid.Row(2)->Title, "Monterrey (mpio. Villaflores, localidad), Chiapas");
+
+  // A town no postal code lies near leaves the municipality out of the whole group.
+  const std::filesystem::path near = dir / "near.txt";
+  RenderingZipCodes::WriteZipCodeFile(near, {{"30480", "CHIAPA DE CORZO", "Chiapas", 16.91f, -93.25f}});
+  RenderingZipCodes::ZipCodeTable nearOnly;
+  nearOnly.Load(near);
+  SearchTowns(s, "monterrey", grid, {}, &nearOnly);
+  names.clear();
+  for (int r = 0; r < grid.RowCount(); ++r) names.push_back(grid.Text(r, 0));
+  expected = {"Monterrey (poblaci\u00f3n)", "Monterrey (localidad)", "Monterrey (localidad)", "Monterrey"};
+  EXPECT_EQ(names, expected);
 }
 
 TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {

@@ -176,6 +176,16 @@ TEST(FormSearch, EnterOnTheGridOfARouteBoxPicksTheSelectedRowAsAClickDoes) {
   EXPECT_EQ(w.host.calls, expected);
   EXPECT_TRUE(f.Picked());
   EXPECT_FALSE(f.isVisible());
+
+  // The same on the postal codes' grid.
+  Window z;
+  z.form->PickRoutePoint(Places::RoutePoint::Destination, QStringLiteral("01000"));
+  ASSERT_EQ(z.form->GridZipCodes->rowCount(), 1);
+  z.form->GridZipCodes->setFocus();
+  QTest::keyClick(z.form->GridZipCodes, Qt::Key_Return);
+  const std::vector<std::string> zipExpected = {"PaintMap", "At destination 7500 4500 [CP: 01000, ]"};
+  EXPECT_EQ(z.host.calls, zipExpected);
+  EXPECT_TRUE(z.form->Picked());
 }
 
 TEST(FormSearch, ASearchThatFindsNothingSaysSo) {
