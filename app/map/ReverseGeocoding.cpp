@@ -28,24 +28,46 @@ std::string FindIn(const MapState& s, const std::vector<MapFiles::NamedShapeReco
   return found;
 }
 
+// Calls f(tile) for every tile of the grid that a box around the point touches; false when the
+// grid is not loaded.
+template <typename F>
+bool ForEachTileAround(const TileGrid& g, float lon, float lat, double reachLon, double reachLat, F&& f) {
+  const int32_t sw = TileOfPoint(g, float(lon - reachLon), float(lat - reachLat));
+  const int32_t ne = TileOfPoint(g, float(lon + reachLon), float(lat + reachLat));
+  if (sw <= 0 || ne <= 0) return false;
+  for (int32_t row = (sw - 1) / g.N; row <= (ne - 1) / g.N; ++row)
+    for (int32_t col = (sw - 1) % g.N; col <= (ne - 1) % g.N; ++col) f(row * g.N + col + 1);
+  return true;
+}
+
 // The town a point lies by: within a radius that grows with the town's layer (a city spreads
-// farther from its dot than a village), the one nearest for its radius; "" when none.
+// farther from its dot than a village), the one nearest for its radius; "" when none. The two
+// large layers are searched only in the tiles around the point: this runs on every hover.
 std::string FindNearbyTown(const MapState& s, float lon, float lat, std::string& state) {
   static constexpr double kRadiusKm[4] = {8, 5, 3, 2};
   const std::vector<MapFiles::CityRecord>* layers[4] = {&s.cities.c31051, &s.cities.c31052, &s.cities.c31053,
                                                         &s.cities.c31054};
+  const std::vector<TileRange>* index[4] = {nullptr, nullptr, &s.cities.t31153, &s.cities.t31154};
   constexpr double kKmPerDeg = 111.2;
   const double c = std::cos(lat * 3.14159265358979 / 180.0);
   double best = 1;  // distance over radius
   const MapFiles::CityRecord* found = nullptr;
   for (size_t l = 0; l < 4; ++l) {
     const double reachDeg = kRadiusKm[l] / kKmPerDeg;
-    for (const MapFiles::CityRecord& t : *layers[l]) {
-      if (std::fabs(t.Lat - lat) > reachDeg) continue;
+    const auto& layer = *layers[l];
+    auto consider = [&](size_t i) {
+      const MapFiles::CityRecord& t = layer[i];
+      if (std::fabs(t.Lat - lat) > reachDeg) return true;
       const double dx = (t.Lon - lon) * c * kKmPerDeg, dy = (t.Lat - lat) * kKmPerDeg;
       const double ratio = std::sqrt(dx * dx + dy * dy) / kRadiusKm[l];
       if (ratio < best) best = ratio, found = &t;
-    }
+      return true;
+    };
+    const bool tiled = index[l] && !index[l]->empty() &&
+                       ForEachTileAround(s.grid, lon, lat, reachDeg / std::max(c, 0.1), reachDeg,
+                                         [&](int32_t tile) { ForEachInTile(*index[l], layer.size(), tile, consider); });
+    if (!tiled)
+      for (size_t i = 0; i < layer.size(); ++i) consider(i);
   }
   if (!found) return {};
   state = TextHelpers::Trim(TextHelpers::NormalizePlaceName(found->State));

@@ -169,6 +169,16 @@ TEST(ReverseGeocoding, APointAFewKilometresFromATownTakesItsName) {
       {-104.51f, 23.41f, "Tayoltita, Durango"},        // outside every state polygon: the town's state
   };
   for (const Case& c : cases) EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, c.lon, c.lat), c.text) << c.text;
+  // A tiled layer is searched in the tiles around the point: a village in tile 10 names points
+  // across its tile's east (tile 11) and north (tile 14) edges, and not one beyond its radius.
+  // A village in tile 7 names a point across its west edge (tile 6).
+  s->cities.c31054 = {{-100.01f, 19.995f, "Villa Borde", "Sinaloa"}, {-99.99f, 19.5f, "Villa Este", "Sinaloa"}};
+  s->cities.t31154 = OneTile(s->grid, 10, 1);
+  s->cities.t31154[7] = {1, 1};
+  EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -99.995f, 19.995f), "Villa Borde, Sinaloa");
+  EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -100.01f, 20.01f), "Villa Borde, Sinaloa");
+  EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -100.005f, 19.5f), "Villa Este, Sinaloa");
+  EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -99.97f, 20.02f), "");
   // An urban area still names the point first.
   b.l31056 = {Square(-107, 23, 1, "Zona Mazatl\u00e1n")};
   b.t31156.assign(tiles, TileRange{0, 0});
