@@ -12,7 +12,7 @@
 #include <iterator>
 #include <random>
 
-#include "tests/support/AddressSpaceCap.h"
+#include "platform/process/AddressSpaceCap.h"
 
 namespace fuzz {
 namespace fs = std::filesystem;
@@ -150,7 +150,7 @@ fs::path ScratchFolder(const std::string& name) {
 }
 
 int Main(int argc, char** argv, Target target) {
-  tramanta::test::CapAddressSpace(kAddressSpaceBytes);
+  ProcessLimits::CapAddressSpace(kAddressSpaceBytes);
   std::signal(SIGALRM, OnAlarm);
   if (argc == 3 && std::string(argv[1]) == "--replay") {
     ::alarm(kSecondsPerInput);

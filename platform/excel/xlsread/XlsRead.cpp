@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/excel/XlsReadProtocol.h"
+#include "platform/process/AddressSpaceCap.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   Limit(RLIMIT_FSIZE, 0);
   Limit(RLIMIT_CORE, 0);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  Limit(RLIMIT_AS, rlim_t{1} << 30);  // the sanitizers need far more address space
-#endif
+  ProcessLimits::CapAddressSpace(rlim_t{1} << 30);
   Put(xr::kHeader, xr::kHeaderSize);
   if (argc != 2) return Fail("usage: tramanta-xlsread FILE", nullptr);
 

@@ -9,7 +9,7 @@
 
 #include "engine/calc/TKVcalc.h"
 #include "tests/engine/calc/TestNet.h"
-#include "tests/support/AddressSpaceCap.h"
+#include "platform/process/AddressSpaceCap.h"
 
 namespace kvnet {
 namespace {
@@ -22,7 +22,7 @@ using Fixture = test::BoundCalc;
 template <class Check>
 [[noreturn]] void RunCapped(Check& check) {
   ::alarm(20);
-  tramanta::test::CapAddressSpace(rlim_t{1} << 30);
+  ProcessLimits::CapAddressSpace(rlim_t{1} << 30);
   std::_Exit(check() ? 0 : 3);
 }
 

@@ -1,10 +1,11 @@
 // An address-space cap that turns runaway allocation into a failure instead of a swapping
-// machine. Every sanitizer build maps far more address space than it uses (shadow memory, the
-// thread checker's tables), so none of them takes the cap: they keep their own limits.
+// machine, for the workbook reader's child process and for tests. Every sanitizer build maps far
+// more address space than it uses (shadow memory, the thread checker's tables), so none of them
+// takes the cap: they keep their own limits.
 #pragma once
 #include <sys/resource.h>
 
-namespace tramanta::test {
+namespace ProcessLimits {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
 inline constexpr bool kSanitizerBuild = true;
@@ -26,4 +27,4 @@ inline void CapAddressSpace(rlim_t bytes) {
   }
 }
 
-}  // namespace tramanta::test
+}  // namespace ProcessLimits
