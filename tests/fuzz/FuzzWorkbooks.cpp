@@ -25,6 +25,7 @@
 #include "platform/excel/XlsReadProtocol.h"
 #include "platform/text/Cp1252.h"
 #include "tests/fuzz/FuzzDriver.h"
+#include "tests/fuzz/XlsReaderEnd.h"
 #include "tests/platform/excel/WorkbookFixtures.h"
 
 extern char** environ;
@@ -32,10 +33,10 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::ClassifyXlsReaderEnd;
+using fuzz::kSanitizerExit;
+using fuzz::XlsReaderEnd;
 using platform::excel::CellValue;
-
-// The reader's own failures exit with 1; a sanitizer report exits with this.
-constexpr int kSanitizerExit = 86;
 
 fs::path ReaderProgram() { return fs::read_symlink("/proc/self/exe").parent_path() / platform::excel::xlsread::kProgramName; }
 
@@ -48,20 +49,6 @@ std::string ReportLine(const std::string& text) {
   const size_t newline = text.rfind('\n', at);
   const size_t from = newline == std::string::npos ? 0 : newline + 1;
   return text.substr(from, text.find('\n', from) - from);
-}
-
-// FreeXL is not ours: a damaged workbook makes it hand iconv or memcpy a length past a buffer of
-// its own. A report whose access lies in that call, made straight from inside libfreexl, is that
-// known fault and reads as an unreadable workbook; any other report is a finding.
-bool KnownFreeXlFault(const std::string& report) {
-  auto line = [&](const char* frame) {
-    const size_t at = report.find(frame, report.find("ERROR: AddressSanitizer"));
-    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
-  };
-  const std::string call = line("    #0 "), caller = line("    #1 ");
-  const bool intercepted = call.find("interceptor") != std::string::npos &&
-                           (call.find("iconv") != std::string::npos || call.find("memcpy") != std::string::npos);
-  return intercepted && caller.find("libfreexl.so") != std::string::npos;
 }
 
 // Its standard error comes back through a pipe, so whatever ended it (a sanitizer report, a
@@ -91,13 +78,12 @@ void RunReaderDirectly(const fs::path& file) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (ClassifyXlsReaderEnd(status, text) != XlsReaderEnd::Finding) return;
   if (WIFSIGNALED(status))
     fuzz::Check(false, "the .xls reader stopped with signal " + std::to_string(WTERMSIG(status)) + " (" +
                            strsignal(WTERMSIG(status)) + "): " + ReportLine(text));
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kSanitizerExit && KnownFreeXlFault(text)) return;
-  fuzz::Check(WIFEXITED(status) && WEXITSTATUS(status) <= 1,
-              "the .xls reader ended with status " + std::to_string(WEXITSTATUS(status)) +
-                  (WEXITSTATUS(status) == kSanitizerExit ? " (a sanitizer report): " : ": ") + ReportLine(text));
+  fuzz::Check(false, "the .xls reader ended with status " + std::to_string(WEXITSTATUS(status)) +
+                         (WEXITSTATUS(status) == kSanitizerExit ? " (a sanitizer report): " : ": ") + ReportLine(text));
 }
 
 // Every row as the import reads it; the places the import by coordinates would add from them,
