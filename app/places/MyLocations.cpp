@@ -100,8 +100,8 @@ size_t RoomForPlaces(const PlacesList& places) {
 }
 
 std::string PlaceLimitMessage(size_t added) {
-  return "L\u00edmite excedido. Un documento guarda hasta 500,000 puntos; se agregaron " +
-         NumberFormat::Whole(static_cast<double>(added)) + ".";
+  return "L\u00edmite excedido. Un documento guarda hasta " + NumberFormat::Whole(kMaxPlaces) +
+         " puntos; se agregaron " + NumberFormat::Whole(static_cast<double>(added)) + ".";
 }
 
 bool AddLocation(PlacesList& places, const MapView::TileGrid& tiles, UsageCounters& counters, float lon, float lat,
