@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tests/support/TestEnv.h"
+#include "tools/databuild/PointInputs.h"
 #include "tools/databuild/VectorReader.h"
 
 using namespace databuild;
@@ -89,4 +90,22 @@ TEST(VectorReader, SharedStreetsCutInHalfAreRefused) {
   CutInHalf(dir / "roads_osm.shp");
   JunctionBuilder jb;
   EXPECT_THROW(ReadVectorRoads(dir / "roads_osm.shp", jb), InputError);
+}
+
+// The fuel stations' catalogue cut short, inside a place or between two, is refused.
+TEST(FuelStations, CatalogueCutShortIsARefusal) {
+  std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<places>\n";
+  for (int i = 0; i < 3; ++i)
+    xml += "  <place place_id=\"" + std::to_string(i) + "\">\n    <name>Estaci\xC3\xB3n " + std::to_string(i) +
+           "</name>\n    <location>\n      <x>-99.1</x>\n      <y>19.4</y>\n    </location>\n  </place>\n";
+  const std::string whole = xml + "</places>\n";
+  tramanta::test::TempDir dir;
+  const fs::path p = dir / "cre_places.xml";
+  tramanta::test::WriteFileBytes(p, whole);
+  ASSERT_EQ(ReadFuelStations(p).size(), 3u);
+  for (const size_t cut : {whole.find("<y>", whole.find("Estaci\xC3\xB3n 1")), xml.size()}) {
+    SCOPED_TRACE(cut);
+    tramanta::test::WriteFileBytes(p, whole.substr(0, cut));
+    EXPECT_THROW(ReadFuelStations(p), InputError);
+  }
 }
