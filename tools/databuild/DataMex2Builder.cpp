@@ -1,7 +1,14 @@
 #include "tools/databuild/DataMex2Builder.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <map>
@@ -81,11 +88,11 @@ struct Writer {
   void file(const std::string& name, F&& write) {
     try {
       write(folder / name);
-      report.written.push_back(name);
     } catch (const std::exception& e) {
-      report.notWritten.push_back(name + ": " + e.what());
-      log << "  could not write " << name << ": " << e.what() << "\n";
+      // A folder without one of its files is no data folder: the build fails.
+      throw OutputError("cannot write " + (folder / name).string() + ": " + e.what());
     }
+    report.written.push_back(name);
   }
 };
 
@@ -370,7 +377,8 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
                             "attribute.bin", "roadname01.bin", "roadnumber01.bin"})
         report.written.push_back(f);
     } else {
-      report.notWritten.push_back("network files: writer returned " + std::to_string(rc));
+      throw OutputError("cannot write the network files into " + folder.string() + ": writer returned " +
+                        std::to_string(rc));
     }
   }
 #else
@@ -583,10 +591,10 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       for (auto& [t, recs] : byTile) tiles.push_back({t, std::move(recs)});
       try {
         MapFiles::WriteContourFiles(folder, tiles);
-        for (const char* f : {"31058.stp", "31158.stp", "31258.stp"}) report.written.push_back(f);
       } catch (const std::exception& e) {
-        report.notWritten.push_back(std::string("contours: ") + e.what());
+        throw OutputError("cannot write the contour files into " + folder.string() + ": " + e.what());
       }
+      for (const char* f : {"31058.stp", "31158.stp", "31258.stp"}) report.written.push_back(f);
     } else {
       report.notWritten.push_back("contours: no elevation grid in the shared data");
     }
@@ -625,6 +633,75 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   w.file(DataVersion::kDataVersionFile, [&](const fs::path& p) { DataVersion::WriteDataVersion(p, opt.dataVersion); });
   w.file(MyVehicles::kVehicleListFile,
          [&](const fs::path& p) { MyVehicles::WriteVehicleListFile(p, {MyVehicles::DefaultVehicle()}); });
+  return report;
+}
+
+namespace {
+
+// The folder a build of target works in, beside it: ".DataMex2.new-<pid>" (and, for a moment while
+// it is put in place on a file system without an atomic exchange, the previous one at "….old").
+std::string WorkPrefix(const fs::path& target) { return "." + target.filename().string() + ".new-"; }
+
+// Removes the work folders of builds whose process is gone (killed, or the machine stopped).
+void RemoveLeftovers(const fs::path& target, std::ostream& log) {
+  const fs::path parent = target.parent_path();
+  const std::string prefix = WorkPrefix(target);
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(parent, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 4 && digits.compare(digits.size() - 4, 4, ".old") == 0) digits.resize(digits.size() - 4);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // that build is still running
+    std::error_code rm;
+    fs::remove_all(e.path(), rm);
+    if (!rm) log << "removed " << e.path().string() << ", left by a build that did not finish\n";
+  }
+}
+
+// Puts the whole new folder in target's place: one atomic exchange where the file system allows
+// it, else two renames. The previous folder ends up at built and is removed by the caller.
+void PutInPlace(const fs::path& built, const fs::path& target) {
+  if (!fs::exists(fs::symlink_status(target))) {
+    fs::rename(built, target);
+    return;
+  }
+  if (renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS)
+    throw OutputError("cannot put " + built.string() + " in place of " + target.string() + ": " + std::strerror(errno));
+  const fs::path old = target.parent_path() / (WorkPrefix(target) + std::to_string(getpid()) + ".old");
+  fs::rename(target, old);
+  std::error_code ec;
+  fs::rename(built, target, ec);
+  if (ec) {
+    fs::rename(old, target);
+    throw OutputError("cannot put " + built.string() + " in place of " + target.string() + ": " + ec.message());
+  }
+  fs::rename(old, built);
+}
+
+}  // namespace
+
+BuildReport BuildDataMex2Folder(const BuildOptions& opt, const fs::path& folder, std::ostream& log) {
+  fs::path target = fs::absolute(folder).lexically_normal();
+  if (target.filename().empty()) target = target.parent_path();  // "DataMex2/"
+  fs::create_directories(target.parent_path());
+  RemoveLeftovers(target, log);
+  const fs::path work = target.parent_path() / (WorkPrefix(target) + std::to_string(getpid()));
+  fs::remove_all(work);
+  BuildReport report;
+  try {
+    report = BuildDataMex2(opt, work, log);
+    PutInPlace(work, target);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    throw;
+  }
+  std::error_code ec;
+  fs::remove_all(work, ec);  // the previous folder, after the exchange
   return report;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,27 @@ struct BuildOptions {
 
 struct BuildReport {
   std::vector<std::string> written;     // file names
-  std::vector<std::string> notWritten;  // "name: reason"
+  std::vector<std::string> notWritten;  // left out for want of their input: "name: reason"
   size_t nodes = 0, links = 0, towns = 0, postalCodes = 0, fuelStations = 0, contours = 0;
   bool syntheticRoads = false;
   double stronglyConnectedShare = 1;  // of the nodes, in the largest strongly connected part, before the rest is left out
 };
 
+// A file of the data folder that could not be written: the build has failed.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Writes every file into folder (created when missing). Progress and fallbacks go to log.
-// Throws InputError when a required input is missing or unreadable.
+// Throws InputError when a required input is missing or unreadable, OutputError when a file
+// cannot be written.
 BuildReport BuildDataMex2(const BuildOptions& opt, const std::filesystem::path& folder, std::ostream& log);
+
+// Builds into a new folder beside folder and puts it in folder's place only once the whole build
+// has succeeded: a failed or killed build leaves the previous folder as it was. What killed builds
+// left beside it is removed first. Throws as BuildDataMex2 does.
+BuildReport BuildDataMex2Folder(const BuildOptions& opt, const std::filesystem::path& folder, std::ostream& log);
 
 // The road text of the network's road-name table: name, category, NOM-012 type, toll booth,
 // kind, an unused number, road number and official section id, joined by "||".

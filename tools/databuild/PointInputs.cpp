@@ -76,11 +76,14 @@ std::vector<std::string> Split(const std::string& line, char sep) {
 
 std::vector<FuelStation> ReadFuelStations(const std::filesystem::path& xml) {
   const std::string s = ReadAll(xml);
+  // A file cut short (a download stopped halfway) does not close its list: refused, never read in part.
+  const size_t last = s.rfind("</places>");
+  if (last == std::string::npos) throw InputError("fuel stations file cut short (no closing </places>): " + xml.string());
   std::vector<FuelStation> out;
   size_t pos = 0;
-  while ((pos = s.find("<place ", pos)) != std::string::npos) {
+  while ((pos = s.find("<place ", pos)) != std::string::npos && pos < last) {
     const size_t end = s.find("</place>", pos);
-    if (end == std::string::npos) break;
+    if (end == std::string::npos || end > last) throw InputError("fuel stations file with an unclosed place: " + xml.string());
     FuelStation st;
     std::string x, y;
     if (TagText(s, "x", pos, end, x) && TagText(s, "y", pos, end, y) && ParseDouble(x, st.pos.lon) &&

@@ -1,5 +1,6 @@
 #include "tools/databuild/VectorReader.h"
 
+#include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogrsf_frmts.h>
@@ -14,6 +15,39 @@ namespace {
 
 struct DatasetCloser {
   void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+
+// GDAL reports read errors (a cut file, a broken record) through its error handler and carries
+// on with what it could read: this catches them while one file is read, so that a damaged input
+// is refused instead of giving a smaller network. Warnings still go to GDAL's usual output.
+class ReadErrors {
+ public:
+  ReadErrors() { CPLPushErrorHandlerEx(&ReadErrors::Handle, this); }
+  ~ReadErrors() { CPLPopErrorHandler(); }
+  ReadErrors(const ReadErrors&) = delete;
+  ReadErrors& operator=(const ReadErrors&) = delete;
+
+  size_t count() const { return count_; }
+  const std::string& first() const { return first_; }
+  // Throws when any error was reported, naming the file, GDAL's first message and the count.
+  void check(const std::filesystem::path& path) const {
+    if (count_ == 0) return;
+    std::string what = "cannot read vector file " + path.string() + ": " + first_;
+    if (count_ > 1) what += " (" + std::to_string(count_) + " read errors)";
+    throw InputError(what);
+  }
+
+ private:
+  static void CPL_STDCALL Handle(CPLErr level, CPLErrorNum num, const char* msg) {
+    auto* self = static_cast<ReadErrors*>(CPLGetErrorHandlerUserData());
+    if (level == CE_Failure || level == CE_Fatal) {
+      if (self->count_++ == 0) self->first_ = msg ? msg : "unknown error";
+    } else {
+      CPLDefaultErrorHandler(level, num, msg);
+    }
+  }
+  size_t count_ = 0;
+  std::string first_;
 };
 
 void AddLine(const OGRLineString* ls, std::vector<std::vector<LonLat>>& parts) {
@@ -68,9 +102,14 @@ std::string Trim(const std::string& s) {
 
 std::vector<VectorFeature> ReadVectorFile(const std::filesystem::path& path) {
   GDALAllRegister();
+  const ReadErrors errors;
   std::unique_ptr<GDALDataset, DatasetCloser> ds(
       GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-  if (!ds) throw InputError("cannot open vector file " + path.string());
+  if (!ds) {
+    std::string what = "cannot open vector file " + path.string();
+    if (errors.count() > 0) what += ": " + errors.first();
+    throw InputError(what);
+  }
   std::vector<VectorFeature> out;
   for (OGRLayer* layer : ds->GetLayers()) {
     layer->ResetReading();
@@ -83,6 +122,7 @@ std::vector<VectorFeature> ReadVectorFile(const std::filesystem::path& path) {
       out.push_back(std::move(vf));
     }
   }
+  errors.check(path);
   return out;
 }
 

@@ -27,7 +27,8 @@ struct VectorFeature {
   }
 };
 
-// Every feature of every layer, in file order; throws InputError when the file cannot be opened.
+// Every feature of every layer, in file order; throws InputError, naming the file, when it cannot be
+// opened or GDAL reports an error while reading it (a cut or damaged file is never read in part).
 std::vector<VectorFeature> ReadVectorFile(const std::filesystem::path& path);
 
 // All polygon rings of a file (outer rings and holes alike: the masks use the even-odd rule).

@@ -2,6 +2,9 @@
 //
 //   tramanta-databuild --shared ../shared/data --out DataMex2 [--towns cities500.txt]
 //                      [--outline countries-10m.json] [--osm mexico.osm.pbf | --roads roads.shp] [--key N]
+//
+// The folder is built beside --out and replaces it only when the whole build succeeded; an input it
+// cannot read or a file it cannot write fails the build (exit 1) and leaves the previous folder whole.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
   }
   if (out.empty() || opt.sharedData.empty()) return Usage();
   try {
-    const databuild::BuildReport r = databuild::BuildDataMex2(opt, out, std::cout);
+    const databuild::BuildReport r = databuild::BuildDataMex2Folder(opt, out, std::cout);
     std::cout << "wrote " << r.written.size() << " files into " << out.string() << "\n";
     if (r.syntheticRoads)
       std::cout << "note: the roads are a synthetic demonstration network between real towns\n";
