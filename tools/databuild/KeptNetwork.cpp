@@ -34,7 +34,7 @@ KeptNetwork KeepConnectedNetwork(RoadGraph& graph, const std::vector<NetworkPlac
                      "; the roads do not join them to the rest, so no data folder is written");
   }
   if (sizes.size() > 1) {
-    graph.keepLargestStrongComponent();
+    graph.keepLargestStrongComponent(comp);
     out.leftOut = all - graph.nodes.size();
     log << "; the other " << out.leftOut << " left out";
   }

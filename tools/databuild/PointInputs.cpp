@@ -151,19 +151,35 @@ std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodeRecords(const std::vecto
 }
 
 std::string AirportName(std::string name) {
-  for (const char* english : {"International", "Int'l"}) {
-    const std::string word = english;
-    for (size_t at = name.find(word); at != std::string::npos; at = name.find(word, at)) {
-      const size_t end = at + word.size();
-      const bool whole = (at == 0 || name[at - 1] == ' ') && (end == name.size() || name[end] == ' ' || name[end] == '.');
-      if (!whole) {
-        at = end;
+  static const std::string kSpanish = "Internacional", kAirport = "Aeropuerto ";
+  // Spanish puts the word first ("Internacional General Rafael Buelna"), or right after a leading
+  // "Aeropuerto".
+  const size_t front = name.rfind(kAirport, 0) == 0 ? kAirport.size() : 0;
+  auto wholeAt = [&](size_t at, size_t size) {
+    const size_t end = at + size;
+    return (at == 0 || name[at - 1] == ' ') && (end == name.size() || name[end] == ' ' || name[end] == '.');
+  };
+  bool found = false, placed = name.compare(front, kSpanish.size(), kSpanish) == 0 && wholeAt(front, kSpanish.size());
+  for (const std::string english : {"International", "Int'l"}) {
+    for (size_t at = name.find(english); at != std::string::npos; at = name.find(english, at)) {
+      if (!wholeAt(at, english.size())) {
+        at += english.size();
         continue;
       }
-      name.replace(at, word.size(), "Internacional");
-      at += 13;
+      found = true;
+      if (at == front && !placed) {
+        // Already where Spanish has it; a stop after it stays.
+        name.replace(at, english.size(), kSpanish);
+        at += kSpanish.size();
+        placed = true;
+      } else {
+        // Elsewhere the word goes with the space before it; a stop after it stays where it stood.
+        name.erase(at - 1, english.size() + 1);
+        --at;
+      }
     }
   }
+  if (found && !placed) name.insert(front, front < name.size() ? kSpanish + " " : kSpanish);
   return name;
 }
 

@@ -35,8 +35,9 @@ std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& zipOr
 // the code's rows that have one; sorted by code.
 std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodeRecords(const std::vector<PostalRow>& rows);
 
-// An airport's name in Spanish words: Natural Earth's "Int'l" and "International" become
-// "Internacional" ("General Rafael Buelna Int'l": "General Rafael Buelna Internacional").
+// An airport's name in Spanish words and order: Natural Earth's "Int'l" and "International" become
+// "Internacional" before the name ("General Rafael Buelna Int'l": "Internacional General Rafael
+// Buelna"), or after a leading "Aeropuerto".
 std::string AirportName(std::string name);
 
 // The 29 NOM-012 configurations with their maximum gross weights (t) and lengths (m) by road type;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 namespace databuild {
 
@@ -139,8 +140,11 @@ std::vector<uint32_t> RoadGraph::strongComponents(std::vector<uint32_t>* sizesOu
   return RankBySize(raw, count, sizesOut);
 }
 
-std::vector<int64_t> RoadGraph::keepLargestStrongComponent() {
-  const std::vector<uint32_t> comp = strongComponents();
+std::vector<int64_t> RoadGraph::keepLargestStrongComponent() { return keepLargestStrongComponent(strongComponents()); }
+
+std::vector<int64_t> RoadGraph::keepLargestStrongComponent(const std::vector<uint32_t>& comp) {
+  if (comp.size() != nodes.size())
+    throw std::invalid_argument("keepLargestStrongComponent: components of another graph");
   std::vector<int64_t> remap(nodes.size(), -1);
   std::vector<LonLat> kept;
   for (size_t v = 0; v < nodes.size(); ++v)

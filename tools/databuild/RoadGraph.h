@@ -71,6 +71,9 @@ struct RoadGraph {
   // so that every place reaches every other; returns the new number of every old node, -1 for
   // dropped ones.
   std::vector<int64_t> keepLargestStrongComponent();
+  // The same with the components strongComponents() gave for the graph as it stands, so that a
+  // caller that has them does not search again.
+  std::vector<int64_t> keepLargestStrongComponent(const std::vector<uint32_t>& comp);
 
   // Drops nodes without links (the network files cannot hold them); returns the new number of
   // every old node, -1 for dropped ones.

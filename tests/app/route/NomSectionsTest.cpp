@@ -189,3 +189,21 @@ TEST(NomSections, RowsGroupedIntoOfficialSections) {
   EXPECT_EQ(sections[1].MaxLoad, 0);
   EXPECT_EQ(sections[1].EndLat, 21);
 }
+
+// A section's load is the largest of its rows, wherever along it that row lies: loads that rise
+// and then fall report the peak, and the check is made against it.
+TEST(NomSections, ASectionReportsItsLargestLoadNotItsLast) {
+  RouteResult r;
+  r.Vehicle = Truck();
+  const std::vector<RouteSegment> rows = {Segment("12A", 40, 22, -116, -115.5f), Segment("12A", 30, 26, -115.5f, -115),
+                                          Segment("12A", 20, 21, -115, -114.5f)};
+  const NomTable::NomSectionCatalog catalog = {{"12A", "Tijuana - Ensenada", "1D", "ET"}};
+  PlaceNames places;
+  places.describe = [](float, float) { return std::string("Ensenada, Baja California"); };
+  std::vector<NomSection> sections;
+  NomSections::BuildNomSections(rows, r, catalog, Classes(), places, sections);
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[1].Km, 90);
+  EXPECT_EQ(sections[1].MaxLoad, 26);
+  EXPECT_EQ(sections[1].Compliance, "Peso bruto excedido");  // 25 units is the limit on ET
+}

@@ -33,6 +33,19 @@ TEST(GeodesyTest, TurnAnglesInBothWorlds) {
   EXPECT_EQ(BearingXY(0, -1), 270);
 }
 
+// A slight bend to the right is 359.7 degrees before rounding: it must come back as 0, never 360,
+// while 359.4 stays 359.
+TEST(GeodesyTest, TurnAnglesThatRoundToAFullCircleAreStraight) {
+  struct Case {
+    double y3;
+    int32_t angle;
+  } cases[] = {{-0.005, 0}, {0.005, 0}, {-0.0105, 359}, {0.0105, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TurnAngleXY(0, 0, 1, 0, 2, c.y3), c.angle) << c.y3;
+    EXPECT_EQ(TurnAngleLatLong(0, 0, 1, 0, 2, c.y3), c.angle) << c.y3;
+  }
+}
+
 TEST(GeodesyTest, AirDistancesAndRangeChecks) {
   TKVnetBase net;
   const double oneDegree = kEarthRadiusKm * kPi / 180;

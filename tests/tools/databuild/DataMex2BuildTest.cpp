@@ -139,9 +139,9 @@ TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
   ASSERT_TRUE(MapFiles::ReadPoiFile(f.path() / "31605.stp", false, airports));
   std::set<std::string> airportNames;
   for (const auto& a : airports) airportNames.insert(a.Name);
-  EXPECT_TRUE(airportNames.count("General Abelardo L Rodriguez Internacional"));
-  EXPECT_TRUE(airportNames.count("General Rafael Buelna Internacional"));
-  EXPECT_FALSE(airportNames.count("El Paso Internacional"));
+  EXPECT_TRUE(airportNames.count("Internacional General Abelardo L Rodriguez"));
+  EXPECT_TRUE(airportNames.count("Internacional General Rafael Buelna"));
+  EXPECT_FALSE(airportNames.count("Internacional El Paso"));
   for (const std::string& name : airportNames) EXPECT_EQ(name.find("Int'l"), std::string::npos) << name;
   EXPECT_FALSE(airportNames.count("La Aurora"));
   std::vector<MapFiles::NamedShapeRecord> water;

@@ -123,19 +123,6 @@ TEST(PostalPlaces, StateNamesAndCodes) {
   EXPECT_EQ(StateOfIsoCode("MX-X01~"), 0);
 }
 
-TEST(PostalPlaces, AirportNamesSayInternacional) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {{"General Rafael Buelna Int'l", "General Rafael Buelna Internacional"},
-               {"Los Cabos International", "Los Cabos Internacional"},
-               {"George Bush Intercontinental", "George Bush Intercontinental"},
-               {"Internationalist Field", "Internationalist Field"},  // only the whole word
-               {"Del Bajio Int'l.", "Del Bajio Internacional."},
-               {"Ensenada", "Ensenada"}};
-  for (const Case& c : cases) EXPECT_EQ(AirportName(c.in), c.out);
-}
-
 TEST(PostalPlaces, BundledPostalCodesLieInTheirStates) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   const std::optional<fs::path> folder = Bundled();

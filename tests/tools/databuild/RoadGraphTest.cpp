@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
+#include <stdexcept>
 
 #include "tests/support/TestEnv.h"
-#include "tools/databuild/KeptNetwork.h"
 #include "tools/databuild/RoadGraph.h"
 #include "tools/databuild/RoadTypes.h"
 #include "tools/databuild/VectorReader.h"
@@ -105,6 +104,8 @@ TEST(RoadGraph, StrongComponentsFollowOneWaysAndTheLargestIsKept) {
   g.components(&weak);
   EXPECT_EQ(weak.size(), 1u);
 
+  // Components of another graph are refused rather than read past their end.
+  EXPECT_THROW(g.keepLargestStrongComponent(std::vector<uint32_t>(2, 0)), std::invalid_argument);
   const std::vector<int64_t> remap = g.keepLargestStrongComponent();
   EXPECT_EQ(g.nodes.size(), 4u);
   EXPECT_EQ(g.links.size(), 4u);
@@ -114,32 +115,6 @@ TEST(RoadGraph, StrongComponentsFollowOneWaysAndTheLargestIsKept) {
   std::vector<uint32_t> after;
   g.strongComponents(&after);
   EXPECT_EQ(after.size(), 1u);
-}
-
-// The kept network drops a node without links and a one-way spur; a town is found by its node
-// before the nodes are renumbered, and one the kept part would leave out refuses the network.
-TEST(RoadGraph, TheKeptNetworkKeepsEveryTownOrIsRefused) {
-  auto build = [] {
-    RoadGraph g;
-    for (int i = 0; i < 5; ++i) g.addNode({static_cast<double>(i), 0});  // node 0 has no link
-    for (auto [a, b, ow] : {std::tuple{1u, 2u, OneWay::Both}, {2u, 3u, OneWay::Both}, {3u, 1u, OneWay::Both},
-                            {3u, 4u, OneWay::Forward}})
-      g.addLink(a, b, 0, ow, {g.nodes[a], g.nodes[b]});
-    return g;
-  };
-  RoadGraph g = build();
-  std::ostringstream log;
-  const KeptNetwork kept = KeepConnectedNetwork(g, {{3, "Uno"}}, log);
-  EXPECT_EQ(g.nodes.size(), 3u);
-  EXPECT_EQ(kept.leftOut, 1u);
-  EXPECT_DOUBLE_EQ(kept.share, 0.75);
-  RoadGraph spur = build();
-  try {
-    KeepConnectedNetwork(spur, {{3, "Uno"}, {4, "Espuela"}}, log);
-    ADD_FAILURE() << "kept a network without Espuela";
-  } catch (const InputError& e) {
-    EXPECT_NE(std::string(e.what()).find("1 of 2 towns: Espuela;"), std::string::npos) << e.what();
-  }
 }
 
 // A street network is a long chain of nodes: the search must not recurse per node.

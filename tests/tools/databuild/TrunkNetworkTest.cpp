@@ -242,3 +242,32 @@ TEST(TrunkNetwork, RoadsInsideALargeCityAreDrivenAsAvenues) {
   EXPECT_EQ(out->mapClass, 2);
   EXPECT_EQ(out->speedClass, TrunkRoadType(2).speedClass);
 }
+
+// Streets that cover no town are joined to the nearest town by an access road to their nearest
+// major road, even where a minor street lies a little closer: the town's traffic enters the city
+// on its avenues.
+TEST(TrunkNetwork, AStreetNetworkCoveringNoTownIsJoinedAtItsNearestMajorRoad) {
+  const std::vector<Town> towns = {Place("Pueblo", -103.0, 20.0, 5000)};
+  TrunkNetwork net;
+  net.towns.push_back({0, net.graph.addNode(towns[0].pos)});
+
+  // About 2.0 km east a residential street ends; about 2.4 km west a primary road begins. The
+  // street reaches the primary road round the north, far from the town, so that all of it is one
+  // strongly connected part and the town lies beyond the 1.5 km the streets cover.
+  RoadGraph streets;
+  const LonLat minorEnd{-102.981, 20.0}, majorEnd{-103.023, 20.0}, majorFar{-103.06, 20.0};
+  const uint32_t s = streets.addNode(minorEnd), m = streets.addNode(majorEnd), f = streets.addNode(majorFar);
+  streets.addLink(s, m, streets.addAttr(RoadAttr::FromType(*FindRoadType("residential"))), OneWay::Both,
+                  {minorEnd, {-102.981, 20.05}, {-103.023, 20.05}, majorEnd});
+  streets.addLink(m, f, streets.addAttr(RoadAttr::FromType(*FindRoadType("primary"))), OneWay::Both,
+                  {majorEnd, majorFar});
+
+  const StreetJoin joined = JoinStreetNetwork(net, streets, towns);
+  EXPECT_EQ(joined.joinedLinks, 0u);
+  ASSERT_EQ(joined.accessLinks, 1u);
+  const RoadLink& access = net.graph.links.back();
+  EXPECT_EQ(net.graph.attrs[access.attr].name, "Acceso a Pueblo");
+  EXPECT_EQ(access.from, net.towns[0].node);
+  EXPECT_EQ(net.graph.nodes[access.to].lon, majorEnd.lon);  // not the residential street's -102.981
+  EXPECT_EQ(access.pts.back().lon, majorEnd.lon);
+}
