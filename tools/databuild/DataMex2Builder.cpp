@@ -258,20 +258,10 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   const fs::path ne = opt.sharedData / "naturalearth";
   const TileGridBox grid;
 
-  // Towns.
-  std::vector<Town> towns;
-  if (!opt.townsFile.empty() && fs::exists(opt.townsFile)) {
-    towns = ReadGeoNamesTowns(opt.townsFile);
-    log << "towns: " << towns.size() << " GeoNames places\n";
-  } else {
-    const fs::path places = ne / "ne_10m_populated_places.mx.geojson";
-    if (!fs::exists(places)) throw InputError("no towns: neither GeoNames nor Natural Earth populated places found");
-    towns = ReadNaturalEarthTowns(places);
-    log << "towns: GeoNames towns not available; using " << towns.size()
-        << " Natural Earth populated places instead\n";
-  }
-  // Spanish names, one entry per place; the names also go into the road names.
+  // Towns: GeoNames, else Natural Earth's places; Spanish names, one entry per place (the names
+  // also go into the road names).
   const fs::path nePlacesFile = ne / "ne_10m_populated_places.mx.geojson";
+  std::vector<Town> towns = ReadBuildTowns(opt.townsFile, nePlacesFile, log);
   const std::vector<NaturalEarthPlace> nePlaces =
       fs::exists(nePlacesFile) ? ReadNaturalEarthPlaces(nePlacesFile) : std::vector<NaturalEarthPlace>{};
   ApplySpanishNames(towns, nePlaces);

@@ -21,11 +21,6 @@ constexpr std::array<const char*, 33> kIso = {
     "GUA", "GRO", "HID", "JAL", "MEX", "MIC", "MOR", "NAY", "NLE", "OAX", "PUE",
     "QUE", "ROO", "SLP", "SIN", "SON", "TAB", "TAM", "TLA", "VER", "YUC", "ZAC"};
 
-// Official long names the postal codes use where the towns use the short one.
-constexpr std::pair<const char*, int> kLongNames[] = {
-    {"Coahuila de Zaragoza", 7}, {"Michoac\u00e1n de Ocampo", 16}, {"Veracruz de Ignacio de la Llave", 30},
-    {"Distrito Federal", 9}, {"CDMX", 9}, {"Cd. de Mexico", 9}};
-
 // Distance in km from p to segment ab, on a plane local to p.
 double SegmentKm(LonLat p, LonLat a, LonLat b) {
   constexpr double kKmPerDeg = kEarthRadiusKm * kDegToRad;
@@ -46,16 +41,6 @@ int StateOfIsoCode(std::string_view code) {
   if (code == "CMX") return 9;
   for (int s = 1; s <= 32; ++s)
     if (code == kIso[static_cast<size_t>(s)]) return s;
-  return 0;
-}
-
-int StateOfName(std::string_view name) {
-  const std::string key = NameKey(name);
-  if (key.empty()) return 0;
-  for (int s = 1; s <= 32; ++s)
-    if (NameKey(StateName(s)) == key) return s;
-  for (const auto& [n, s] : kLongNames)
-    if (NameKey(n) == key) return s;
   return 0;
 }
 

@@ -15,9 +15,6 @@ namespace databuild {
 // State number (1 … 32, GeoNames' order, as Town::stateCode) of an ISO or postal state code
 // ("NAY", "MX-NAY"); 0 when unknown.
 int StateOfIsoCode(std::string_view code);
-// State number of a state name as the postal codes or the towns write it ("Coahuila de
-// Zaragoza", "Coahuila"); 0 when unknown.
-int StateOfName(std::string_view name);
 
 // The outlines of the 32 states, from Natural Earth's admin-1 features (iso_3166_2).
 class StateOutlines {
