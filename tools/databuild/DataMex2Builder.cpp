@@ -586,7 +586,11 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   {
     const fs::path zip = opt.sharedData / "postal" / "geonames-postal-MX.zip";
     if (fs::exists(zip)) {
-      std::vector<PostalRow> rows = ReadGeoNamesPostalRows(zip);
+      size_t badRows = 0;
+      std::vector<PostalRow> rows = ReadGeoNamesPostalRows(zip, &badRows);
+      if (badRows > 0)
+        log << "postal codes: " << badRows << " rows skipped (a code that is not 1 to 5 digits, or a text "
+            << "wider than GeoNames' columns)\n";
       const StateOutlines outlines(stateFeatures);
       const PostalPlacement placed = PlacePostalRows(rows, outlines, towns);
       log << "postal codes: " << placed.moved << " moved to their town (their position lay outside their state), "

@@ -28,8 +28,10 @@ struct PostalRow {
   bool hasPos = false;
 };
 
-// The rows of GeoNames' MX.txt (read from the zip or a plain file), in file order.
-std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& zipOrTxt);
+// The rows of GeoNames' MX.txt (read from the zip or a plain file), in file order. A row that
+// cannot be a postal code (a code that is not 1 to 5 digits, a text wider than the format's
+// columns) is skipped and counted in skipped.
+std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& zipOrTxt, size_t* skipped = nullptr);
 
 // One record per postal code: the municipality as the place, the state, and the mean position of
 // the code's rows that have one; sorted by code.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "app/map/MapFiles.h"
@@ -40,6 +41,32 @@ std::optional<fs::path> Bundled() {
 }
 
 }  // namespace
+
+// A broken row (a 70,000-character place, a code the program cannot read as a number) is skipped
+// and counted; the others still make a postal-code file.
+TEST(PostalPlaces, BrokenRowsAreSkippedAndTheFileIsStillWritten) {
+  tramanta::test::TempDir dir;
+  const fs::path txt = dir.path() / "MX.txt";
+  {
+    std::ofstream out(txt, std::ios::binary);
+    out << "MX\t31000\tZona Centro\tChihuahua\tCHH\tChihuahua\t019\tChihuahua\t2\t28.635\t-106.089\t4\n"
+        << "MX\t31001\t" << std::string(70000, 'A') << "\tChihuahua\tCHH\t\t\t\t\t28.6\t-106.1\t1\n"
+        << "MX\t1234567\tCentro\tChihuahua\tCHH\tChihuahua\t019\t\t\t28.6\t-106.1\t1\n"
+        << "MX\t31002\tSan Felipe\tChihuahua\tCHH\tChihuahua\t019\tChihuahua\t2\t28.65\t-106.1\t4\n";
+  }
+  size_t skipped = 0;
+  const std::vector<PostalRow> rows = ReadGeoNamesPostalRows(txt, &skipped);
+  EXPECT_EQ(skipped, 2u);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].code, "31000");
+  EXPECT_EQ(rows[1].code, "31002");
+  const fs::path file = dir.path() / RenderingZipCodes::kZipCodeFile;
+  ASSERT_NO_THROW(RenderingZipCodes::WriteZipCodeFile(file, PostalCodeRecords(rows)));
+  const auto back = RenderingZipCodes::ReadZipCodeFile(file);
+  EXPECT_TRUE(back.complete);
+  ASSERT_EQ(back.records.size(), 2u);
+  EXPECT_EQ(back.records[1].Code, "31002");
+}
 
 TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
   // Nayarit a 1° square; Ciudad de México another one far away.
