@@ -593,8 +593,10 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
             << "wider than GeoNames' columns)\n";
       const StateOutlines outlines(stateFeatures);
       const PostalPlacement placed = PlacePostalRows(rows, outlines, towns);
-      log << "postal codes: " << placed.moved << " moved to their town (their position lay outside their state), "
-          << placed.leftOut << " left out (no town of that name in their state)\n";
+      log << "postal codes: " << placed.placed << " placed on the town they name (the source gave an area's "
+          << "centre or a point far from that town), " << placed.moved
+          << " moved to their town (their position lay outside their state), " << placed.leftOut
+          << " left out (no town of that name in their state)\n";
       const auto records = PostalCodesInStates(rows, outlines);
       report.postalCodes = records.size();
       w.file(RenderingZipCodes::kZipCodeFile, [&](const fs::path& p) { RenderingZipCodes::WriteZipCodeFile(p, records); });

@@ -129,8 +129,10 @@ std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& path,
     r.state = c[3];
     r.stateIso = c[4];
     r.municipality = c[5];
+    r.municipalityCode = c[6];
     r.town = c[7];
     r.hasPos = ParseDouble(c[9], r.pos.lat) && ParseDouble(c[10], r.pos.lon);
+    if (c.size() > 11) std::from_chars(c[11].data(), c[11].data() + c[11].size(), r.accuracy);
     out.push_back(std::move(r));
   }
   VSIFCloseL(f);

@@ -83,6 +83,8 @@ std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
     Town t;
     if (!ParseNum(f[0], t.id) || !ParseNum(f[4], t.pos.lat) || !ParseNum(f[5], t.pos.lon)) continue;
     t.name = std::string(f[1]);
+    t.alternateNames = std::string(f[3]);
+    t.municipality = std::string(f[11]);
     ParseNum(f[14], t.population);
     int code = 0;
     if (ParseNum(f[10], code) && code >= 1 && code <= 32) t.stateCode = code;

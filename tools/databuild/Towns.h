@@ -22,6 +22,8 @@ struct Town {
   bool nationalCapital = false;
   int elevation = 0;        // metres, 0 when unknown
   std::string featureCode;  // GeoNames feature code: PPLC, PPLA, PPLA2, PPL, PPLX, …
+  std::string municipality;    // GeoNames admin-2 code of the municipality ("019"), "" when unknown
+  std::string alternateNames;  // GeoNames' other names of the place, comma-separated
 };
 
 // A populated place of Natural Earth: its names, the population of its urban area and that

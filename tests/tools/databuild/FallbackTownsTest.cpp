@@ -183,6 +183,7 @@ TEST(FallbackTowns, AnUnusableTownsFileGivesNaturalEarthsPlaces) {
     const bool used = c.file.filename() == "merida.txt";
     EXPECT_EQ(fellBack, !used) << c.file;
     EXPECT_EQ(towns[0].stateCode, used ? 31 : 9) << c.file;
+    EXPECT_EQ(towns[0].municipality, used ? "050" : "");
     if (*c.why) {
       EXPECT_NE(log.str().find(c.file.string() + " cannot be used: " + c.why), std::string::npos) << log.str();
     }
