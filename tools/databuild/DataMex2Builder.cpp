@@ -265,20 +265,10 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   const fs::path ne = opt.sharedData / "naturalearth";
   const TileGridBox grid;
 
-  // Towns.
-  std::vector<Town> towns;
-  if (!opt.townsFile.empty() && fs::exists(opt.townsFile)) {
-    towns = ReadGeoNamesTowns(opt.townsFile);
-    log << "towns: " << towns.size() << " GeoNames places\n";
-  } else {
-    const fs::path places = ne / "ne_10m_populated_places.mx.geojson";
-    if (!fs::exists(places)) throw InputError("no towns: neither GeoNames nor Natural Earth populated places found");
-    towns = ReadNaturalEarthTowns(places);
-    log << "towns: GeoNames towns not available; using " << towns.size()
-        << " Natural Earth populated places instead\n";
-  }
-  // Spanish names, one entry per place; the names also go into the road names.
+  // Towns: GeoNames, else Natural Earth's places; Spanish names, one entry per place (the names
+  // also go into the road names).
   const fs::path nePlacesFile = ne / "ne_10m_populated_places.mx.geojson";
+  std::vector<Town> towns = ReadBuildTowns(opt.townsFile, nePlacesFile, log);
   const std::vector<NaturalEarthPlace> nePlaces =
       fs::exists(nePlacesFile) ? ReadNaturalEarthPlaces(nePlacesFile) : std::vector<NaturalEarthPlace>{};
   ApplySpanishNames(towns, nePlaces);
@@ -604,11 +594,17 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   {
     const fs::path zip = opt.sharedData / "postal" / "geonames-postal-MX.zip";
     if (fs::exists(zip)) {
-      std::vector<PostalRow> rows = ReadGeoNamesPostalRows(zip);
+      size_t badRows = 0;
+      std::vector<PostalRow> rows = ReadGeoNamesPostalRows(zip, &badRows);
+      if (badRows > 0)
+        log << "postal codes: " << badRows << " rows skipped (a code that is not 1 to 5 digits, or a text "
+            << "wider than GeoNames' columns)\n";
       const StateOutlines outlines(stateFeatures);
       const PostalPlacement placed = PlacePostalRows(rows, outlines, towns);
-      log << "postal codes: " << placed.moved << " moved to their town (their position lay outside their state), "
-          << placed.leftOut << " left out (no town of that name in their state)\n";
+      log << "postal codes: " << placed.placed << " placed on the town they name (the source gave an area's "
+          << "centre or a point far from that town), " << placed.moved
+          << " moved to their town (their position lay outside their state), " << placed.leftOut
+          << " left out (no town of that name in their state)\n";
       const auto records = PostalCodesInStates(rows, outlines);
       report.postalCodes = records.size();
       w.file(RenderingZipCodes::kZipCodeFile, [&](const fs::path& p) { RenderingZipCodes::WriteZipCodeFile(p, records); });

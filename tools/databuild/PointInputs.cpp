@@ -3,8 +3,10 @@
 #include <cpl_vsi.h>
 #include <cpl_conv.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -72,6 +74,21 @@ std::vector<std::string> Split(const std::string& line, char sep) {
   return out;
 }
 
+// A row the postal-code file can hold: a code of 1 to 5 digits (the program reads codes as numbers
+// up to 99,999) and texts no wider than the columns of GeoNames' format (place 180 characters,
+// admin names 100, codes 20); a wider one is a broken row, and would not fit a record either.
+bool PostalRowFits(const std::vector<std::string>& c) {
+  const std::string& code = c[1];
+  if (code.size() > 5 || code.find_first_not_of("0123456789") != std::string::npos) return false;
+  auto chars = [](const std::string& s) {
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+  };
+  constexpr size_t kWidth[] = {2, 20, 180, 100, 20, 100, 20, 100, 20};
+  for (size_t i = 0; i < std::size(kWidth) && i < c.size(); ++i)
+    if (chars(c[i]) > kWidth[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<FuelStation> ReadFuelStations(const std::filesystem::path& xml) {
@@ -96,22 +113,29 @@ std::vector<FuelStation> ReadFuelStations(const std::filesystem::path& xml) {
   return out;
 }
 
-std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& path) {
+std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& path, size_t* skipped) {
   const std::string vsi = path.extension() == ".zip" ? "/vsizip/" + path.string() + "/MX.txt" : path.string();
   VSILFILE* f = VSIFOpenL(vsi.c_str(), "rb");
   if (!f) throw InputError("cannot open postal codes " + vsi);
   std::vector<PostalRow> out;
+  if (skipped) *skipped = 0;
   while (const char* line = CPLReadLineL(f)) {
     const std::vector<std::string> c = Split(line, '\t');
     if (c.size() < 11 || c[0] != "MX" || c[1].empty()) continue;
+    if (!PostalRowFits(c)) {
+      if (skipped) ++*skipped;
+      continue;
+    }
     PostalRow r;
     r.code = c[1];
     r.place = c[2];
     r.state = c[3];
     r.stateIso = c[4];
     r.municipality = c[5];
+    r.municipalityCode = c[6];
     r.town = c[7];
     r.hasPos = ParseDouble(c[9], r.pos.lat) && ParseDouble(c[10], r.pos.lon);
+    if (c.size() > 11) std::from_chars(c[11].data(), c[11].data() + c[11].size(), r.accuracy);
     out.push_back(std::move(r));
   }
   VSIFCloseL(f);

@@ -23,13 +23,17 @@ struct PostalRow {
   std::string code, place, state;
   std::string stateIso;      // admin code 1: "NAY", "DIF", ...
   std::string municipality;  // admin name 2
+  std::string municipalityCode;  // admin code 2 ("019"), as GeoNames' towns give it
   std::string town;          // admin name 3, the town the row belongs to ("" for rural rows)
   LonLat pos;
   bool hasPos = false;
+  int accuracy = 0;  // of pos: 1 estimated, 3 an area's centre, 4 the place itself; 0 unknown
 };
 
-// The rows of GeoNames' MX.txt (read from the zip or a plain file), in file order.
-std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& zipOrTxt);
+// The rows of GeoNames' MX.txt (read from the zip or a plain file), in file order. A row that
+// cannot be a postal code (a code that is not 1 to 5 digits, a text wider than the format's
+// columns) is skipped and counted in skipped.
+std::vector<PostalRow> ReadGeoNamesPostalRows(const std::filesystem::path& zipOrTxt, size_t* skipped = nullptr);
 
 // One record per postal code: the municipality as the place, the state, and the mean position of
 // the code's rows that have one; sorted by code.

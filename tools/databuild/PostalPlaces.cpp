@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "tools/databuild/TownRank.h"
 
@@ -20,11 +21,6 @@ constexpr std::array<const char*, 33> kIso = {
     "",    "AGU", "BCN", "BCS", "CAM", "CHP", "CHH", "COA", "COL", "DIF", "DUR",
     "GUA", "GRO", "HID", "JAL", "MEX", "MIC", "MOR", "NAY", "NLE", "OAX", "PUE",
     "QUE", "ROO", "SLP", "SIN", "SON", "TAB", "TAM", "TLA", "VER", "YUC", "ZAC"};
-
-// Official long names the postal codes use where the towns use the short one.
-constexpr std::pair<const char*, int> kLongNames[] = {
-    {"Coahuila de Zaragoza", 7}, {"Michoac\u00e1n de Ocampo", 16}, {"Veracruz de Ignacio de la Llave", 30},
-    {"Distrito Federal", 9}, {"CDMX", 9}, {"Cd. de Mexico", 9}};
 
 // Distance in km from p to segment ab, on a plane local to p.
 double SegmentKm(LonLat p, LonLat a, LonLat b) {
@@ -46,16 +42,6 @@ int StateOfIsoCode(std::string_view code) {
   if (code == "CMX") return 9;
   for (int s = 1; s <= 32; ++s)
     if (code == kIso[static_cast<size_t>(s)]) return s;
-  return 0;
-}
-
-int StateOfName(std::string_view name) {
-  const std::string key = NameKey(name);
-  if (key.empty()) return 0;
-  for (int s = 1; s <= 32; ++s)
-    if (NameKey(StateName(s)) == key) return s;
-  for (const auto& [n, s] : kLongNames)
-    if (NameKey(n) == key) return s;
   return 0;
 }
 
@@ -83,54 +69,147 @@ double StateOutlines::kmOutside(int state, LonLat p) const {
   return best;
 }
 
-PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutlines& states,
-                                const std::vector<Town>& towns, double toleranceKm) {
-  // The largest town of each name in each state, if it lies in its state itself.
-  std::map<std::pair<int, std::string>, const Town*> byName;
-  for (const Town& t : towns) {
-    if (states.kmOutside(t.stateCode, t.pos) > toleranceKm) continue;
-    const Town*& best = byName[{t.stateCode, NameKey(t.name)}];
-    if (!best || t.population > best->population) best = &t;
+namespace {
+
+// The keys a row's name may be found under: exactly, the name as written and the names in and
+// before its parentheses ("Tlaxcala (Tlaxcala de Xicotencatl)"); with leadingWords, also their
+// leading words, since a seat is often called by the municipality's short name ("Pachuca" for
+// Pachuca de Soto). A leading word too short to name a place on its own ("San" of San Blas) is no
+// key.
+struct NameKeys {
+  std::vector<std::string> exact, leading;
+  NameKeys(const std::string& name, bool leadingWords) {
+    std::vector<std::string> names{name};
+    if (const size_t open = name.find('('); open != std::string::npos) {
+      const size_t close = name.find(')', open);
+      names.push_back(name.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+      names.push_back(name.substr(0, open));
+    }
+    for (const std::string& n : names) Add(exact, n);
+    if (leadingWords)
+      for (std::string n : names)
+        for (size_t cut = n.find_last_of(" -"); cut != std::string::npos && cut > 0; cut = n.find_last_of(" -", cut - 1)) {
+          n.resize(cut);
+          if (NameKey(n).size() < 5) break;
+          Add(leading, n);
+        }
   }
-  auto exactly = [&](int state, const std::string& name) -> const Town* {
-    const auto it = byName.find({state, NameKey(name)});
-    return it == byName.end() ? nullptr : it->second;
-  };
-  // The name as written, else its leading words: a seat is often called by the municipality's
-  // short name ("Pachuca" for Pachuca de Soto, "Tuxtla" for Tuxtla Gutiérrez).
-  auto townOf = [&](int state, std::string name) -> const Town* {
-    if (name.empty()) return nullptr;
-    if (const Town* t = exactly(state, name)) return t;
-    for (size_t cut = name.rfind(' '); cut != std::string::npos && cut > 0; cut = name.rfind(' ', cut - 1)) {
-      name.resize(cut);
-      if (NameKey(name).size() < 5) break;
-      if (const Town* t = exactly(state, name)) return t;
+
+ private:
+  void Add(std::vector<std::string>& keys, const std::string& n) {
+    std::string k = NameKey(n);
+    if (k.empty() || std::find(exact.begin(), exact.end(), k) != exact.end() ||
+        std::find(leading.begin(), leading.end(), k) != leading.end())
+      return;
+    keys.push_back(std::move(k));
+  }
+};
+
+// The largest town of each name (or alternate name) by state and municipality, and by state.
+class TownNames {
+ public:
+  TownNames(const std::vector<Town>& towns, const StateOutlines& states, double toleranceKm) {
+    for (const Town& t : towns) {
+      if (states.kmOutside(t.stateCode, t.pos) > toleranceKm) continue;  // only towns in their own state
+      std::set<std::string> keys{NameKey(t.name)};
+      for (size_t at = 0; at < t.alternateNames.size();) {
+        const size_t comma = std::min(t.alternateNames.find(',', at), t.alternateNames.size());
+        // Short alternates are codes (airports, abbreviations), not names.
+        if (std::string k = NameKey(t.alternateNames.substr(at, comma - at)); k.size() >= 4) keys.insert(std::move(k));
+        at = comma + 1;
+      }
+      for (const std::string& k : keys) {
+        if (k.empty()) continue;
+        Keep(byMunicipality_[{t.stateCode, t.municipality, k}], t);
+        Keep(byState_[{t.stateCode, k}], t);
+      }
+    }
+  }
+
+  // In the municipality only (inOwnMunicipality), else among the towns of the state without a
+  // municipality; a row without a municipality looks through the whole state.
+  const Town* find(int state, const std::string& municipality, const std::vector<std::string>& keys,
+                   bool inOwnMunicipality) const {
+    if (inOwnMunicipality && municipality.empty()) return nullptr;
+    for (const std::string& k : keys) {
+      const Town* t = nullptr;
+      if (municipality.empty()) {
+        const auto it = byState_.find({state, k});
+        if (it != byState_.end()) t = it->second;
+      } else {
+        const auto it = byMunicipality_.find({state, inOwnMunicipality ? municipality : std::string(), k});
+        if (it != byMunicipality_.end()) t = it->second;
+      }
+      if (t) return t;
     }
     return nullptr;
-  };
+  }
 
-  std::set<std::string> codes, moved, kept;
+  // The largest town of that name anywhere in the state.
+  const Town* inState(int state, const std::vector<std::string>& keys) const { return find(state, {}, keys, false); }
+
+ private:
+  static void Keep(const Town*& best, const Town& t) {
+    if (!best || t.population > best->population) best = &t;
+  }
+  std::map<std::tuple<int, std::string, std::string>, const Town*> byMunicipality_;
+  std::map<std::pair<int, std::string>, const Town*> byState_;
+};
+
+}  // namespace
+
+PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutlines& states,
+                                const std::vector<Town>& towns, double toleranceKm) {
+  const TownNames names(towns, states, toleranceKm);
+  std::set<std::string> codes, placed, moved, kept;
   std::vector<PostalRow> out;
   out.reserve(rows.size());
   for (PostalRow& r : rows) {
     codes.insert(r.code);
     const int state = StateOfIsoCode(r.stateIso);
-    if (!states.has(state) || (r.hasPos && states.kmOutside(state, r.pos) <= toleranceKm)) {
+    if (!states.has(state)) {
       kept.insert(r.code);
       out.push_back(std::move(r));
       continue;
     }
-    const Town* t = townOf(state, r.municipality);
-    if (!t) t = townOf(state, r.town);
-    if (!t) continue;
-    r.pos = t->pos;
-    r.hasPos = true;
-    moved.insert(r.code);
+    // The row's own town (its city column, else its place), else its municipality's; a name as
+    // written before the leading words of either.
+    const bool hasCity = !r.town.empty();
+    const NameKeys ownKeys = hasCity ? NameKeys(r.town, true) : NameKeys(r.place, false);
+    const NameKeys municipalityKeys(r.municipality, true);
+    const Town* town = nullptr;
+    bool own = false;
+    for (const bool inOwnMunicipality : {true, false}) {
+      for (const auto& [keys, ofOwn] : {std::pair{&ownKeys.exact, true}, std::pair{&municipalityKeys.exact, false},
+                                        std::pair{&ownKeys.leading, true}, std::pair{&municipalityKeys.leading, false}})
+        if ((town = names.find(state, r.municipalityCode, *keys, inOwnMunicipality))) {
+          own = ofOwn;
+          break;
+        }
+      if (town) break;
+    }
+    const bool outside = !r.hasPos || states.kmOutside(state, r.pos) > toleranceKm;
+    if (outside && !town) {
+      for (const std::vector<std::string>* keys : {&municipalityKeys.exact, &municipalityKeys.leading})
+        if (!town) town = names.inState(state, *keys);
+      if (hasCity)
+        for (const std::vector<std::string>* keys : {&ownKeys.exact, &ownKeys.leading})
+          if (!town) town = names.inState(state, *keys);
+    }
+    if (outside && !town) continue;
+    const bool areaCentre = r.accuracy > 0 && r.accuracy < 4;
+    const bool farFromOwnTown =
+        own && HaversineKm(r.pos, town->pos) > std::max(kPostalNearTownKm, UrbanRadiusKm(town->population));
+    if (town && (outside || areaCentre || farFromOwnTown)) {
+      r.pos = town->pos;
+      r.hasPos = true;
+      (outside ? moved : placed).insert(r.code);
+    }
     kept.insert(r.code);
     out.push_back(std::move(r));
   }
   rows = std::move(out);
-  return {moved.size(), codes.size() - kept.size()};
+  return {placed.size(), moved.size(), codes.size() - kept.size()};
 }
 
 std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodesInStates(const std::vector<PostalRow>& rows,

@@ -1,5 +1,6 @@
-// Postal-code positions checked against their states: GeoNames gives some codes a position far
-// from their state (many in Mexico City); such a row takes the position of the town it names.
+// Postal-code positions: GeoNames gives many codes the centre of a whole municipality or state, or
+// a position far from their state (many in Mexico City); such a row takes the position of the
+// town it names.
 #pragma once
 #include <cstddef>
 #include <string_view>
@@ -15,9 +16,6 @@ namespace databuild {
 // State number (1 … 32, GeoNames' order, as Town::stateCode) of an ISO or postal state code
 // ("NAY", "MX-NAY"); 0 when unknown.
 int StateOfIsoCode(std::string_view code);
-// State number of a state name as the postal codes or the towns write it ("Coahuila de
-// Zaragoza", "Coahuila"); 0 when unknown.
-int StateOfName(std::string_view name);
 
 // The outlines of the 32 states, from Natural Earth's admin-1 features (iso_3166_2).
 class StateOutlines {
@@ -33,13 +31,24 @@ class StateOutlines {
 };
 
 struct PostalPlacement {
-  size_t moved = 0;    // codes with a row moved to its town
+  size_t placed = 0;   // codes with a row that took the position of the town it names
+  size_t moved = 0;    // codes with a row moved to its town (their position lay outside their state)
   size_t leftOut = 0;  // codes with no row left
 };
 
-// Rows farther than toleranceKm outside their state take the position of the town they name
-// (municipality, else their own town, in their state: the largest of that name); without such a
-// town they are dropped. Rows of states without an outline stay as they are.
+// Within this distance of the town it names (or its built-up area's radius, when larger), a row
+// the source places on that town itself keeps its own point.
+inline constexpr double kPostalNearTownKm = 5.0;
+
+// Places each row where the place it names is. The town a row names is that of its city column,
+// else of its place column, else of its municipality (a name as written before its leading
+// words), by name or alternate name: the largest such town of the row's municipality and state (a
+// town without a municipality counts in every one of its state). The row takes that town's
+// position when the source gives only an area's centre (accuracy below 4), when its city or place
+// column names the town and its point lies farther from it than kPostalNearTownKm (or the town's
+// built-up radius), or when the point lies more than toleranceKm outside its state; such a row
+// with no town in its municipality takes the largest town of its municipality's or city's name in
+// its state, else it is dropped. Rows of states without an outline stay as they are.
 PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutlines& states,
                                 const std::vector<Town>& towns, double toleranceKm = 4.0);
 

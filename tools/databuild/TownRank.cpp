@@ -34,12 +34,6 @@ int LayerForPopulation(int64_t population) {
   return 4;
 }
 
-// Radius of the built-up area of a place known only by its population (about 4 km at 100,000
-// people, 12 km at a million); none below 20,000.
-double UrbanRadiusKm(int64_t population) {
-  return population >= 20000 ? 0.012 * std::sqrt(static_cast<double>(population)) : 0;
-}
-
 // Natural Earth's place of each town: the one whose GeoNames id it has, else the nearest within
 // 10 km; either way only when the names agree (one contains the other), as Natural Earth's ids
 // and points are not always right.
@@ -92,6 +86,10 @@ std::string WordsNamed(const std::string& name, const std::string& key) {
 }
 
 }  // namespace
+
+double UrbanRadiusKm(int64_t population) {
+  return population >= 20000 ? 0.012 * std::sqrt(static_cast<double>(population)) : 0;
+}
 
 std::string NameKey(std::string_view name) {
   std::string key = TextHelpers::NormalizeSearchText(name);

@@ -15,6 +15,10 @@ namespace databuild {
 // Upper case without accents, spaces or punctuation: spellings of one name compare equal.
 std::string NameKey(std::string_view name);
 
+// Radius of the built-up area of a place known only by its population (about 4 km at 100,000
+// people, 12 km at a million); none below 20,000.
+double UrbanRadiusKm(int64_t population);
+
 // Names from Natural Earth (a place matched by GeoNames id or nearby, when the names agree): a
 // name that differs from Natural Earth's only by its accents takes the accented spelling; an
 // official long name takes the short one in use ("León de los Aldama": "León"); a place that

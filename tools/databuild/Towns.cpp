@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <fstream>
+#include <ostream>
 
+#include "tools/databuild/TownRank.h"
 #include "tools/databuild/VectorReader.h"
 
 namespace databuild {
@@ -31,6 +33,11 @@ constexpr std::array<const char*, 33> kCapitals = {
     "Culiacán",          "Hermosillo",     "Villahermosa", "Ciudad Victoria",  "Tlaxcala",
     "Xalapa de Enríquez", "Mérida",        "Zacatecas"};
 
+// Official long names and older names where the short one is in kStates.
+constexpr std::pair<const char*, int> kOtherStateNames[] = {
+    {"Coahuila de Zaragoza", 7}, {"Michoac\u00e1n de Ocampo", 16}, {"Veracruz de Ignacio de la Llave", 30},
+    {"Distrito Federal", 9}, {"CDMX", 9}, {"Cd. de Mexico", 9}};
+
 template <typename T>
 bool ParseNum(std::string_view s, T& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -54,6 +61,16 @@ std::string StateName(int stateCode) {
   return stateCode >= 1 && stateCode <= 32 ? kStates[static_cast<size_t>(stateCode)] : "";
 }
 
+int StateOfName(std::string_view name) {
+  const std::string key = NameKey(name);
+  if (key.empty()) return 0;
+  for (int s = 1; s <= 32; ++s)
+    if (NameKey(kStates[static_cast<size_t>(s)]) == key) return s;
+  for (const auto& [n, s] : kOtherStateNames)
+    if (NameKey(n) == key) return s;
+  return 0;
+}
+
 std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError("cannot open GeoNames file " + path.string());
@@ -66,6 +83,8 @@ std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
     Town t;
     if (!ParseNum(f[0], t.id) || !ParseNum(f[4], t.pos.lat) || !ParseNum(f[5], t.pos.lon)) continue;
     t.name = std::string(f[1]);
+    t.alternateNames = std::string(f[3]);
+    t.municipality = std::string(f[11]);
     ParseNum(f[14], t.population);
     int code = 0;
     if (ParseNum(f[10], code) && code >= 1 && code <= 32) t.stateCode = code;
@@ -112,12 +131,41 @@ std::vector<Town> ReadNaturalEarthTowns(const std::filesystem::path& path) {
     const std::string cla = f.prop("FEATURECLA");
     t.nationalCapital = cla.find("Admin-0 capital") != std::string::npos;
     t.stateCapital = t.nationalCapital || cla.find("Admin-1 capital") != std::string::npos;
-    const std::string adm1 = f.prop("ADM1NAME");
-    for (int s = 1; s <= 32; ++s)
-      if (adm1 == kStates[static_cast<size_t>(s)]) t.stateCode = s;
+    t.stateCode = StateOfName(f.prop("ADM1NAME"));  // "Distrito Federal" for Ciudad de México
     out.push_back(std::move(t));
   }
   return out;
+}
+
+std::vector<Town> ReadBuildTowns(const std::filesystem::path& townsFile, const std::filesystem::path& nePlaces,
+                                 std::ostream& log, bool* fellBack) {
+  std::vector<Town> towns;
+  if (!townsFile.empty() && std::filesystem::exists(townsFile)) {
+    std::string why;
+    try {
+      towns = ReadGeoNamesTowns(townsFile);
+      if (towns.empty()) {
+        std::error_code ec;
+        why = std::filesystem::file_size(townsFile, ec) == 0 && !ec ? "the file is empty"
+                                                                    : "no row of it is a Mexican place in GeoNames' layout";
+      }
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    if (why.empty()) {
+      log << "towns: " << towns.size() << " GeoNames places\n";
+      if (fellBack) *fellBack = false;
+      return towns;
+    }
+    log << "towns: " << townsFile.string() << " cannot be used: " << why << "\n";
+  }
+  if (!std::filesystem::exists(nePlaces))
+    throw InputError("no towns: neither GeoNames nor Natural Earth populated places found");
+  towns = ReadNaturalEarthTowns(nePlaces);
+  if (towns.empty()) throw InputError("no towns: " + nePlaces.string() + " holds no Mexican place");
+  log << "towns: GeoNames towns not available; using " << towns.size() << " Natural Earth populated places instead\n";
+  if (fellBack) *fellBack = true;
+  return towns;
 }
 
 std::vector<NaturalEarthPlace> ReadNaturalEarthPlaces(const std::filesystem::path& path) {

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/databuild/Geo.h"
@@ -20,6 +22,8 @@ struct Town {
   bool nationalCapital = false;
   int elevation = 0;        // metres, 0 when unknown
   std::string featureCode;  // GeoNames feature code: PPLC, PPLA, PPLA2, PPL, PPLX, …
+  std::string municipality;    // GeoNames admin-2 code of the municipality ("019"), "" when unknown
+  std::string alternateNames;  // GeoNames' other names of the place, comma-separated
 };
 
 // A populated place of Natural Earth: its names, the population of its urban area and that
@@ -46,5 +50,14 @@ std::vector<NaturalEarthPlace> ReadNaturalEarthPlaces(const std::filesystem::pat
 
 // State name by GeoNames admin-1 code (1 … 32); "" otherwise.
 std::string StateName(int stateCode);
+// State number of a state name as the postal codes, the towns or Natural Earth write it
+// ("Coahuila de Zaragoza", "Coahuila", "Distrito Federal"); 0 when unknown.
+int StateOfName(std::string_view name);
+
+// The towns of a build: the GeoNames file when it holds a Mexican place, else Natural Earth's
+// populated places (nePlaces). A towns file that is missing, unreadable, empty or holds no Mexican
+// row is not used; the log says which file and why. fellBack tells which was taken.
+std::vector<Town> ReadBuildTowns(const std::filesystem::path& townsFile, const std::filesystem::path& nePlaces,
+                                 std::ostream& log, bool* fellBack = nullptr);
 
 }  // namespace databuild

@@ -219,9 +219,9 @@ TEST(DataMex2Build, ContoursPostalCodesTablesAndVehiclesReadBack) {
 
   const auto zips = RenderingZipCodes::ReadZipCodeFile(f.path() / "31305.stp");
   EXPECT_TRUE(zips.complete);
-  // One record per distinct GeoNames code but 8, whose rows lie outside their state and name no
+  // One record per distinct GeoNames code but 6, whose rows lie outside their state and name no
   // town of it.
-  EXPECT_EQ(zips.records.size(), 32436u);
+  EXPECT_EQ(zips.records.size(), 32438u);
   const auto table = RenderingZipCodes::ReadZipCodeTable(f.path() / "31305.stp");
   EXPECT_EQ(table[20000].State, "Aguascalientes");
   EXPECT_NEAR(table[20000].Lat, 21.87, 0.05);

@@ -1,13 +1,16 @@
 // A data folder built without the GeoNames towns (the fallback to Natural Earth's populated
-// places) is still a national network joined to the streets; and a network whose kept part
-// would leave the towns out is refused instead of written. Only the inputs the roads need are
-// read (Natural Earth and the streets), so the build stays short.
+// places) is still a national network joined to the streets, with every state and its postal
+// codes; a towns file that cannot be used counts as none; and a network whose kept part would
+// leave the towns out is refused instead of written. Only the inputs the roads and postal codes
+// need are read (Natural Earth, the streets, the postal codes), so the build stays short.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
+#include "app/places/ZipCodeFile.h"
 #include "engine/calc/TKVcalc.h"
 #include "engine/network/TKVnetBase.h"
 #include "tests/support/TestEnv.h"
@@ -35,13 +38,21 @@ struct FallbackFolder {
   fs::path path() const { return dir.path() / "DataMex2"; }
 };
 
-// No towns file: the builder takes Natural Earth's places.
-void BuildFallback(FallbackFolder& f, const fs::path& data) {
-  BuildOptions opt;
-  opt.sharedData = SharedSubset(f.dir, data, {"naturalearth", "roads-gdl"});
-  std::ostringstream log;
-  f.report = BuildDataMex2(opt, f.path(), log);
-  f.log = log.str();
+// A towns file of garbage (what a broken download leaves): the builder takes Natural Earth's
+// places. Built once for the tests that read it.
+const FallbackFolder& Fallback(const fs::path& data) {
+  static std::unique_ptr<FallbackFolder> f;
+  if (!f) {
+    f = std::make_unique<FallbackFolder>();
+    BuildOptions opt;
+    opt.sharedData = SharedSubset(f->dir, data, {"naturalearth", "roads-gdl", "postal"});
+    opt.townsFile = f->dir.path() / "cities500.txt";
+    std::ofstream(opt.townsFile, std::ios::binary) << "<html><body>502 Bad Gateway</body></html>\n\x01\xff\xfe\t\t\n";
+    std::ostringstream log;
+    f->report = BuildDataMex2(opt, f->path(), log);
+    f->log = log.str();
+  }
+  return *f;
 }
 
 struct Engine {
@@ -70,9 +81,9 @@ struct Engine {
 
 TEST(FallbackTowns, TheCountryRoutesFromEveryPlaceToMexicoCityAndBetweenStates) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
-  FallbackFolder f;
-  BuildFallback(f, data);
+  const FallbackFolder& f = Fallback(data);
   EXPECT_NE(f.log.find("Natural Earth populated places instead"), std::string::npos) << f.log;
+  EXPECT_NE(f.log.find((f.dir.path() / "cities500.txt").string() + " cannot be used"), std::string::npos) << f.log;
   EXPECT_DOUBLE_EQ(f.report.stronglyConnectedShare, 1.0) << f.log;
   const std::vector<Town> towns = ReadNaturalEarthTowns(data / "naturalearth" / "ne_10m_populated_places.mx.geojson");
   ASSERT_GT(towns.size(), 150u);
@@ -94,7 +105,8 @@ TEST(FallbackTowns, TheCountryRoutesFromEveryPlaceToMexicoCityAndBetweenStates) 
     EXPECT_GE(e.calc.Route(node, cdmx), 0.0f) << t.name;
     states.insert(t.stateCode);
   }
-  EXPECT_GE(states.size(), 31u);
+  EXPECT_EQ(states.count(0), 0u);
+  EXPECT_EQ(states.size(), 32u);  // Natural Earth calls Ciudad de México "Distrito Federal"
   // Trips across states, on the shortest route, no shorter than the air line and no wilder than
   // straight links between towns make them.
   e.calc.SetShortest();
@@ -111,6 +123,72 @@ TEST(FallbackTowns, TheCountryRoutesFromEveryPlaceToMexicoCityAndBetweenStates) 
   ASSERT_GT(street, 0);
   EXPECT_GT(e.calc.Route(street, cdmx), 0.0f);
   EXPECT_GT(e.calc.Route(cdmx, street), 0.0f);
+}
+
+// Mexico City's postal codes keep their state and place: Natural Earth's "Distrito Federal" is
+// Ciudad de México.
+TEST(FallbackTowns, MexicoCityKeepsItsPostalCodes) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const FallbackFolder& f = Fallback(data);
+  const auto zip = RenderingZipCodes::ReadZipCodeFile(f.path() / RenderingZipCodes::kZipCodeFile);
+  ASSERT_TRUE(zip.complete) << f.log;
+  const LonLat zocalo{-99.133, 19.433};
+  size_t inCapital = 0;
+  bool centro = false;
+  for (const auto& r : zip.records) {
+    if (std::stoi(r.Code) == 6000) {
+      centro = true;
+      EXPECT_EQ(r.State, "Ciudad de M\u00e9xico");
+      EXPECT_LT(HaversineKm({r.Lon, r.Lat}, zocalo), 10.0) << r.Lon << " " << r.Lat;
+    }
+    inCapital += r.State == "Ciudad de M\u00e9xico";
+  }
+  EXPECT_TRUE(centro) << "no 06000:\n" << f.log;
+  EXPECT_GT(inCapital, 1000u) << f.log;
+}
+
+// A towns file that cannot be used (empty, garbage, no Mexican place, not a file) counts as
+// none: Natural Earth's places, and a line naming the file and why.
+TEST(FallbackTowns, AnUnusableTownsFileGivesNaturalEarthsPlaces) {
+  tramanta::test::TempDir dir;
+  const fs::path places = dir.path() / "places.geojson";
+  std::ofstream(places) << R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                        << R"("properties":{"NAME":"Mexico City","ADM0_A3":"MEX","ADM1NAME":"Distrito Federal","POP_MAX":20000000},)"
+                        << R"("geometry":{"type":"Point","coordinates":[-99.13,19.43]}}]})";
+  auto write = [&](const char* name, const std::string& text) {
+    const fs::path p = dir.path() / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  };
+  const std::string parisRow = "1\tParis\tParis\t\t48.85\t2.35\tP\tPPLC\tFR\t\t11\t\t\t\t2000000\t\t35\tEurope/Paris\t2020-01-01\n";
+  const std::string meridaRow =
+      "2\tM\u00e9rida\tMerida\tMerida\t20.97\t-89.62\tP\tPPLA\tMX\t\t31\t050\t\t\t1000000\t\t10\tAmerica/Merida\t2020-01-01\n";
+  fs::create_directory(dir.path() / "folder");
+  const struct {
+    fs::path file;
+    const char* why;  // "" when the file is used
+  } cases[] = {
+      {write("empty.txt", ""), "the file is empty"},
+      {write("garbage.txt", std::string("\x01\xff<html>502</html>\n\t\t\tMX\n", 21)), "no row of it is a Mexican place"},
+      {write("paris.txt", parisRow), "no row of it is a Mexican place"},
+      {dir.path() / "folder", "no row of it is a Mexican place"},
+      {dir.path() / "missing.txt", ""},
+      {write("merida.txt", parisRow + meridaRow), ""},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream log;
+    bool fellBack = false;
+    const std::vector<Town> towns = ReadBuildTowns(c.file, places, log, &fellBack);
+    ASSERT_EQ(towns.size(), 1u) << c.file;
+    const bool used = c.file.filename() == "merida.txt";
+    EXPECT_EQ(fellBack, !used) << c.file;
+    EXPECT_EQ(towns[0].stateCode, used ? 31 : 9) << c.file;
+    EXPECT_EQ(towns[0].municipality, used ? "050" : "");
+    if (*c.why) {
+      EXPECT_NE(log.str().find(c.file.string() + " cannot be used: " + c.why), std::string::npos) << log.str();
+    }
+    EXPECT_EQ(log.str().find("Natural Earth populated places instead") != std::string::npos, !used) << log.str();
+  }
 }
 
 // Towns far from the only streets there are leave those streets the largest part of the

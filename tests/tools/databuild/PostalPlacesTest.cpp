@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "app/map/MapFiles.h"
@@ -39,7 +40,101 @@ std::optional<fs::path> Bundled() {
   return fs::path(env);
 }
 
+Town MakeTown(const char* name, const char* municipality, LonLat pos, int64_t population, const char* alternates = "") {
+  Town t;
+  t.name = name;
+  t.stateCode = 6;  // Chihuahua
+  t.municipality = municipality;
+  t.pos = pos;
+  t.population = population;
+  t.alternateNames = alternates;
+  return t;
+}
+
 }  // namespace
+
+// GeoNames gives many rows only the centre of their municipality or state (accuracy below 4), or
+// a point on another place of the same name: "31000 Chihuahua" lay 47 km north of the city.
+TEST(PostalPlaces, RowsTakeTheTownTheyNameWhenTheSourceGivesAnAreaOrAFarPoint) {
+  const StateOutlines states({Square("MX-CHH", -107, 28, 2)});
+  const Town chihuahua = MakeTown("Chihuahua", "019", {-106.089, 28.635}, 925762);
+  const Town elSauz = MakeTown("El Sauz", "019", {-106.25, 29.05}, 1499);
+  const Town cuauhtemoc = MakeTown("Cuauhtémoc", "017", {-106.86, 28.405}, 115000, "CUU2,Ciudad Cuauhtemoc");
+  const Town delicias = MakeTown("Delicias", "", {-105.47, 28.19}, 120000);  // no municipality: any in its state
+  // A larger place of the same name in another municipality is never taken.
+  const Town elsewhere = MakeTown("Chihuahua", "037", {-106.45, 29.7}, 2000000);
+  const std::vector<Town> towns = {chihuahua, elSauz, cuauhtemoc, delicias, elsewhere};
+
+  struct Case {
+    const char* code;
+    const char* municipality;
+    const char* municipalityCode;
+    const char* city;
+    const char* place;
+    LonLat pos;
+    int accuracy;
+    std::optional<LonLat> placedAt;  // none: keeps its own point
+  } cases[] = {
+      {"31000", "Chihuahua", "019", "Chihuahua", "Zona Centro", {-106.2455, 29.0334}, 3, chihuahua.pos},  // an area's centre
+      {"31001", "Chihuahua", "019", "Chihuahua", "San Pedro", {-106.2455, 29.0334}, 4, chihuahua.pos},    // 47 km off its city
+      {"31020", "Chihuahua", "019", "Chihuahua", "Campestre", {-106.03, 28.69}, 4, std::nullopt},         // 8 km: in the city
+      {"31100", "Chihuahua", "019", "", "El Sauz", {-106.26, 29.06}, 4, std::nullopt},                    // on its village
+      {"31101", "Chihuahua", "019", "", "El Sauz", {-106.0, 29.5}, 4, elSauz.pos},                        // far from it
+      {"31102", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 4, std::nullopt},  // its own place unknown
+      {"31103", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 1, chihuahua.pos},  // the municipality's town
+      {"31500", "Cuauhtémoc", "017", "Ciudad Cuauhtémoc", "Centro", {-106.5, 28.1}, 1, cuauhtemoc.pos},  // alternate name
+      {"31501", "Cuauhtémoc", "017", "Cuauhtémoc (Ciudad Cuauhtémoc)", "Centro", {-106.5, 28.1}, 3, cuauhtemoc.pos},
+      {"33000", "Delicias", "021", "Delicias", "Centro", {-105.9, 28.5}, 1, delicias.pos},
+      {"33001", "Delicias", "021", "Delicias", "Centro", {-105.9, 28.5}, 0, delicias.pos},  // accuracy unknown, far
+      {"33002", "Meoqui", "022", "Meoqui", "Centro", {-105.48, 28.27}, 1, std::nullopt},    // no town of that name
+  };
+  std::vector<PostalRow> rows;
+  for (const Case& c : cases) {
+    PostalRow r = Row(c.code, "CHH", c.municipality, c.city, c.pos);
+    r.municipalityCode = c.municipalityCode;
+    r.place = c.place;
+    r.accuracy = c.accuracy;
+    rows.push_back(r);
+  }
+  const PostalPlacement placed = PlacePostalRows(rows, states, towns);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(rows[i].pos, c.placedAt.value_or(c.pos))
+        << c.code << " " << c.place << " at " << rows[i].pos.lon << ", " << rows[i].pos.lat;
+  }
+  EXPECT_EQ(placed.placed, 8u);
+  EXPECT_EQ(placed.moved, 0u);
+  EXPECT_EQ(placed.leftOut, 0u);
+}
+
+// A broken row (a 70,000-character place, a code the program cannot read as a number) is skipped
+// and counted; the others still make a postal-code file.
+TEST(PostalPlaces, BrokenRowsAreSkippedAndTheFileIsStillWritten) {
+  tramanta::test::TempDir dir;
+  const fs::path txt = dir.path() / "MX.txt";
+  {
+    std::ofstream out(txt, std::ios::binary);
+    out << "MX\t31000\tZona Centro\tChihuahua\tCHH\tChihuahua\t019\tChihuahua\t2\t28.635\t-106.089\t4\n"
+        << "MX\t31001\t" << std::string(70000, 'A') << "\tChihuahua\tCHH\t\t\t\t\t28.6\t-106.1\t1\n"
+        << "MX\t1234567\tCentro\tChihuahua\tCHH\tChihuahua\t019\t\t\t28.6\t-106.1\t1\n"
+        << "MX\t31002\tSan Felipe\tChihuahua\tCHH\tChihuahua\t019\tChihuahua\t2\t28.65\t-106.1\t4\n";
+  }
+  size_t skipped = 0;
+  const std::vector<PostalRow> rows = ReadGeoNamesPostalRows(txt, &skipped);
+  EXPECT_EQ(skipped, 2u);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].code, "31000");
+  EXPECT_EQ(rows[0].municipalityCode, "019");
+  EXPECT_EQ(rows[0].accuracy, 4);
+  EXPECT_EQ(rows[1].code, "31002");
+  const fs::path file = dir.path() / RenderingZipCodes::kZipCodeFile;
+  ASSERT_NO_THROW(RenderingZipCodes::WriteZipCodeFile(file, PostalCodeRecords(rows)));
+  const auto back = RenderingZipCodes::ReadZipCodeFile(file);
+  EXPECT_TRUE(back.complete);
+  ASSERT_EQ(back.records.size(), 2u);
+  EXPECT_EQ(back.records[1].Code, "31002");
+}
 
 TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
   // Nayarit a 1° square; Ciudad de México another one far away.
@@ -114,7 +209,7 @@ TEST(PostalPlaces, StateNamesAndCodes) {
   struct Case {
     const char* text;
     int state;
-  } names[] = {{"Coahuila de Zaragoza", 7}, {"Coahuila", 7}, {"Ciudad de M\u00e9xico", 9}, {"M\u00e9xico", 15},
+  } names[] = {{"Coahuila de Zaragoza", 7}, {"Coahuila", 7}, {"Ciudad de M\u00e9xico", 9}, {"Distrito Federal", 9}, {"M\u00e9xico", 15},
                {"Veracruz de Ignacio de la Llave", 30}, {"Michoac\u00e1n de Ocampo", 16}, {"Baja California Sur", 3},
                {"Baja California", 2}, {"Atlantis", 0}};
   for (const Case& c : names) EXPECT_EQ(StateOfName(c.text), c.state) << c.text;
@@ -158,5 +253,25 @@ TEST(PostalPlaces, BundledPostalCodesLieInTheirStates) {
     ASSERT_TRUE(t) << name;
     ASSERT_TRUE(pos.count(code)) << code;
     EXPECT_LT(HaversineKm(pos[code], *t), 10.0) << code << " " << name;
+  }
+  // The central code of a state capital lies on the capital, where GeoNames gave the centre of
+  // its municipality or state (Chihuahua 47 km off, Mexicali 69, Durango 67, Toluca 39).
+  for (const auto& [code, name, state] : {std::tuple{"31000", "Chihuahua", "Chihuahua"},
+                                          std::tuple{"97000", "M\u00e9rida", "Yucat\u00e1n"},
+                                          std::tuple{"21000", "Mexicali", "Baja California"},
+                                          std::tuple{"34000", "Durango", "Durango"},
+                                          std::tuple{"50000", "Toluca", "M\u00e9xico"},
+                                          std::tuple{"77000", "Chetumal", "Quintana Roo"},
+                                          std::tuple{"25000", "Saltillo", "Coahuila"},
+                                          std::tuple{"24000", "Campeche", "Campeche"},
+                                          std::tuple{"80000", "Culiac\u00e1n", "Sinaloa"},
+                                          std::tuple{"39000", "Chilpancingo", "Guerrero"},
+                                          std::tuple{"20000", "Aguascalientes", "Aguascalientes"},
+                                          std::tuple{"91000", "Xalapa", "Veracruz"},
+                                          std::tuple{"58000", "Morelia", "Michoac\u00e1n"}}) {
+    const std::optional<LonLat> t = town(name, state);
+    ASSERT_TRUE(t) << name;
+    ASSERT_TRUE(pos.count(code)) << code;
+    EXPECT_LT(HaversineKm(pos[code], *t), 5.0) << code << " " << name;
   }
 }
