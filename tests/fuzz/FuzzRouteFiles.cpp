@@ -78,8 +78,10 @@ void CheckRoute(const SavedRouteFile::RouteDocument& d) {
   for (const DirectionItem& i : r.Itinerary)
     fuzz::Check(Amount(i.Km) && Amount(i.Minutes) && Amount(i.TollCost) && Amount(i.Load),
                 "open: an itinerary figure beyond its range");
-  for (const RouteAlert& a : d.alerts) fuzz::Check(Amount(a.Km) && Amount(a.Load), "open: an alert figure beyond its range");
-  for (const NomSection& s : d.sections) fuzz::Check(Amount(s.Km) && Amount(s.MaxLoad), "open: a section figure beyond its range");
+  for (const RouteAlert& a : d.alerts)
+    fuzz::Check(Amount(a.Km) && Amount(a.Load), "open: an alert figure beyond its range");
+  for (const NomSection& s : d.sections)
+    fuzz::Check(Amount(s.Km) && Amount(s.MaxLoad), "open: a section figure beyond its range");
   fuzz::Check(UpperBound(d.alerts) <= SavedRouteFile::kMaxAlerts && UpperBound(d.sections) <= SavedRouteFile::kMaxSections,
               "open: more alert rows or sections than a route holds");
 }

@@ -160,7 +160,10 @@ TEST(RecordIO, ANumberMustBeFiniteAndInItsRange) {
   } cases[] = {
       {"amount", -kMaxAmount, kMaxAmount, {nan, inf, -inf, 1e300, -1e300, 1e19, kMaxAmount * 1.0000001},
        {-kMaxAmount, kMaxAmount, 0, -3.5}},
-      {"date", kFirstDate, kLastDate, {nan, inf, -inf, 1e300, -1e300, 1e19, kFirstDate - 1e-6, kLastDate + 1e-6, 2958466},
+      {"date",
+       kFirstDate,
+       kLastDate,
+       {nan, inf, -inf, 1e300, -1e300, 1e19, kFirstDate - 1e-6, kLastDate + 1e-6, 2958466},
        {kFirstDate, kLastDate, 0, 46370.5}},
   };
   for (const Case& c : cases) {

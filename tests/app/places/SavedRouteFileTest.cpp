@@ -225,8 +225,18 @@ std::string Spoiled(const Field& f, double value) {
   return bytes;
 }
 
-#define FIELD(name, expr) {name, [](RouteResult& r, Alerts& a, Sections& s, double v) { (void)r, (void)a, (void)s; expr = v; }}
-#define SINGLE(name, expr) {name, [](RouteResult& r, Alerts& a, Sections& s, double v) { (void)r, (void)a, (void)s; expr = static_cast<float>(v); }, true}
+#define FIELD(name, expr)                                     \
+  {name, [](RouteResult& r, Alerts& a, Sections& s, double v) { \
+     (void)r, (void)a, (void)s;                                 \
+     expr = v;                                                  \
+   }}
+#define SINGLE(name, expr)                                      \
+  {name,                                                        \
+   [](RouteResult& r, Alerts& a, Sections& s, double v) {       \
+     (void)r, (void)a, (void)s;                                 \
+     expr = static_cast<float>(v);                              \
+   },                                                           \
+   true}
 
 // Every number of the route that is not a position (those have their own check).
 const Field kFields[] = {
