@@ -3,6 +3,7 @@
 // writers and the start-up loaders. Plain C++: the data builder writes these files too.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,14 @@ struct VehicleClass {
 
 constexpr int kClassRows = 29;
 using VehicleClassTable = std::array<VehicleClass, kClassRows>;
+
+// The row a vehicle's class value T(43) names, rounded halves to even, or -1 when it names no
+// row: out of the table, or not a number. Stored values reach here unchecked, so the value is
+// tested before it becomes an integer.
+inline int ClassRowOf(double value) {
+  const double row = std::nearbyint(value);
+  return row >= 0 && row < kClassRows ? static_cast<int>(row) : -1;
+}
 
 struct NomCatalogEntry {
   std::string SectionId;

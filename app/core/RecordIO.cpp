@@ -55,17 +55,25 @@ float Reader::coordinate() {
   return v;
 }
 
-double Reader::finiteF64() {
+// NaN fails both comparisons: one test refuses what is not a number and what is out of range.
+template <typename T>
+static bool Within(T v, T lo, T hi) {
+  return v >= lo && v <= hi;
+}
+
+double Reader::finiteF64(double lo, double hi) {
   const double v = f64();
-  if (!std::isfinite(v)) throw RecordError("record file holds a value that is not a number");
+  if (!Within(v, lo, hi)) throw RecordError("record file holds a value that is not a number or out of range");
   return v;
 }
 
-float Reader::finiteF32() {
+float Reader::finiteF32(float lo, float hi) {
   const float v = f32();
-  if (!std::isfinite(v)) throw RecordError("record file holds a value that is not a number");
+  if (!Within(v, lo, hi)) throw RecordError("record file holds a value that is not a number or out of range");
   return v;
 }
+
+double Reader::date() { return finiteF64(kFirstDate, kLastDate); }
 
 std::string Reader::str() {
   uint16_t n = u16();
@@ -119,14 +127,15 @@ void Writer::coordinate(float v) {
   if (!std::isfinite(v)) throw RecordError("a position that is not a number cannot be stored");
   f32(v);
 }
-void Writer::finiteF64(double v) {
-  if (!std::isfinite(v)) throw RecordError("a value that is not a number cannot be stored");
+void Writer::finiteF64(double v, double lo, double hi) {
+  if (!Within(v, lo, hi)) throw RecordError("a value that is not a number or out of range cannot be stored");
   f64(v);
 }
-void Writer::finiteF32(float v) {
-  if (!std::isfinite(v)) throw RecordError("a value that is not a number cannot be stored");
+void Writer::finiteF32(float v, float lo, float hi) {
+  if (!Within(v, lo, hi)) throw RecordError("a value that is not a number or out of range cannot be stored");
   f32(v);
 }
+void Writer::date(double serial) { finiteF64(serial, kFirstDate, kLastDate); }
 void Writer::boolean(bool v) { i16(v ? -1 : 0); }
 
 std::string StorableText(std::string_view utf8) {
@@ -203,7 +212,13 @@ double DateToSerial(int year, int month, int day, int hour, int minute, int seco
   return days + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-void SerialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+bool IsStoredDate(double serial) { return Within(serial, kFirstDate, kLastDate); }
+
+bool SerialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+  if (!IsStoredDate(serial)) {
+    year = month = day = hour = minute = second = 0;
+    return false;
+  }
   double whole = std::floor(serial);
   auto secs = static_cast<int64_t>(std::llround((serial - whole) * 86400.0));
   int64_t z = static_cast<int64_t>(whole) - kEpochShift + secs / 86400;
@@ -221,6 +236,7 @@ void SerialToDate(double serial, int& year, int& month, int& day, int& hour, int
   hour = static_cast<int>(secs / 3600);
   minute = static_cast<int>((secs / 60) % 60);
   second = static_cast<int>(secs % 60);
+  return true;
 }
 
 }  // namespace RecordIO

@@ -2,6 +2,7 @@
 // little-endian numbers, strings as a 16-bit length plus Windows-1252 bytes, arrays with their
 // dimension header, dates as days since 1899-12-30. Text is UTF-8 in memory.
 #pragma once
+#include <cfloat>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -25,6 +26,14 @@ inline constexpr size_t kMaxTextBytes = 32767;
 // The UTF-8 text cut, at a character boundary, to what the writer stores (each character is one
 // byte in the Windows code page).
 std::string StorableText(std::string_view utf8);
+
+// The bound of every amount a saved route stores (km, minutes, days, money, stays, loads): far
+// beyond any real route, and small enough that each converts to a whole number without overflow.
+inline constexpr double kMaxAmount = 1e15;
+
+// Stored dates cover the years 100 to 9999: 100-01-01 to 9999-12-31 23:59:59.
+inline constexpr double kFirstDate = -657434;
+inline constexpr double kLastDate = 2958465 + 86399.0 / 86400;
 
 // One dimension of a stored array: element count and lower bound.
 struct ArrayDim {
@@ -51,8 +60,11 @@ class Reader {
   double f64();
   bool boolean();           // 16-bit, non-zero is true
   float coordinate();       // a single that must be finite (a longitude or latitude)
-  double finiteF64();       // a double that must be finite (a stay, a load)
-  float finiteF32();        // a single that must be finite (a vehicle value)
+  // A number that must be finite and within lo..hi (a stay, a load, a km, a vehicle value);
+  // anything else throws RecordError.
+  double finiteF64(double lo = -kMaxAmount, double hi = kMaxAmount);
+  float finiteF32(float lo = -FLT_MAX, float hi = FLT_MAX);
+  double date();            // a date serial within kFirstDate..kLastDate
   // 16-bit length + Windows-1252 bytes, returned as UTF-8; bytes past kMaxTextBytes are read
   // past and dropped.
   std::string str();
@@ -83,8 +95,10 @@ class Writer {
   void f32(float v);
   void f64(double v);
   void coordinate(float v);    // throws RecordError when not finite, as the reader would
-  void finiteF64(double v);    // the same for a double
-  void finiteF32(float v);     // and for a single that is not a position
+  // Throw RecordError, as the reader would, for what is not a number within lo..hi.
+  void finiteF64(double v, double lo = -kMaxAmount, double hi = kMaxAmount);
+  void finiteF32(float v, float lo = -FLT_MAX, float hi = FLT_MAX);
+  void date(double serial);
   void boolean(bool v);        // 16-bit: -1 true, 0 false
   void str(std::string_view utf8);   // throws RecordError past kMaxTextBytes
   void fixedStr(std::string_view utf8, size_t n);  // padded with spaces, cut at n bytes
@@ -101,8 +115,10 @@ class Writer {
 // Writes bytes to path through a temporary file in the same folder and a rename.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
-// Days since 1899-12-30 (the stored date form) for a calendar date and back.
+// Days since 1899-12-30 (the stored date form) for a calendar date and back. A serial outside
+// kFirstDate..kLastDate (or not a number) is no date: false, and every part 0.
 double DateToSerial(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-void SerialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second);
+bool SerialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second);
+bool IsStoredDate(double serial);
 
 }  // namespace RecordIO

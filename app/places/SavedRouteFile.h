@@ -45,14 +45,15 @@ MyLocations::SavedLocation ReadPlace(RecordIO::Reader& r);
 
 // The file image: version, places 1 to Count, then route flag 1 and the route when one is given,
 // else flag 0. Throws RecordIO::RecordError, writing nothing, for what ReadDocument would refuse:
-// more than kMaxPlaces places, kMaxAlerts alerts or kMaxSections sections, a position, stay or
-// load that is not a finite number, a text longer than a record stores.
+// more than kMaxPlaces places, kMaxAlerts alerts or kMaxSections sections, a number that is not
+// finite or out of its range (RouteRecordFile.h), a text longer than a record stores.
 std::string FormatDocument(const MyLocations::SavedLocationList& places, const HeldRoute* route);
 
 // The rest of a 4.0 file after its version. Throws RecordIO::RecordError for a file that cannot
 // be read whole: cut short, a negative place count, more than kMaxPlaces places, more than
 // kMaxAlerts alerts or kMaxSections sections, a position (of a place or of the route) that is not
-// a finite number. Negative alert or section counts read as 0, and
+// a finite number, any other number of the route out of its range (RouteRecordFile.h): the date,
+// an option, an amount. Negative alert or section counts read as 0, and
 // bytes after the last section are ignored.
 RouteDocument ReadDocument(RecordIO::Reader& r);
 

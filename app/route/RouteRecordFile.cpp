@@ -7,6 +7,11 @@ namespace {
 
 using RecordIO::RecordError;
 
+// A route option is read back into a 16-bit check-box value.
+constexpr float kMaxOption = 32767;
+// The bound of an amount stored as a single (an alert's km).
+constexpr float kMaxSingleAmount = static_cast<float>(RecordIO::kMaxAmount);
+
 // A one-dimensional dynamic array: the dimension count 0 alone when it has no elements, else
 // count 1, the element count, lower bound 0 and the elements.
 template <class T, class WriteOne>
@@ -51,8 +56,8 @@ std::vector<T> ReadCounted(Reader& r, size_t minBytesPerElement, ReadOne readOne
   return v;
 }
 
-// Positions, stays and loads are written as the reader checks them, so a file never holds what
-// it would refuse on opening.
+// Every number is written as the reader checks it (positions finite, amounts and dates within
+// their ranges), so a file never holds what it would refuse on opening.
 void WritePoint(Writer& w, const LonLatPoint& p) {
   w.coordinate(p.Lon);
   w.coordinate(p.Lat);
@@ -77,7 +82,7 @@ std::string ReadText(Reader& r) { return r.str(); }
 void WriteRoutePiece(Writer& w, const RoutePiece& p) {
   WriteArray(w, p.Lons, WriteCoordinate);
   WriteArray(w, p.Lats, WriteCoordinate);
-  w.f64(p.Load);
+  w.finiteF64(p.Load);
   w.boolean(p.IsFerry);
 }
 
@@ -85,7 +90,7 @@ RoutePiece ReadRoutePiece(Reader& r) {
   RoutePiece p;
   p.Lons = ReadArray<float>(r, 4, ReadCoordinate);
   p.Lats = ReadArray<float>(r, 4, ReadCoordinate);
-  p.Load = r.f64();
+  p.Load = r.finiteF64();
   p.IsFerry = r.boolean();
   return p;
 }
@@ -93,9 +98,9 @@ RoutePiece ReadRoutePiece(Reader& r) {
 void WriteDirectionItem(Writer& w, const DirectionItem& d) {
   w.coordinate(d.Lon);
   w.coordinate(d.Lat);
-  w.f64(d.Km);
+  w.finiteF64(d.Km);
   w.str(d.KmText);
-  w.f64(d.Minutes);
+  w.finiteF64(d.Minutes);
   w.str(d.MinutesText);
   w.i32(d.ItemType);
   w.str(d.Instruction);
@@ -106,17 +111,17 @@ void WriteDirectionItem(Writer& w, const DirectionItem& d) {
   w.i16(d.TollBoothNumber);
   w.i16(d.Multitag);
   w.i32(d.StopIndex);
-  w.f64(d.TollCost);
-  w.f64(d.Load);
+  w.finiteF64(d.TollCost);
+  w.finiteF64(d.Load);
 }
 
 DirectionItem ReadDirectionItem(Reader& r) {
   DirectionItem d;
   d.Lon = r.coordinate();
   d.Lat = r.coordinate();
-  d.Km = r.f64();
+  d.Km = r.finiteF64();
   d.KmText = r.str();
-  d.Minutes = r.f64();
+  d.Minutes = r.finiteF64();
   d.MinutesText = r.str();
   d.ItemType = r.i32();
   d.Instruction = r.str();
@@ -127,8 +132,8 @@ DirectionItem ReadDirectionItem(Reader& r) {
   d.TollBoothNumber = r.i16();
   d.Multitag = r.i16();
   d.StopIndex = r.i32();
-  d.TollCost = r.f64();
-  d.Load = r.f64();
+  d.TollCost = r.finiteF64();
+  d.Load = r.finiteF64();
   return d;
 }
 
@@ -141,9 +146,9 @@ void WriteRouteAlert(Writer& w, const RouteAlert& a) {
   w.str(a.NomClass);
   w.str(a.Reserved);
   w.str(a.AlertText);
-  w.f32(a.Km);
+  w.finiteF32(a.Km, -kMaxSingleAmount, kMaxSingleAmount);
   w.i32(a.RoadCategory);
-  w.f64(a.Load);
+  w.finiteF64(a.Load);
   w.str(a.GroupKey);
   w.i16(a.KeepOpen);
 }
@@ -158,9 +163,9 @@ RouteAlert ReadRouteAlert(Reader& r) {
   a.NomClass = r.str();
   a.Reserved = r.str();
   a.AlertText = r.str();
-  a.Km = r.f32();
+  a.Km = r.finiteF32(-kMaxSingleAmount, kMaxSingleAmount);
   a.RoadCategory = r.i32();
-  a.Load = r.f64();
+  a.Load = r.finiteF64();
   a.GroupKey = r.str();
   a.KeepOpen = r.i16();
   return a;
@@ -174,8 +179,8 @@ void WriteNomSection(Writer& w, const NomSection& s) {
   for (const std::string* t : {&s.SectionId, &s.Name, &s.OfficialRoute, &s.RouteNumber, &s.Classification,
                                &s.Compliance, &s.StartPlace, &s.EndPlace})
     w.str(*t);
-  w.f64(s.MaxLoad);
-  w.f64(s.Km);
+  w.finiteF64(s.MaxLoad);
+  w.finiteF64(s.Km);
 }
 
 NomSection ReadNomSection(Reader& r) {
@@ -187,16 +192,16 @@ NomSection ReadNomSection(Reader& r) {
   for (std::string* t : {&s.SectionId, &s.Name, &s.OfficialRoute, &s.RouteNumber, &s.Classification, &s.Compliance,
                          &s.StartPlace, &s.EndPlace})
     *t = r.str();
-  s.MaxLoad = r.f64();
-  s.Km = r.f64();
+  s.MaxLoad = r.finiteF64();
+  s.Km = r.finiteF64();
   return s;
 }
 
 void WriteRouteResult(Writer& w, const RouteResult& r) {
   w.str(r.Title);
-  w.f64(r.ResultDate);
+  w.date(r.ResultDate);
   w.str(r.Note);
-  for (float o : r.Options) w.f32(o);
+  for (float o : r.Options) w.finiteF32(o, -kMaxOption, kMaxOption);
   MyVehicles::WriteVehicleRecord(w, r.Vehicle);
   WritePoint(w, r.OriginPoint);
   WritePoint(w, r.DestinationPoint);
@@ -223,16 +228,16 @@ void WriteRouteResult(Writer& w, const RouteResult& r) {
   w.i32(r.Stops);
   w.i32(r.Rests);
   w.i32(r.FuelStops);
-  for (double v : {r.Days, r.TotalKm, r.LoadedKm, r.EmptyKm}) w.f64(v);
+  for (double v : {r.Days, r.TotalKm, r.LoadedKm, r.EmptyKm}) w.finiteF64(v);
   for (const std::string* t : {&r.TotalKmText, &r.LoadedKmText, &r.EmptyKmText}) w.str(*t);
   for (double v : {r.TotalMinutes, r.DrivingMinutes, r.NonDrivingMinutes, r.RestMinutes, r.StopMinutes, r.FuelMinutes})
-    w.f64(v);
+    w.finiteF64(v);
   for (const std::string* t : {&r.TotalTimeText, &r.DrivingTimeText, &r.NonDrivingTimeText, &r.RestTimeText,
                                &r.StopTimeText, &r.FuelTimeText})
     w.str(*t);
   for (double v : {r.CostTolls, r.CostMaintenance, r.CostDepreciation, r.CostTyres, r.CostFuel, r.CostDriver,
                    r.CostRests, r.CostOther, r.CostFixed, r.CostTotal})
-    w.f64(v);
+    w.finiteF64(v);
   for (const std::string& t : r.CostTexts) w.str(t);
   WriteArray(w, r.Itinerary, WriteDirectionItem);
 }
@@ -240,9 +245,9 @@ void WriteRouteResult(Writer& w, const RouteResult& r) {
 RouteResult ReadRouteResult(Reader& in) {
   RouteResult r;
   r.Title = in.str();
-  r.ResultDate = in.f64();
+  r.ResultDate = in.date();
   r.Note = in.str();
-  for (float& o : r.Options) o = in.f32();
+  for (float& o : r.Options) o = in.finiteF32(-kMaxOption, kMaxOption);
   r.Vehicle = MyVehicles::ReadVehicleRecord(in);
   r.OriginPoint = ReadPoint(in);
   r.DestinationPoint = ReadPoint(in);
@@ -269,17 +274,17 @@ RouteResult ReadRouteResult(Reader& in) {
   r.Stops = in.i32();
   r.Rests = in.i32();
   r.FuelStops = in.i32();
-  for (double* v : {&r.Days, &r.TotalKm, &r.LoadedKm, &r.EmptyKm}) *v = in.f64();
+  for (double* v : {&r.Days, &r.TotalKm, &r.LoadedKm, &r.EmptyKm}) *v = in.finiteF64();
   for (std::string* t : {&r.TotalKmText, &r.LoadedKmText, &r.EmptyKmText}) *t = in.str();
   for (double* v : {&r.TotalMinutes, &r.DrivingMinutes, &r.NonDrivingMinutes, &r.RestMinutes, &r.StopMinutes,
                     &r.FuelMinutes})
-    *v = in.f64();
+    *v = in.finiteF64();
   for (std::string* t : {&r.TotalTimeText, &r.DrivingTimeText, &r.NonDrivingTimeText, &r.RestTimeText,
                          &r.StopTimeText, &r.FuelTimeText})
     *t = in.str();
   for (double* v : {&r.CostTolls, &r.CostMaintenance, &r.CostDepreciation, &r.CostTyres, &r.CostFuel, &r.CostDriver,
                     &r.CostRests, &r.CostOther, &r.CostFixed, &r.CostTotal})
-    *v = in.f64();
+    *v = in.finiteF64();
   for (std::string& t : r.CostTexts) t = in.str();
   r.Itinerary = ReadArray<DirectionItem>(in, kEmptyDirectionItemBytes, ReadDirectionItem);
   return r;

@@ -1,6 +1,9 @@
 // The stored layouts of the route records, as the saved-route file holds them: every field in
 // declaration order with no padding, by the program's stored-record conventions. Readers throw
 // RecordIO::RecordError on a short or malformed image and bound every array by the bytes left.
+// Every number is checked as it is read, and written under the same check: positions finite,
+// amounts (km, minutes, money, stays, loads) within RecordIO::kMaxAmount, the date a date of
+// the years 100 to 9999, route options within a 16-bit value.
 #pragma once
 #include <vector>
 
@@ -32,7 +35,7 @@ NomSection ReadNomSection(Reader& r);
 
 void WriteRouteResult(Writer& w, const RouteResult& r);
 // A record whose arrays have a lower bound other than 0 is refused, and so is one whose vehicle
-// has a value that is not a finite number.
+// has a value that is not a finite number or that holds a number out of its range.
 RouteResult ReadRouteResult(Reader& r);
 
 // The companion arrays after the record: the upper bound n as a 32-bit count, then entries 1 to n

@@ -1,7 +1,9 @@
 #include "app/views/ElevationProfile.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "app/core/NumberFormat.h"
 #include "app/map/LabelBitmaps.h"
@@ -26,6 +28,13 @@ ProfileSample SampleAt(float lon, float lat, float distance, const ElevationLook
 }
 
 bool Known(const ProfileSample& s) { return s.elevation != kUnknownElevation; }
+
+// The whole km of a grid label; a distance too large for an integer keeps its own text.
+std::string WholeKm(double km) {
+  const double whole = std::trunc(km);
+  if (std::fabs(whole) < 1e15) return std::to_string(static_cast<int64_t>(whole));
+  return NumberFormat::General(whole);
+}
 
 // Twips to the nearest pixel.
 int32_t Px(double twips) { return static_cast<int32_t>(std::lround(twips / platform::gdi::kTwipsPerPixel)); }
@@ -60,7 +69,7 @@ void DrawProfileGrid(const Profile& p, platform::gdi::PictureBox& box) {
   for (double off = kLeftMargin; off <= w; off += 1000) {
     const double km = DistanceAtX(p, off, w);
     box.Line(off, 0, off, h, line);
-    const std::string label = std::to_string(static_cast<int64_t>(km)) + " Kms";
+    const std::string label = WholeKm(km) + " Kms";
     const double width = box.TextWidth(label);
     // The last lines stand close to the right edge, where a label right of its line would be cut:
     // it moves left to end inside the chart, or stands left of its line when that would cross it,
@@ -78,16 +87,16 @@ void DrawProfileGrid(const Profile& p, platform::gdi::PictureBox& box) {
 }  // namespace
 
 int32_t SamplingInterval(double routeKm) {
-  int32_t d = static_cast<int32_t>(std::clamp(routeKm / 30, 0.0, 1e9));
-  d = std::clamp(d, 1, 20);
-  if (routeKm / d >= 251) d = static_cast<int32_t>(routeKm / 250);
+  if (!(routeKm > 0)) return 1;  // also a length that is not a number
+  int32_t d = static_cast<int32_t>(std::clamp(routeKm / 30, 1.0, 20.0));
+  if (routeKm / d >= 251) d = static_cast<int32_t>(std::min(routeKm / 250, double(INT32_MAX)));
   return d;
 }
 
 Profile ComputeProfile(const std::vector<RoutePiece>& pieces, double routeKm, const ElevationLookup& elevationAt,
                        const Progress& progress) {
   Profile p;
-  p.routeKm = static_cast<float>(routeKm);
+  p.routeKm = static_cast<float>(std::clamp(routeKm, double(-FLT_MAX), double(FLT_MAX)));
   auto firstVertex = std::find_if(pieces.begin(), pieces.end(), [](const RoutePiece& r) { return !r.Lons.empty(); });
   if (firstVertex == pieces.end()) return p;
   const int32_t pieceCount = static_cast<int32_t>(pieces.size());
@@ -141,7 +150,9 @@ void PlaceSamples(Profile& p, double w, double h) {
   for (size_t i = 1; i < p.samples.size(); ++i) {
     ProfileSample& s = p.samples[i];
     const int32_t e = Known(s) ? s.elevation : p.lowest;
-    s.chartX = static_cast<float>(s.distance / length * w9 + kLeftMargin);
+    // A length far shorter than the walk (a damaged saved route) puts samples far off the chart;
+    // kept within what a single and the pixel conversion hold.
+    s.chartX = static_cast<float>(std::clamp(s.distance / length * w9 + kLeftMargin, -1e9, 1e9));
     s.chartY = static_cast<float>(h85 - h85 * (e - p.lowest) / range + 150);
   }
 }

@@ -46,7 +46,8 @@ struct Progress {
 };
 
 // Whole km between samples: a thirtieth of the route, 1 to 20 km, widened so that a long route
-// gives about 250 samples.
+// gives about 250 samples. A length that is no number or not positive gives 1; however long the
+// route, the interval stays within an int32_t.
 int32_t SamplingInterval(double routeKm);
 
 // Samples at the route's first vertex, at each vertex lying more than the interval beyond the

@@ -4,6 +4,7 @@
 
 #include "app/core/CoreSettings.h"
 #include "app/core/DateText.h"
+#include "app/core/NomTable.h"
 #include "app/core/RecordIO.h"
 #include "app/core/TextHelpers.h"
 #include "app/vehicles/LoadUnits.h"
@@ -27,7 +28,7 @@ Sources Gather(ExportContext& c, bool withAlerts) {
   return s;
 }
 
-int ClassRow(const VehicleProfile& v) { return static_cast<int>(NumberFormat::RoundHalfEven(v.T[43], 0)); }
+int ClassRow(const VehicleProfile& v) { return NomTable::ClassRowOf(v.T[43]); }
 
 std::string VehicleCaption(int row, const std::string& kind) {
   if (kind.empty()) return kind;

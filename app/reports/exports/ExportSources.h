@@ -53,7 +53,7 @@ struct Sources {
 // The route's sources; the alerts list is refreshed only when asked for.
 Sources Gather(ExportContext& c, bool withAlerts);
 
-// Value 43 rounded halves to even: the vehicle's NOM-012 class row.
+// Value 43 rounded halves to even: the vehicle's NOM-012 class row, -1 when it names none.
 int ClassRow(const VehicleProfile& v);
 // The class picture's caption as the main window holds it, blanks at both ends kept.
 std::string VehicleCaption(int row, const std::string& kind);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/core/NomTable.h"
 #include "app/core/NumberFormat.h"
 
 namespace PdfReports {
@@ -123,7 +124,7 @@ void LowerRow(PdfContext& c, int page, double top, int32_t titleColour) {
          {17, "Optimizaci\u00f3n de Paradas", YesNo(o[OptOptimiseStopOrder])},
          {21, "Velocidad de Conducci\u00f3n", SpeedName(o[OptSpeedStep])}});
   const VehicleProfile& v = r.Vehicle;
-  const int row = static_cast<int>(std::nearbyint(v.T[43]));
+  const int row = NomTable::ClassRowOf(v.T[43]);
   std::string type, configuration;
   c.Step("VehicleType", [&] { type = c.host.VehicleTypeText(row).value_or(""); });
   if (v.T[44] == AssignedMarker && row >= 0 && row < NomTable::kClassRows)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/core/NomTable.h"
 #include "app/core/NumberFormat.h"
 #include "app/vehicles/LoadUnits.h"
 
@@ -51,7 +52,7 @@ void Block(PdfContext& c, int page, double x, double top, const char* title, con
 void PdfVehicleSection(PdfContext& c, double x, double y, int page) {
   const VehicleProfile& v = c.result().Vehicle;
   const auto& T = v.T;
-  const int row = static_cast<int>(std::nearbyint(T[43]));
+  const int row = NomTable::ClassRowOf(T[43]);
   std::string type, configuration, unit = "Unidades";
   c.Step("VehicleType", [&] { type = c.host.VehicleTypeText(row).value_or(""); });
   if (row >= 0 && row < NomTable::kClassRows) configuration = c.app.core.VehicleClassTable[size_t(row)].Tipo;

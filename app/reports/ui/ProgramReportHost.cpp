@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/CoreSettings.h"
+#include "app/core/NomTable.h"
 #include "app/map/Contours.h"
 #include "app/map/MapPaint.h"
 #include "app/places/MyLocations.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-int ClassRow(const RouteResult& r) { return static_cast<int>(std::nearbyint(r.Vehicle.T[43])); }
+int ClassRow(const RouteResult& r) { return NomTable::ClassRowOf(r.Vehicle.T[43]); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/ui/DialogWidgets.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/ItemReader.h"
+#include "app/core/NomTable.h"
 #include "app/core/NumberLocaleQt.h"
 #include "app/vehicles/MyVehicles.h"
 #include "platform/ui/TypingLimit.h"
@@ -458,7 +459,7 @@ void FormVehicle::PopulateInfo(int32_t& id) {
     TxtName->setText(name.size() < kMaxNameLength ? QStringLiteral(" ") + name : name);
   }
   TxtPlate->setText(QString::fromStdString(v.plate));
-  const int row = static_cast<int>(std::nearbyint(v.T[43]));
+  const int row = NomTable::ClassRowOf(v.T[43]);
   if (row >= 0 && row < VehicleClasses::kRows) {
     Option1[row]->setChecked(true);
     if (row > 5) scrollToRow_ = row;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/context/App.h"
+#include "app/core/NomTable.h"
 #include "app/core/NumberLocaleQt.h"
 #include "platform/ui/DialogWidgets.h"
 #include "app/vehicles/VehicleGrid.h"
@@ -212,7 +213,7 @@ void FormVehicle2::Fill() {
   auto step = [this](const char* name, auto&& f) { StepRunner::RunStep(app_.skipped, name, f); };
   const VehicleProfile& v = vehicle_;
   step("Name", [&] { TxtName->setText(QString::fromStdString(v.name).trimmed()); });
-  const int row = static_cast<int>(std::nearbyint(v.T[43]));
+  const int row = NomTable::ClassRowOf(v.T[43]);
   step("ClassName", [&] {
     const QString name = QString::fromStdString(app_.core.VehicleClassTable.at(static_cast<size_t>(row)).Tipo);
     TxtPlate->setText(name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/core/NumberLocaleQt.h"
 #include "app/core/RecordIO.h"
 
@@ -35,4 +37,13 @@ TEST(DateText, ShortDateHasTheLocalesOrderAndAFourDigitYear) {
   // A stored date reads the same as its day.
   EXPECT_EQ(DateText::ShortDate(RecordIO::DateToSerial(2026, 12, 15)), DateText::ShortDate(QDate(2026, 12, 15)));
   EXPECT_EQ(DateText::ShortDate(RecordIO::DateToSerial(2026, 12, 15) + 0.75), DateText::ShortDate(QDate(2026, 12, 15)));
+}
+
+// A stored date outside the years 100 to 9999, or no number at all, shows as no date, never as a
+// day of some far year such as 23/08/2045285395.
+TEST(DateText, AStoredDateOutOfRangeShowsNothing) {
+  for (double serial : {7.4e11, 1e300, -1e300, 1e19, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(), RecordIO::kLastDate + 1})
+    EXPECT_TRUE(DateText::ShortDate(serial).isEmpty()) << serial;
+  EXPECT_FALSE(DateText::ShortDate(RecordIO::kLastDate).isEmpty());
 }

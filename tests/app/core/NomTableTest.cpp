@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "tests/support/TestEnv.h"
 
 using namespace NomTable;
@@ -160,4 +163,16 @@ TEST(NomCatalog, RoundTripsThroughItsWriter) {
   EXPECT_EQ(c[0].SectionName, "Le\u00f3n - Silao, Gto");
   EXPECT_EQ(c[1].SectionName, "San Luis Potos\u00ed");
   EXPECT_EQ(c[1].Classification, "B");
+}
+
+// A vehicle's class value becomes a row only when it names one; whatever else it holds (a
+// stored value is read unchecked) gives -1, never an integer overflow.
+TEST(NomTable, AClassValueNamesARowOrNone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, int> cases[] = {
+      {0, 0},     {28, 28},  {-0.5, 0},  {0.5, 0},   {1.5, 2},    {28.5, 28}, {28.51, -1}, {29, -1}, {-0.51, -1},
+      {-1, -1},   {nan, -1}, {inf, -1},  {-inf, -1}, {1e300, -1}, {-1e300, -1}, {1e19, -1}, {1e20, -1},
+      {4294967296.0 + 5, -1},  // 2^32 + 5: no wrap into the table
+  };
+  for (const auto& [value, row] : cases) EXPECT_EQ(ClassRowOf(value), row) << value;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/text/Cp1252.h"
 
@@ -144,4 +147,71 @@ TEST(RecordIO, SerialDatesMatchTheStoredEpoch) {
   int y, m, d, h, mi, s;
   SerialToDate(DateToSerial(2024, 2, 29, 13, 45, 30), y, m, d, h, mi, s);
   EXPECT_EQ((std::array{y, m, d, h, mi, s}), (std::array{2024, 2, 29, 13, 45, 30}));
+}
+
+// One check for a number read: not a number, an infinity or a value out of the field's range is
+// refused, the edges are taken; the writer refuses what the reader would.
+TEST(RecordIO, ANumberMustBeFiniteAndInItsRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct Case {
+    const char* what;
+    double lo, hi;
+    std::vector<double> refused, taken;
+  } cases[] = {
+      {"amount", -kMaxAmount, kMaxAmount, {nan, inf, -inf, 1e300, -1e300, 1e19, kMaxAmount * 1.0000001},
+       {-kMaxAmount, kMaxAmount, 0, -3.5}},
+      {"date",
+       kFirstDate,
+       kLastDate,
+       {nan, inf, -inf, 1e300, -1e300, 1e19, kFirstDate - 1e-6, kLastDate + 1e-6, 2958466},
+       {kFirstDate, kLastDate, 0, 46370.5}},
+  };
+  for (const Case& c : cases) {
+    const bool date = std::string(c.what) == "date";
+    for (double v : c.refused) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      Writer raw;
+      raw.f64(v);
+      Reader r(raw.bytes());
+      EXPECT_THROW(date ? r.date() : r.finiteF64(), RecordError);
+      Writer w;
+      EXPECT_THROW(date ? w.date(v) : w.finiteF64(v), RecordError);
+      EXPECT_TRUE(w.bytes().empty());
+    }
+    for (double v : c.taken) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(v));
+      Writer w;
+      date ? w.date(v) : w.finiteF64(v, c.lo, c.hi);
+      Reader r(w.bytes());
+      EXPECT_EQ(date ? r.date() : r.finiteF64(c.lo, c.hi), v);
+    }
+  }
+  // A single with its own range.
+  for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 32768.f, -1e19f}) {
+    Writer raw;
+    raw.f32(v);
+    Reader r(raw.bytes());
+    EXPECT_THROW(r.finiteF32(-32767, 32767), RecordError) << v;
+  }
+  Writer w;
+  w.f32(std::numeric_limits<float>::max());
+  Reader r(w.bytes());
+  EXPECT_EQ(r.finiteF32(), std::numeric_limits<float>::max());  // by default any finite single
+}
+
+TEST(RecordIO, ASerialOutsideTheStoredDatesIsNoDate) {
+  int y, m, d, h, mi, s;
+  ASSERT_TRUE(SerialToDate(kFirstDate, y, m, d, h, mi, s));
+  EXPECT_EQ((std::array{y, m, d, h, mi, s}), (std::array{100, 1, 1, 0, 0, 0}));
+  ASSERT_TRUE(SerialToDate(kLastDate, y, m, d, h, mi, s));
+  EXPECT_EQ((std::array{y, m, d, h, mi, s}), (std::array{9999, 12, 31, 23, 59, 59}));
+  EXPECT_EQ(DateToSerial(100, 1, 1), kFirstDate);
+  EXPECT_EQ(DateToSerial(9999, 12, 31, 23, 59, 59), kLastDate);
+  for (double serial : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(), 1e300, -1e300, 1e19, -1e19, kFirstDate - 1,
+                        kLastDate + 1e-6}) {
+    y = m = d = h = mi = s = 7;
+    EXPECT_FALSE(SerialToDate(serial, y, m, d, h, mi, s)) << serial;
+    EXPECT_EQ((std::array{y, m, d, h, mi, s}), (std::array{0, 0, 0, 0, 0, 0})) << serial;
+  }
 }

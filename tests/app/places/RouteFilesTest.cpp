@@ -216,6 +216,8 @@ TEST(RouteFiles, AFailedSaveKeepsThePreviousFileAndSaysSo) {
        [](Doc& d) { d.route().result.StopStayMinutes[1] = std::numeric_limits<double>::quiet_NaN(); }},
       {"a position that is not a number",
        [](Doc& d) { d.route().result.Itinerary[1].Lon = std::numeric_limits<float>::infinity(); }},
+      {"a date that is no date", [](Doc& d) { d.route().result.ResultDate = 1e300; }},
+      {"a total km beyond any route", [](Doc& d) { d.route().result.TotalKm = 1e19; }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -648,4 +650,52 @@ TEST(RouteFiles, ValuesThatAreNotNumbersAreRefused) {
   EXPECT_EQ(d.places().Count(), 1);
   EXPECT_EQ(Trip::StopCount(d.route().trip), 0);
   EXPECT_TRUE(d.route().trip.OriginName.empty());
+}
+
+// The date, the km, the options and the other figures of a route: a value that is no number or
+// beyond its field's range refuses the file whole, before the document changes; the window would
+// otherwise show a date such as 23/08/2045285395 and save it again.
+TEST(RouteFiles, ARouteFigureOutOfItsRangeRefusesTheFile) {
+  const double markerD = 7654.321, nanD = std::numeric_limits<double>::quiet_NaN();
+  const float marker = 123.4567f;
+  auto withRoute = [](const std::function<void(RouteResult&, std::vector<RouteAlert>&)>& change) {
+    RouteResult r = placestest::SampleRoute();
+    auto a = placestest::SampleAlerts();
+    const auto s = placestest::SampleSections();
+    change(r, a);
+    const SavedRouteFile::HeldRoute held{r, a, s};
+    return SavedRouteFile::FormatDocument(placestest::SamplePlaces(), &held);
+  };
+  auto figure = [&](const std::function<void(RouteResult&)>& at, double value) {
+    return Spoiled(withRoute([&](RouteResult& r, auto&) { at(r); }), markerD, value);
+  };
+  const std::pair<const char*, std::string> refused[] = {
+      {"date NaN", figure([&](RouteResult& r) { r.ResultDate = markerD; }, nanD)},
+      {"date 1e300", figure([&](RouteResult& r) { r.ResultDate = markerD; }, 1e300)},
+      {"date far in the future", figure([&](RouteResult& r) { r.ResultDate = markerD; }, 7.4e11)},
+      {"total km NaN", figure([&](RouteResult& r) { r.TotalKm = markerD; }, nanD)},
+      {"total km 1e300", figure([&](RouteResult& r) { r.TotalKm = markerD; }, 1e300)},
+      {"total cost -1e19", figure([&](RouteResult& r) { r.CostTotal = markerD; }, -1e19)},
+      {"item load 1e19", figure([&](RouteResult& r) { r.Itinerary[3].Load = markerD; }, 1e19)},
+      {"piece load NaN", figure([&](RouteResult& r) { r.RoutePieces[0].Load = markerD; }, nanD)},
+      {"speed option NaN",
+       Spoiled(withRoute([&](RouteResult& r, auto&) { r.Options[OptSpeedStep] = marker; }), marker,
+               std::numeric_limits<float>::quiet_NaN())},
+      {"alert km 1e19", Spoiled(withRoute([&](RouteResult&, auto& a) { a[2].Km = marker; }), marker, 1e19f)},
+  };
+  for (const auto& [what, bytes] : refused) {
+    SCOPED_TRACE(what);
+    Doc d;
+    d.fill();
+    const QString path = d.file("fuera.trv");
+    d.write(path, bytes);
+    OpenRouteFile(d.c, path);
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, kUnreadableFileMessage);
+    EXPECT_FALSE(d.host.Called("NewDocument"));
+    EXPECT_EQ(d.places().SavedLocations, placestest::SamplePlaces());
+    EXPECT_EQ(d.route().result, placestest::SampleRoute());
+    EXPECT_TRUE(d.t->places.CurrentFileName.isEmpty());
+    EXPECT_TRUE(d.host.Called("Unlock"));
+  }
 }

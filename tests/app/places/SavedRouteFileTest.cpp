@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "app/route/RouteRecordFile.h"
 #include "tests/app/places/RouteFileFixtures.h"
@@ -174,4 +177,150 @@ TEST(SavedRouteFile, AMergeReadsOnlyThePlaces) {
   Reader cut(SampleFile().substr(0, 60));
   cut.f64();
   EXPECT_THROW(ReadMergedPlaces(cut), RecordError);
+}
+
+namespace {
+
+using Alerts = std::vector<RouteAlert>;
+using Sections = std::vector<NomSection>;
+
+// One number of a stored route, set on the sample document.
+struct Field {
+  const char* name;
+  std::function<void(RouteResult&, Alerts&, Sections&, double)> set;
+  bool single = false;  // stored as a single
+};
+
+std::string Image(const std::function<void(RouteResult&, Alerts&, Sections&)>& change) {
+  RouteResult r = placestest::SampleRoute();
+  Alerts a = placestest::SampleAlerts();
+  Sections s = placestest::SampleSections();
+  change(r, a, s);
+  const HeldRoute held{r, a, s};
+  return FormatDocument(placestest::SamplePlaces(), &held);
+}
+
+// The image with field set to a marker whose bytes are then replaced by value's: the writer
+// stores no such value, so the damaged file is made by hand.
+std::string Spoiled(const Field& f, double value) {
+  const double marker = f.single ? 123.4567f : 7654.321;
+  std::string bytes = Image([&](RouteResult& r, Alerts& a, Sections& s) { f.set(r, a, s, marker); });
+  std::string from, to;
+  if (f.single) {
+    const float m = static_cast<float>(marker);
+    // A double beyond the singles stands for the largest single of its sign.
+    const float v = std::isnan(value) || std::isinf(value) ? static_cast<float>(value)
+                    : std::fabs(value) > FLT_MAX       ? std::copysign(FLT_MAX, static_cast<float>(value))
+                                                       : static_cast<float>(value);
+    from.assign(reinterpret_cast<const char*>(&m), 4);
+    to.assign(reinterpret_cast<const char*>(&v), 4);
+  } else {
+    from.assign(reinterpret_cast<const char*>(&marker), 8);
+    to.assign(reinterpret_cast<const char*>(&value), 8);
+  }
+  const size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << f.name;
+  EXPECT_EQ(bytes.find(from, at + 1), std::string::npos) << f.name << ": the marker is not unique";
+  if (at != std::string::npos) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+#define FIELD(name, expr)                                     \
+  {name, [](RouteResult& r, Alerts& a, Sections& s, double v) { \
+     (void)r, (void)a, (void)s;                                 \
+     expr = v;                                                  \
+   }}
+#define SINGLE(name, expr)                                      \
+  {name,                                                        \
+   [](RouteResult& r, Alerts& a, Sections& s, double v) {       \
+     (void)r, (void)a, (void)s;                                 \
+     expr = static_cast<float>(v);                              \
+   },                                                           \
+   true}
+
+// Every number of the route that is not a position (those have their own check).
+const Field kFields[] = {
+    FIELD("date", r.ResultDate),
+    SINGLE("option 0", r.Options[0]),
+    SINGLE("speed option", r.Options[OptSpeedStep]),
+    SINGLE("option 15", r.Options[15]),
+    FIELD("origin stay", r.OriginStayMinutes),
+    FIELD("origin load", r.OriginLoad),
+    FIELD("origin unload", r.OriginUnload),
+    FIELD("destination stay", r.DestinationStayMinutes),
+    FIELD("destination load", r.DestinationLoad),
+    FIELD("destination unload", r.DestinationUnload),
+    FIELD("stop stay", r.StopStayMinutes[1]),
+    FIELD("stop load", r.StopLoads[1]),
+    FIELD("stop unload", r.StopUnloads[1]),
+    FIELD("piece load", r.RoutePieces[1].Load),
+    FIELD("days", r.Days),
+    FIELD("total km", r.TotalKm),
+    FIELD("loaded km", r.LoadedKm),
+    FIELD("empty km", r.EmptyKm),
+    FIELD("total minutes", r.TotalMinutes),
+    FIELD("driving minutes", r.DrivingMinutes),
+    FIELD("not driving minutes", r.NonDrivingMinutes),
+    FIELD("rest minutes", r.RestMinutes),
+    FIELD("stop minutes", r.StopMinutes),
+    FIELD("fuel minutes", r.FuelMinutes),
+    FIELD("toll cost", r.CostTolls),
+    FIELD("maintenance cost", r.CostMaintenance),
+    FIELD("depreciation cost", r.CostDepreciation),
+    FIELD("tyre cost", r.CostTyres),
+    FIELD("fuel cost", r.CostFuel),
+    FIELD("driver cost", r.CostDriver),
+    FIELD("rest cost", r.CostRests),
+    FIELD("other cost", r.CostOther),
+    FIELD("fixed cost", r.CostFixed),
+    FIELD("total cost", r.CostTotal),
+    FIELD("item km", r.Itinerary[2].Km),
+    FIELD("item minutes", r.Itinerary[2].Minutes),
+    FIELD("item toll", r.Itinerary[2].TollCost),
+    FIELD("item load", r.Itinerary[2].Load),
+    SINGLE("alert km", a[1].Km),
+    FIELD("alert load", a[1].Load),
+    FIELD("section load", s[1].MaxLoad),
+    FIELD("section km", s[1].Km),
+};
+
+#undef FIELD
+#undef SINGLE
+
+}  // namespace
+
+// A number that is not one, or beyond what its field can hold, refuses the file; the writer
+// refuses it the same way, so no file is saved that would not open.
+TEST(SavedRouteFile, EveryNumberOfTheRouteIsCheckedWhereItIsRead) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const Field& f : kFields) {
+    for (double bad : {nan, inf, -inf, 1e300, -1e300, 1e19}) {
+      SCOPED_TRACE(std::string(f.name) + " " + std::to_string(bad));
+      Reader r(Spoiled(f, bad));
+      r.f64();
+      EXPECT_THROW(ReadDocument(r), RecordError);
+      if (f.single && std::fabs(bad) > FLT_MAX && std::isfinite(bad)) continue;  // no single holds it
+      EXPECT_THROW(Image([&](RouteResult& rr, Alerts& a, Sections& s) { f.set(rr, a, s, bad); }), RecordError);
+    }
+  }
+}
+
+TEST(SavedRouteFile, NumbersAtTheEdgesOfTheirRangesSaveAndOpen) {
+  const double amount = RecordIO::kMaxAmount;
+  for (const Field& f : kFields) {
+    const bool date = std::string(f.name) == "date";
+    const bool option = std::string(f.name).find("option") != std::string::npos;
+    const std::pair<double, double> edges = date     ? std::pair{RecordIO::kFirstDate, RecordIO::kLastDate}
+                                            : option ? std::pair{-32767.0, 32767.0}
+                                                     : std::pair{-amount, amount};
+    for (double v : {edges.first, edges.second}) {
+      SCOPED_TRACE(std::string(f.name) + " " + std::to_string(v));
+      std::string bytes;
+      ASSERT_NO_THROW(bytes = Image([&](RouteResult& r, Alerts& a, Sections& s) { f.set(r, a, s, v); }));
+      RouteDocument d;
+      ASSERT_NO_THROW(d = Read(bytes));
+      const HeldRoute held{d.result, d.alerts, d.sections};
+      EXPECT_EQ(FormatDocument(d.places, &held), bytes);
+    }
+  }
 }

@@ -7,7 +7,9 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 #include "app/map/LabelBitmaps.h"
 #include "platform/gdi/PictureBox.h"
@@ -259,5 +261,31 @@ TEST(ElevationProfile, DistanceLabelsStayInsideTheChart) {
     if (start >= 0) {
       EXPECT_LE(end - start + 1, widest) << "text at columns " << start << " to " << end;
     }
+  }
+}
+
+// A route length that is no number or beyond any route (a damaged saved route) gives an interval
+// in range and a chart drawn without an integer overflow.
+TEST(ElevationProfile, ALengthThatIsNoNumberStaysInRange) {
+  EnsureGuiApp();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct Case {
+    double km;
+    int32_t interval;
+  } cases[] = {
+      {nan, 1}, {-inf, 1}, {-1e300, 1}, {-5, 1}, {inf, INT32_MAX}, {1e300, INT32_MAX}, {1e19, INT32_MAX},
+      {1e12, INT32_MAX}, {1e11, 400'000'000},
+  };
+  const auto pieces = Straight(300, 1, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.km);
+    EXPECT_EQ(ElevationProfile::SamplingInterval(c.km), c.interval);
+    ElevationProfile::Profile p = ElevationProfile::ComputeProfile(pieces, c.km, Hilly);
+    if (c.interval > 300) {
+      EXPECT_EQ(p.Count(), 2);  // the ends alone
+    }
+    ElevationProfile::FinishProfile(p);
+    platform::gdi::PictureBox box(787, 235);
+    ElevationProfile::DrawProfile(p, box);
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <limits>
 
 #include "app/vehicles/MyVehicles.h"
 #include "tests/app/core/CoreTestSupport.h"
@@ -52,6 +53,21 @@ TEST(FormVehicle2, ShowsTheRouteVehicleAsItWasCalculated) {
       QTest::qWait(30);
       f.grab().save(QString::fromStdString((tramanta::test::TestOutputDir() / "FormVehicle2.png").string()));
     }
+  }
+}
+
+// A saved route's vehicle whose class value names no row of the table (it is read unchecked):
+// the window shows no class and no picture, and still opens.
+TEST(FormVehicle2, AClassValueOutsideTheTableShowsNoClass) {
+  for (float value : {1e20f, -1e20f, 29.f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(value);
+    coretest::TestApp t;
+    VehicleProfile v = RouteVehicle(2, 5);
+    v.T[43] = value;
+    FormVehicle2 f(*t, v, {});
+    EXPECT_EQ(f.TxtName->text(), QStringLiteral("Sencillo"));
+    EXPECT_TRUE(f.TxtPlate->text().isEmpty());
+    EXPECT_TRUE(f.ImgVeh->pixmap().isNull());
   }
 }
 
