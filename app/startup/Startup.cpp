@@ -142,7 +142,10 @@ void StartApplication(Session& s, StartupSteps& steps) {
   app.Announce(tables);
   RunStep(s, "DownloadTollTariffs", steps.DownloadTollTariffs);
   Run(app, "DownloadNomTable", [&] { ServerExchanges::DownloadNomTable(app); });
-  Run(app, "LoadNomTable", [&] { NomTable::LoadNomTable(DataPath(app), c.VehicleClassTable); });
+  Run(app, "LoadNomTable", [&] {
+    if (!NomTable::LoadNomTable(DataPath(app), c.VehicleClassTable))
+      app.boxes->Message(QString::fromUtf8(NomTable::kUnreadableTableMessage));
+  });
   StepBar(app);
   Run(app, "LoadNomSectionCatalog", [&] { c.NomSectionCatalog = NomTable::LoadNomSectionCatalog(DataPath(app)); });
   app.Announce(tables);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QtTest/QTest>
+#include <limits>
 
 #include "app/core/CoreSettings.h"
 #include "app/core/NomTable.h"
@@ -106,6 +107,26 @@ TEST(Startup, ReadsTheTablesAndCountsTheStart) {
   EXPECT_EQ(t->core.NomSectionCatalog.size(), 1u);
   EXPECT_EQ(t->core.counters.Vehicles, 2);
   EXPECT_TRUE(std::filesystem::exists(t.dataFolder().toStdString() + "/31803A.stp"));
+}
+
+// Rows the start could not read stay empty, which the route checks would take for roads closed
+// to every vehicle: start-up says so.
+TEST(Startup, AClassTableThatCannotBeReadIsTold) {
+  TestApp t;
+  Startup::Session s(*t);
+  t.writeInstallFolder(31);
+  NomTable::VehicleClassTable table{};
+  for (auto& row : table) row.Tipo = "C2";
+  std::string text = NomTable::FormatVehicleClassFile(table);
+  text.resize(text.find("\r\n5,") + 2);  // the header and rows 0 to 4
+  tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31803B.stp", text);
+  Recorder r;
+  Start(s, r);
+  EXPECT_EQ(t->core.VehicleClassTable[4].Tipo, "C2");
+  EXPECT_EQ(t->core.VehicleClassTable[5].Tipo, "");
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text,
+            QStringLiteral("Imposible leer la Tabla de Pesos y Dimensiones M\u00e1ximos (31803A.stp)."));
 }
 
 TEST(Startup, TheWizardIsDoneForUsersWithMoreThanFiveRoutes) {
