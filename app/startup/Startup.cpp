@@ -17,6 +17,7 @@
 #include "app/mainwindow/Fmain.h"
 #include "app/map/MapOptions.h"
 #include "app/vehicles/MyVehicles.h"
+#include "app/vehicles/MyVehiclesStore.h"
 #include "app/vehicles/VehicleMigration.h"
 #include "platform/ui/MessageBox.h"
 
@@ -154,7 +155,7 @@ void StartApplication(Session& s, StartupSteps& steps) {
   app.Announce(QStringLiteral("Cargando veh\u00edculos..."));
   Run(app, "LoadVehicles", [&] {
     c.VehicleFileOfOtherVersion =
-        MyVehicles::LoadVehicles(app.vehicles, DataPath(app)) == MyVehicles::ReadResult::WrongVersion;
+        MyVehicles::LoadVehicles(app, app.vehicles) == MyVehicles::ReadResult::WrongVersion;
   });
   Run(app, "ReadStartupSettings", [&] { CoreSettings::ReadStartupSettings(app); });
   Run(app, "ApplyMapPreferences", [&] { MapView::ApplyPreferences(app.map->options, c.prefs); });
@@ -204,7 +205,7 @@ void ShutdownCore(Session& s, StartupSteps& steps) {
   Run(app, "SaveCounters", [&] { CoreSettings::SaveCounters(app); });
   RunStep(s, "DeleteTemporaryFiles", steps.DeleteTemporaryFiles);
   if (!(c.VehicleFileOfOtherVersion && app.vehicles.size() <= 1))
-    Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app.vehicles, DataPath(app)); });
+    Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app, app.vehicles); });
   Run(app, "SendUsageStats", [&] { CoreSettings::SendUsageStats(app); });
 }
 
