@@ -34,7 +34,8 @@ bool ReadInt16(ItemReader::Reader& r, int16_t& out) {
 
 bool ReadSingle(ItemReader::Reader& r, float& out) {
   auto v = r.number();
-  if (!v || std::fabs(*v) > 3.4e38) return false;
+  // Any single the writer stores reads back, the largest ones too; beyond them is no single.
+  if (!v || !std::isfinite(*v) || std::fabs(*v) > kLargestLimit) return false;
   out = static_cast<float>(*v);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ inline constexpr const char* kClassTableMarker = "Ejes,Llantas";
 // left half read), the others keep theirs.
 bool ReadVehicleClassFile(const std::filesystem::path& path, VehicleClassTable& table);
 
+// The largest limit a row holds and its file stores: the range of a single, every finite one of
+// which is written as a text that reads back.
+inline constexpr double kLargestLimit = std::numeric_limits<float>::max();
+
 // The file text: header and 29 lines of 16 fields, CR LF, numbers with '.' and at most 7
 // significant digits, Windows code page.
 std::string FormatVehicleClassFile(const VehicleClassTable& table);
@@ -80,6 +85,10 @@ std::string CleanSectionName(const std::string& raw);
 // Start-up: creates "31803A.stp" from "31803B.stp" when missing (never replacing an existing
 // one) and reads it. False when the table could not be read whole.
 bool LoadNomTable(const std::filesystem::path& dataFolder, VehicleClassTable& table);
+// What start-up tells when LoadNomTable fails (UTF-8): the rows not read stay empty, which the
+// route checks would take for roads the vehicle may not use.
+inline constexpr const char* kUnreadableTableMessage =
+    "Imposible leer la Tabla de Pesos y Dimensiones M\u00e1ximos (31803A.stp).";
 // Start-up: reads "31804.stp".
 NomSectionCatalog LoadNomSectionCatalog(const std::filesystem::path& dataFolder);
 

@@ -17,6 +17,7 @@
 #include "app/mainwindow/Fmain.h"
 #include "app/map/MapOptions.h"
 #include "app/vehicles/MyVehicles.h"
+#include "app/vehicles/MyVehiclesStore.h"
 #include "app/vehicles/VehicleMigration.h"
 #include "platform/ui/MessageBox.h"
 
@@ -142,7 +143,10 @@ void StartApplication(Session& s, StartupSteps& steps) {
   app.Announce(tables);
   RunStep(s, "DownloadTollTariffs", steps.DownloadTollTariffs);
   Run(app, "DownloadNomTable", [&] { ServerExchanges::DownloadNomTable(app); });
-  Run(app, "LoadNomTable", [&] { NomTable::LoadNomTable(DataPath(app), c.VehicleClassTable); });
+  Run(app, "LoadNomTable", [&] {
+    if (!NomTable::LoadNomTable(DataPath(app), c.VehicleClassTable))
+      app.boxes->Message(QString::fromUtf8(NomTable::kUnreadableTableMessage));
+  });
   StepBar(app);
   Run(app, "LoadNomSectionCatalog", [&] { c.NomSectionCatalog = NomTable::LoadNomSectionCatalog(DataPath(app)); });
   app.Announce(tables);
@@ -151,7 +155,7 @@ void StartApplication(Session& s, StartupSteps& steps) {
   app.Announce(QStringLiteral("Cargando veh\u00edculos..."));
   Run(app, "LoadVehicles", [&] {
     c.VehicleFileOfOtherVersion =
-        MyVehicles::LoadVehicles(app.vehicles, DataPath(app)) == MyVehicles::ReadResult::WrongVersion;
+        MyVehicles::LoadVehicles(app, app.vehicles) == MyVehicles::ReadResult::WrongVersion;
   });
   Run(app, "ReadStartupSettings", [&] { CoreSettings::ReadStartupSettings(app); });
   Run(app, "ApplyMapPreferences", [&] { MapView::ApplyPreferences(app.map->options, c.prefs); });
@@ -201,7 +205,7 @@ void ShutdownCore(Session& s, StartupSteps& steps) {
   Run(app, "SaveCounters", [&] { CoreSettings::SaveCounters(app); });
   RunStep(s, "DeleteTemporaryFiles", steps.DeleteTemporaryFiles);
   if (!(c.VehicleFileOfOtherVersion && app.vehicles.size() <= 1))
-    Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app.vehicles, DataPath(app)); });
+    Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app, app.vehicles); });
   Run(app, "SendUsageStats", [&] { CoreSettings::SendUsageStats(app); });
 }
 

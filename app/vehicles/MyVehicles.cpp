@@ -121,10 +121,10 @@ void UpgradeVehicleRecord(VehicleProfile& v) {
   }
 }
 
-ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder) {
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, size_t* unsound) {
   vehicles.assign(1, VehicleProfile{});
   std::vector<VehicleProfile> records;
-  ReadResult result = ReadVehicleListFile(dataFolder / kVehicleListFile, records);
+  ReadResult result = ReadVehicleListFile(dataFolder / kVehicleListFile, records, SIZE_MAX, nullptr, unsound);
   for (VehicleProfile& v : records) {
     UpgradeVehicleRecord(v);
     vehicles.push_back(std::move(v));

@@ -59,8 +59,9 @@ void UpgradeVehicleRecord(VehicleProfile& v);
 
 // Fills the list from "31810.stp" in the data folder: element 0 the default vehicle, then the
 // user's vehicles, upgraded. A missing or unreadable file gives an empty list, silently; the
-// result tells the caller which.
-ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder);
+// result tells the caller which. unsound, when given, gets how many records were left out for a
+// value that is not a number (the next save drops them from the file).
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, size_t* unsound = nullptr);
 
 // Drops unnamed and deleted vehicles from the list and rewrites "31810.stp". False when the
 // file could not be written (the old file is then kept whole).

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <QDir>
+
 #include "app/core/CoreContext.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/StepRunner.h"
@@ -45,6 +47,11 @@ QString DamagedFileMessage(size_t added, size_t promised) {
   return QStringLiteral("Archivo da\u00f1ado. %1 de sus %2 veh\u00edculos.").arg(got).arg(std::max(promised, added));
 }
 
+QString ExportFailedMessage(const std::filesystem::path& file) {
+  return QStringLiteral("Imposible guardar archivo.\r\n") +
+         QDir::toNativeSeparators(QString::fromStdString(file.string()));
+}
+
 platform::ui::FileDialogSpec ExchangeDialogSpec(bool save) {
   return {QStringLiteral("veh"), QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh"),
           save ? QStringLiteral("Exportar veh\u00edculos") : QStringLiteral("Importar veh\u00edculos"), QString()};
@@ -60,8 +67,15 @@ bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui:
     Call(hooks.showProgress, 0, 100, 50, std::string("Exportando veh\u00edculos..."));
     std::vector<VehicleProfile> records;
     if (vehicles.size() > 1) records.assign(vehicles.begin() + 1, vehicles.end());
-    // Written whole and closed before the user is told; a failure keeps the old file.
-    WriteVehicleListFile(file, records);
+    // Written whole and closed before the user is told; a failure keeps the old file, and is
+    // told too (then recorded as the step's failure).
+    try {
+      WriteVehicleListFile(file, records);
+    } catch (const RecordIO::RecordError&) {
+      Call(hooks.hideProgress);
+      app.boxes->Message(ExportFailedMessage(file));
+      throw;
+    }
     written = true;
     Call(hooks.hideProgress);
     app.boxes->Message(QStringLiteral("El archivo ha sido exportado con \u00e9xito."));

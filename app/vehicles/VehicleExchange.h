@@ -2,6 +2,7 @@
 // list and the import that appends a file's vehicles to it, with their dialogs and messages.
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <QString>
 #include <string>
@@ -28,10 +29,13 @@ struct ExchangeHooks {
 // The save and open dialogs of the exchange files.
 platform::ui::FileDialogSpec ExchangeDialogSpec(bool save);
 
+// What the export tells when the file could not be written, naming it.
+QString ExportFailedMessage(const std::filesystem::path& file);
+
 // Asks for a file (the replace question under the confirmation preference: No asks again,
 // Cancel ends) and writes elements 1 to N of the list there through a temporary file, then
-// tells the user. False when nothing was written: cancelled, or the write failed (recorded in
-// the skipped steps; the old file is kept).
+// tells the user. False when nothing was written: cancelled, or the write failed (told with
+// ExportFailedMessage and recorded in the skipped steps; the old file is kept).
 bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui::FileDialogs& dialogs,
                     const ExchangeHooks& hooks);
 

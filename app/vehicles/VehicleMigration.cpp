@@ -6,7 +6,7 @@
 #include "app/core/CoreContext.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/RecordIO.h"
-#include "app/vehicles/MyVehicles.h"
+#include "app/vehicles/MyVehiclesStore.h"
 #include "platform/text/Cp1252.h"
 
 namespace VehicleMigration {
@@ -95,7 +95,7 @@ void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles) {
     list.push_back(std::move(v));
   }
   vehicles = std::move(list);
-  MyVehicles::SaveVehicles(vehicles, app.core.DataFolder.toStdString());
+  MyVehicles::SaveVehicles(app, vehicles);
 }
 
 }  // namespace VehicleMigration

@@ -12,7 +12,7 @@ namespace ClassTableEdit {
 
 std::string CleanBoxText(const std::string& text) { return TextHelpers::Trim(TextHelpers::ReplaceAll(text, ",", ".")); }
 
-float BoxValue(const std::string& text) {
+std::optional<float> BoxValue(const std::string& text) {
   // The number at the start of the text, blanks skipped; reading stops where it cannot go on.
   std::string number;
   bool digits = false, point = false, exponent = false;
@@ -31,12 +31,21 @@ float BoxValue(const std::string& text) {
     }
     number += ch;
   }
-  if (!digits) return 0;
+  if (!digits) return 0.0F;
   // '.' is the separator whatever the locale the program runs under.
   double v = 0;
   const char* first = number.data() + (number.front() == '+' ? 1 : 0);
-  std::from_chars(first, number.data() + number.size(), v);
-  return std::isfinite(v) ? static_cast<float>(std::fabs(v)) : 0.0F;
+  const std::errc ec = std::from_chars(first, number.data() + number.size(), v).ec;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a double is 0; too large is no limit the table can hold.
+    const size_t e = number.find_first_of("eE");
+    if (e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-') return 0.0F;
+    return std::nullopt;
+  }
+  if (ec != std::errc()) return 0.0F;
+  v = std::fabs(v);
+  if (!(v <= NomTable::kLargestLimit)) return std::nullopt;
+  return static_cast<float>(v);
 }
 
 BoxTexts BoxesOf(const NomTable::VehicleClassTable& table) {
@@ -49,15 +58,25 @@ BoxTexts BoxesOf(const NomTable::VehicleClassTable& table) {
   return boxes;
 }
 
-void TakeBoxes(BoxTexts& boxes, NomTable::VehicleClassTable& table) {
+std::optional<BoxPlace> TakeBoxes(BoxTexts& boxes, NomTable::VehicleClassTable& table) {
+  // Every box is read before anything is stored, so a refused one leaves the table whole.
+  std::array<std::array<float, 2 * kEditedClasses>, NomTable::kClassRows> values{};
+  std::optional<BoxPlace> refused;
   for (int i = 0; i < NomTable::kClassRows; ++i)
     for (int c = 0; c < 2 * kEditedClasses; ++c) {
       std::string& box = boxes[i][c];
       box = CleanBoxText(box);
-      const float v = BoxValue(box);
-      if (c < kEditedClasses) table[i].MaxWeight[c] = v;
-      else table[i].MaxLength[c - kEditedClasses] = v;
+      const std::optional<float> v = BoxValue(box);
+      if (!v && !refused) refused = BoxPlace{i, c};
+      values[i][c] = v.value_or(0.0F);
     }
+  if (refused) return refused;
+  for (int i = 0; i < NomTable::kClassRows; ++i)
+    for (int c = 0; c < 2 * kEditedClasses; ++c) {
+      if (c < kEditedClasses) table[i].MaxWeight[c] = values[i][c];
+      else table[i].MaxLength[c - kEditedClasses] = values[i][c];
+    }
+  return std::nullopt;
 }
 
 void SaveTable(const std::filesystem::path& dataFolder, const NomTable::VehicleClassTable& table) {

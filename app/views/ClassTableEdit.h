@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/core/NomTable.h"
@@ -21,15 +22,25 @@ using BoxTexts = std::array<RowTexts, NomTable::kClassRows>;
 // A box's text as the editor stores it: "," read as ".", blanks around removed.
 std::string CleanBoxText(const std::string& text);
 // The absolute value of the number at the start of the text ("." decimals, blanks inside the
-// number skipped); 0 for an empty or non-numeric text.
-float BoxValue(const std::string& text);
+// number skipped); 0 for an empty or non-numeric text. Nothing for a number the table cannot
+// store (beyond the range of a single, such as "1e39"): it would be saved as a text that the
+// next start refuses, or as 0.
+std::optional<float> BoxValue(const std::string& text);
 
 // The texts of the boxes for the table (shortest single text, locale separator).
 BoxTexts BoxesOf(const NomTable::VehicleClassTable& table);
 
-// The boxes' values written into the table (names, axles, tyres and Fed kept) and the cleaned
-// texts put back into the boxes.
-void TakeBoxes(BoxTexts& boxes, NomTable::VehicleClassTable& table);
+// A box: its row and its place among the ten of the row.
+struct BoxPlace {
+  int row = 0;
+  int column = 0;
+  bool operator==(const BoxPlace&) const = default;
+};
+
+// The cleaned texts put back into the boxes and the boxes' values written into the table (names,
+// axles, tyres and Fed kept). When a box holds a number the table cannot store, the table is left
+// as it was and that box (the first such) is returned, for the window to refuse.
+std::optional<BoxPlace> TakeBoxes(BoxTexts& boxes, NomTable::VehicleClassTable& table);
 
 // Writes the table to dataFolder/31803A.stp through a temporary file, so a failure leaves the
 // previous file whole; throws RecordIO::RecordError.

@@ -164,8 +164,9 @@ void CreatePdfQuote(PdfContext& c, const QuoteRequest& q) {
 
 std::optional<double> ParseProfit(const QString& text) {
   std::string s = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
-  // A per cent sign after the number is the user's way of writing it.
-  if (!s.empty() && s.back() == '%') s.pop_back();
+  // A per cent sign after the number says it is already a percentage: "0.5%" is half a per cent.
+  const bool perCent = !s.empty() && s.back() == '%';
+  if (perCent) s.pop_back();
   while (!s.empty() && s.back() == ' ') s.pop_back();
   // The sign does not matter: the absolute value is taken.
   const size_t start = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
@@ -173,7 +174,7 @@ std::optional<double> ParseProfit(const QString& text) {
   const auto [end, ec] = std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
   value = std::fabs(value);
-  if (value > 0 && value < 1) value *= 100;
+  if (!perCent && value > 0 && value < 1) value *= 100;
   return value;
 }
 

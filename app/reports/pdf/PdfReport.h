@@ -33,8 +33,9 @@ struct QuoteRequest {
 void CreatePdfQuote(PdfContext& c, const QuoteRequest& quote);
 
 // The profit typed in the quote window: "," read as ".", the number (a "%" after it allowed), its
-// absolute value, a fraction between 0 and 1 taken as per cent (0.15 gives 15); nothing for a
-// text that is not a number, which the window refuses.
+// absolute value; without a "%", a fraction between 0 and 1 is taken as per cent (0.15 gives 15),
+// with one the number is the percentage ("0.5%" gives 0.5); nothing for a text that is not a
+// number, which the window refuses.
 std::optional<double> ParseProfit(const QString& text);
 
 // Saves the document to path (as the ".pdf" name it writes) and opens that file; on failure the

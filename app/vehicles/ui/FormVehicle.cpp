@@ -17,6 +17,7 @@
 #include "app/core/NomTable.h"
 #include "app/core/NumberLocaleQt.h"
 #include "app/vehicles/MyVehicles.h"
+#include "app/vehicles/MyVehiclesStore.h"
 #include "platform/ui/TypingLimit.h"
 #include "app/vehicles/ui/VehicleClasses.h"
 
@@ -551,7 +552,7 @@ void FormVehicle::BtnOK_Click() {
   }
   Saved = true;
   StepRunner::RunStep(app_.skipped, "SaveVehicles",
-                      [&] { MyVehicles::SaveVehicles(app_.vehicles, app_.core.DataFolder.toStdString()); });
+                      [&] { MyVehicles::SaveVehicles(app_, app_.vehicles); });
   VehicleIndex = kept;
   StepRunner::RunStep(app_.skipped, "FillVehiclesGrid", [&] {
     MyVehicles::FillVehiclesGrid(app_.vehicleGrid, app_.vehicles, app_.core.VehicleClassTable);
@@ -579,7 +580,7 @@ void FormVehicle::BtnDelete_Click() {
   // The deleted vehicle leaves the list with the save: nothing is left to remove on closing.
   IsNewVehicle = false;
   StepRunner::RunStep(app_.skipped, "SaveVehicles",
-                      [&] { MyVehicles::SaveVehicles(app_.vehicles, app_.core.DataFolder.toStdString()); });
+                      [&] { MyVehicles::SaveVehicles(app_, app_.vehicles); });
   StepRunner::RunStep(app_.skipped, "FillVehiclesGrid", [&] {
     MyVehicles::FillVehiclesGrid(app_.vehicleGrid, app_.vehicles, app_.core.VehicleClassTable);
   });

@@ -20,6 +20,16 @@ const char* const kNames[NomTable::kClassRows] = {
 const int kWeightX[5] = {1050, 1665, 2280, 2895, 3510};
 const int kLengthX[5] = {4110, 4725, 5340, 5940, 6555};
 const QColor kNavy(0, 0, 128), kDarkRed(128, 0, 0);
+const char* const kHeads[5] = {"ET", "A", "B", "C", "D"};
+
+// A box named as the window shows it: its configuration, the column title and the road class.
+QString BoxCaption(const ClassTableEdit::BoxPlace& p) {
+  const bool weight = p.column < ClassTableEdit::kEditedClasses;
+  const QString title = weight ? QStringLiteral("Peso vehicular m\u00e1ximo (tons)")
+                               : QStringLiteral("Largo vehicular m\u00e1ximo (mtrs)");
+  return QString::fromLatin1(kNames[p.row]) + QStringLiteral(", ") + title + QLatin1Char(' ') +
+         QString::fromLatin1(kHeads[p.column % ClassTableEdit::kEditedClasses]);
+}
 
 }  // namespace
 
@@ -33,10 +43,9 @@ FormSetupSCT::FormSetupSCT(App& app, std::function<void()> focusMap, QWidget* pa
         Qt::AlignCenter);
   Label(this, QStringLiteral("Largo vehicular m\u00e1ximo (mtrs)"), Tw(4110, 195, 3000, 255), 8.25, true, kDarkRed,
         Qt::AlignCenter);
-  const char* heads[5] = {"ET", "A", "B", "C", "D"};
   for (int c = 0; c < 5; ++c) {
-    Label(this, QString::fromLatin1(heads[c]), Tw(kWeightX[c], 465, 630, 240), 8.25, true, kNavy, Qt::AlignCenter);
-    Label(this, QString::fromLatin1(heads[c]), Tw(kLengthX[c], 465, 630, 240), 8.25, true, kDarkRed, Qt::AlignCenter);
+    Label(this, QString::fromLatin1(kHeads[c]), Tw(kWeightX[c], 465, 630, 240), 8.25, true, kNavy, Qt::AlignCenter);
+    Label(this, QString::fromLatin1(kHeads[c]), Tw(kLengthX[c], 465, 630, 240), 8.25, true, kDarkRed, Qt::AlignCenter);
   }
   for (int i = 0; i < NomTable::kClassRows; ++i) {
     const int y = 720 + 270 * i;
@@ -110,9 +119,18 @@ void FormSetupSCT::BtnOK_Click() {
   ClassTableEdit::BoxTexts texts;
   for (int i = 0; i < NomTable::kClassRows; ++i)
     for (int c = 0; c < 2 * ClassTableEdit::kEditedClasses; ++c) texts[i][c] = Boxes[i][c]->text().toStdString();
-  ClassTableEdit::TakeBoxes(texts, app_.core.VehicleClassTable);
+  const std::optional<ClassTableEdit::BoxPlace> refused = ClassTableEdit::TakeBoxes(texts, app_.core.VehicleClassTable);
   for (int i = 0; i < NomTable::kClassRows; ++i)
     for (int c = 0; c < 2 * ClassTableEdit::kEditedClasses; ++c) Boxes[i][c]->setText(Text(texts[i][c]));
+  if (refused) {
+    // A number the table cannot store: nothing is saved and the window stays open on that box.
+    app_.boxes->Message(QStringLiteral("Introduzca un valor num\u00e9rico v\u00e1lido en \"") + BoxCaption(*refused) +
+                        QStringLiteral("\"."));
+    QLineEdit* box = Boxes[refused->row][refused->column];
+    box->setFocus();
+    box->selectAll();
+    return;
+  }
   StepRunner::RunStep(app_.skipped, "SaveTable", [&] {
     ClassTableEdit::SaveTable(app_.core.DataFolder.toStdString(), app_.core.VehicleClassTable);
   });

@@ -66,6 +66,35 @@ TEST(NomClassTable, RoundTripsThroughItsFile) {
   EXPECT_TRUE(SameRows(t, back));
 }
 
+// Every limit a row can hold is written as a text the reader takes back, the largest single
+// too; a number beyond a single is no limit, and reading stops there.
+TEST(NomClassTable, TheLargestSingleReadsBackAndBeyondItIsRefused) {
+  TempDir dir;
+  VehicleClassTable t = SampleTable();
+  t[3].MaxWeight[1] = std::numeric_limits<float>::max();
+  t[3].MaxLength[2] = 3.40282e38F;
+  WriteVehicleClassFile(dir / "31803A.stp", t);
+  VehicleClassTable back;
+  ASSERT_TRUE(ReadVehicleClassFile(dir / "31803A.stp", back));
+  EXPECT_FLOAT_EQ(back[3].MaxWeight[1], std::numeric_limits<float>::max());  // as its 7 digits give it
+  EXPECT_EQ(back[3].MaxLength[2], 3.40282e38F);
+  back[3].MaxWeight[1] = t[3].MaxWeight[1];
+  EXPECT_TRUE(SameRows(t, back));  // the rows after them too
+
+  for (const char* beyond : {"1e39", "340282400000000000000000000000000000000", "1e400"}) {
+    SCOPED_TRACE(beyond);
+    std::string text = FormatVehicleClassFile(SampleTable());
+    const size_t row3 = text.find("\r\n3,T3,") + 2;
+    const size_t weight = text.find(',', text.find(',', text.find(',', text.find(',', row3) + 1) + 1) + 1) + 1;
+    text.replace(weight, text.find(',', weight) - weight, beyond);
+    WriteFileBytes(dir / "t.stp", text);
+    VehicleClassTable refused;
+    EXPECT_FALSE(ReadVehicleClassFile(dir / "t.stp", refused));
+    EXPECT_EQ(refused[2].Tipo, "T2");
+    EXPECT_EQ(refused[4].Tipo, "");
+  }
+}
+
 TEST(NomClassTable, ReadsQuotedNamesAndBlanksAroundItems) {
   TempDir dir;
   std::string text = std::string(kClassTableHeader) + "\r\n";

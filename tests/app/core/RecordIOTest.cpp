@@ -1,7 +1,12 @@
 #include "app/core/RecordIO.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -12,6 +17,34 @@
 #include "tests/support/TestEnv.h"
 
 using namespace RecordIO;
+
+namespace {
+// What each fsync of this test program was asked to flush: the file's name and size, and what
+// the watched document held at that moment.
+struct SyncedFile {
+  std::string name;
+  long long size = -1;
+  std::string documentThen;
+};
+std::vector<SyncedFile> synced;
+std::filesystem::path watchedDocument;
+}  // namespace
+
+// Stands in for the C library's fsync in this program (then calls it), so the saves' flushes
+// can be seen.
+extern "C" int fsync(int fd) {
+  using Real = int (*)(int);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
+  SyncedFile f;
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  if (n > 0) f.name = std::filesystem::path(std::string(target, static_cast<size_t>(n))).filename().string();
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f.size = st.st_size;
+  if (!watchedDocument.empty()) f.documentThen = tramanta::test::ReadFileBytes(watchedDocument);
+  synced.push_back(f);
+  return real ? real(fd) : 0;
+}
 
 TEST(RecordIO, WritesTheStoredLayoutByteForByte) {
   Writer w;
@@ -139,6 +172,47 @@ TEST(RecordIO, CommitReplacesAtomicallyAndFailsCleanly) {
   EXPECT_EQ(tramanta::test::ReadFileBytes(target).size(), 8u);
   EXPECT_THROW(w.commit(dir / "missing" / "x.stp"), RecordError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// A save killed midway leaves <name>.tmp<pid>: the next save of that file removes it, and only it.
+TEST(RecordIO, ASaveRemovesTheTemporaryFilesThatEndedSavesOfItsFileLeft) {
+  tramanta::test::TempDir dir;
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string dead = std::to_string(ended), running = std::to_string(::getppid());
+  const std::vector<std::string> leftovers = {"31810.stp.tmp" + dead, "31810.stp.tmp99999999"};
+  const std::vector<std::string> kept = {
+      "31810.stp.tmp" + running,  // a save still in progress in another program
+      "31804.stp.tmp" + dead,     // another document's
+      "31810.stp.tmpx", "31810.stp.tmp", "31810.stp"};
+  for (const std::string& name : leftovers) tramanta::test::WriteFileBytes(dir / name, "half");
+  for (const std::string& name : kept) tramanta::test::WriteFileBytes(dir / name, "other");
+  WriteFileAtomic(dir / "31810.stp", "new");
+  for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_EQ(tramanta::test::ReadFileBytes(dir / "31810.stp"), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), static_cast<long>(kept.size()));
+}
+
+// The new bytes are on disk before the rename, so a power cut leaves the old file or the new one.
+TEST(RecordIO, ASaveFlushesTheNewFileBeforeItReplacesTheOld) {
+  tramanta::test::TempDir dir;
+  const auto target = dir / "31803A.stp";
+  tramanta::test::WriteFileBytes(target, "old");
+  const std::string bytes(100000, 'n');
+  synced.clear();
+  watchedDocument = target;
+  WriteFileAtomic(target, bytes);
+  watchedDocument.clear();
+  const std::string tmpName = "31803A.stp.tmp" + std::to_string(::getpid());
+  const auto flushed =
+      std::find_if(synced.begin(), synced.end(), [&](const SyncedFile& f) { return f.name == tmpName; });
+  ASSERT_NE(flushed, synced.end());
+  EXPECT_EQ(flushed->size, static_cast<long long>(bytes.size()));  // flushed whole
+  EXPECT_EQ(flushed->documentThen, "old");                          // and before the rename
+  EXPECT_EQ(tramanta::test::ReadFileBytes(target), bytes);
 }
 
 TEST(RecordIO, SerialDatesMatchTheStoredEpoch) {

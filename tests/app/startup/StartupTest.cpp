@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QtTest/QTest>
+#include <limits>
 
 #include "app/core/CoreSettings.h"
 #include "app/core/NomTable.h"
@@ -106,6 +107,55 @@ TEST(Startup, ReadsTheTablesAndCountsTheStart) {
   EXPECT_EQ(t->core.NomSectionCatalog.size(), 1u);
   EXPECT_EQ(t->core.counters.Vehicles, 2);
   EXPECT_TRUE(std::filesystem::exists(t.dataFolder().toStdString() + "/31803A.stp"));
+}
+
+// A vehicle with a value that is not a number never loads, and the next save drops it from the
+// file: start-up says so once, with how many.
+TEST(Startup, VehiclesLeftOutOfTheListAreToldOnceWithTheirCount) {
+  TestApp t;
+  Startup::Session s(*t);
+  t.writeInstallFolder(31);
+  NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
+  RecordIO::Writer w;
+  w.f64(MyVehicles::kVehicleFileVersion);
+  w.i32(3);
+  for (const char* name : {"NaN", "Torton", "Inf"}) {
+    w.str(name);
+    w.str("KEY");
+    w.str("");
+    for (int i = 0; i <= 100; ++i)
+      w.f32(i != 12 || std::string(name) == "Torton" ? 1.0F
+            : std::string(name) == "NaN"            ? std::numeric_limits<float>::quiet_NaN()
+                                                     : std::numeric_limits<float>::infinity());
+  }
+  tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", w.bytes());
+  Recorder r;
+  Start(s, r);
+  ASSERT_EQ(t->vehicles.size(), 2u);
+  EXPECT_EQ(t->vehicles[1].name, "Torton");
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text,
+            QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos."));
+}
+
+// Rows the start could not read stay empty, which the route checks would take for roads closed
+// to every vehicle: start-up says so.
+TEST(Startup, AClassTableThatCannotBeReadIsTold) {
+  TestApp t;
+  Startup::Session s(*t);
+  t.writeInstallFolder(31);
+  NomTable::VehicleClassTable table{};
+  for (auto& row : table) row.Tipo = "C2";
+  std::string text = NomTable::FormatVehicleClassFile(table);
+  text.resize(text.find("\r\n5,") + 2);  // the header and rows 0 to 4
+  tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31803B.stp", text);
+  Recorder r;
+  Start(s, r);
+  EXPECT_EQ(t->core.VehicleClassTable[4].Tipo, "C2");
+  EXPECT_EQ(t->core.VehicleClassTable[5].Tipo, "");
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text,
+            QStringLiteral("Imposible leer la Tabla de Pesos y Dimensiones M\u00e1ximos (31803A.stp)."));
 }
 
 TEST(Startup, TheWizardIsDoneForUsersWithMoreThanFiveRoutes) {

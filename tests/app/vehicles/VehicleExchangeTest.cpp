@@ -161,18 +161,26 @@ TEST(ExportVehicles, AsksBeforeReplacingOnlyUnderTheConfirmationPreference) {
   }
 }
 
-TEST(ExportVehicles, ACancelOrAFailedWriteEndsWithoutAMessage) {
+TEST(ExportVehicles, ACancelEndsWithoutAMessageAndAFailedWriteSaysSo) {
   Fixture f;
   f.t->vehicles.push_back(Vehicle("Uno"));
   EXPECT_FALSE(f.Export());  // no name: cancelled
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"unlock", "hide"}));
+  EXPECT_TRUE(f.t.boxes->messages.empty());
 
+  // A file that cannot be written (a full disk, a folder that is gone) is never a silent end.
+  f.window.calls.clear();
   f.dialogs.names.push_back(f.file("missing/out.veh"));
   EXPECT_FALSE(f.Export());
-  EXPECT_TRUE(f.t.boxes->messages.empty());
+  ASSERT_EQ(f.t.boxes->messages.size(), 1u);
+  EXPECT_EQ(f.t.boxes->messages[0].text, QStringLiteral("Imposible guardar archivo.\r\n") + f.file("missing/out.veh"));
+  EXPECT_EQ(f.t.boxes->messages[0].text, ExportFailedMessage(f.path("missing/out.veh")));
+  EXPECT_FALSE(std::filesystem::exists(f.path("missing")));
   ASSERT_EQ(f.t->skipped.Failures().size(), 1u);
   EXPECT_EQ(f.t->skipped.Failures()[0].step, "ExportVehicles");
-  EXPECT_EQ(f.window.calls.back(), "hide");
+  // The progress is hidden and the window unlocked as after a success.
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"lock", "progress 0-100 50 Exportando veh\u00edculos...", "hide",
+                                                      "unlock", "hide"}));
 }
 
 TEST(ImportVehicles, AppendsTheFilesVehiclesUpgradedAndRefillsTheGrid) {

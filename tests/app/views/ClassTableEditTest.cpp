@@ -34,9 +34,58 @@ TEST(ClassTableEdit, BoxTextsAreReadAsTheEditorStoresThem) {
   for (const char* locale : tramanta::test::kNumericLocales) {
     tramanta::test::NumericLocale numbers(locale);
     if (!numbers.active()) continue;  // not installed here
-    for (const auto& [text, v] : cases) EXPECT_FLOAT_EQ(BoxValue(CleanBoxText(text)), v) << text << " " << locale;
+    for (const auto& [text, v] : cases) {
+      ASSERT_TRUE(BoxValue(CleanBoxText(text)).has_value()) << text << " " << locale;
+      EXPECT_FLOAT_EQ(*BoxValue(CleanBoxText(text)), v) << text << " " << locale;
+    }
   }
   EXPECT_EQ(CleanBoxText(" 48,5 "), "48.5");
+}
+
+// What a single cannot hold is refused, never saved as 0 or as a text the next start refuses.
+TEST(ClassTableEdit, ANumberTheTableCannotStoreIsRefused) {
+  for (const char* text : {"1e39", "4e38", "-1e39", "1e99", "1e400", "3.41e38"})
+    EXPECT_FALSE(BoxValue(text).has_value()) << text;
+  const std::pair<const char*, float> kept[] = {
+      {"3.40282e38", 3.40282e38F}, {"3.4e38", 3.4e38F}, {"1e-50", 0}, {"1e-400", 0}, {"9e37", 9e37F}};
+  for (const auto& [text, v] : kept) {
+    ASSERT_TRUE(BoxValue(text).has_value()) << text;
+    EXPECT_FLOAT_EQ(*BoxValue(text), v) << text;
+  }
+
+  // Nothing of the boxes is taken when one is refused, and the first such box is named.
+  const NomTable::VehicleClassTable factory = Factory();
+  NomTable::VehicleClassTable table = factory;
+  BoxTexts boxes = BoxesOf(table);
+  boxes[2][1] = "48,5";
+  boxes[5][7] = "1e39";
+  boxes[9][0] = "4e38";
+  const std::optional<BoxPlace> refused = TakeBoxes(boxes, table);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(*refused, (BoxPlace{5, 7}));
+  EXPECT_FLOAT_EQ(table[2].MaxWeight[1], factory[2].MaxWeight[1]);
+  EXPECT_EQ(boxes[2][1], "48.5");  // the texts are still cleaned
+}
+
+// The largest limits saved are read back whole at the next start, the rows after them too.
+TEST(ClassTableEdit, TheLargestStorableLimitsSurviveTheNextStart) {
+  tramanta::test::TempDir dir;
+  const NomTable::VehicleClassTable factory = Factory();
+  NomTable::VehicleClassTable table = factory;
+  BoxTexts boxes = BoxesOf(table);
+  boxes[3][1] = "3.40282e38";
+  boxes[4][6] = "3.4e38";
+  ASSERT_FALSE(TakeBoxes(boxes, table).has_value());
+  SaveTable(dir.path(), table);
+  NomTable::VehicleClassTable started{};
+  ASSERT_TRUE(NomTable::LoadNomTable(dir.path(), started));
+  EXPECT_FLOAT_EQ(started[3].MaxWeight[1], 3.40282e38F);
+  EXPECT_FLOAT_EQ(started[4].MaxLength[1], 3.4e38F);
+  for (int i = 0; i < NomTable::kClassRows; ++i) {
+    EXPECT_EQ(started[i].Tipo, factory[i].Tipo) << i;
+    EXPECT_EQ(started[i].MaxWeight, table[i].MaxWeight) << i;
+    EXPECT_EQ(started[i].MaxLength, table[i].MaxLength) << i;
+  }
 }
 
 TEST(ClassTableEdit, SaveWritesTheUserFileAndResetReadsTheFactoryOne) {
@@ -51,7 +100,7 @@ TEST(ClassTableEdit, SaveWritesTheUserFileAndResetReadsTheFactoryOne) {
   boxes[0][0] = "48,5";
   boxes[3][9] = " -12";
   boxes[28][4] = "";
-  TakeBoxes(boxes, table);
+  EXPECT_FALSE(TakeBoxes(boxes, table).has_value());
   EXPECT_EQ(boxes[0][0], "48.5");
   SaveTable(folder, table);
   NomTable::VehicleClassTable reread = factory;

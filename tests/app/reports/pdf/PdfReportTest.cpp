@@ -140,7 +140,9 @@ TEST_F(Report, QuoteFirstPageThenTheChosenPagesInTheirOrder) {
 TEST_F(Report, ProfitTextsReadAsPerCent) {
   const std::pair<const char*, double> cases[] = {{"15", 15},  {"0.15", 15}, {"0,15", 15}, {"-20", 20}, {"1", 1},
                                                   {"100", 100}, {"15%", 15}, {"15 %", 15}, {" 7.5 ", 7.5}, {"+3", 3},
-                                                  {"0", 0}};
+                                                  {"0", 0},   {"0.5", 50}, {"50", 50},   {"50%", 50}, {" 12 % ", 12},
+                                                  // a typed "%" says the number is the percentage already
+                                                  {"0.5%", 0.5}, {"0,5 %", 0.5}, {"1%", 1}};
   for (const auto& [text, value] : cases) {
     ASSERT_TRUE(ParseProfit(QString::fromUtf8(text)).has_value()) << text;
     EXPECT_DOUBLE_EQ(*ParseProfit(QString::fromUtf8(text)), value) << text;

@@ -285,3 +285,35 @@ TEST(ViewWindows, TableEditorSavesTheBoxes) {
   EXPECT_EQ(w.Boxes[0][1]->text(), "48.5");
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(f.t->core.DataFolder.toStdString()) / "31803A.stp"));
 }
+
+// A limit beyond what the table can store is refused with the numeric-value message: nothing is
+// saved and the window stays open on that box.
+TEST(ViewWindows, TableEditorRefusesALimitTheTableCannotStore) {
+  Fixture f;
+  f.t->core.DataFolder = f.t.dataFolder();
+  std::filesystem::create_directories(f.t.dataFolder().toStdString());
+  f.t->core.VehicleClassTable[5].MaxLength = {12, 12, 12, 12, 12, 12};
+  FormSetupSCT w(*f.t, [] {});
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QLineEdit* box = w.Boxes[5][7];  // C2, length on B roads
+  box->selectAll();
+  QTest::keyClicks(box, "1e39");
+  QTest::mouseClick(w.BtnOK, Qt::LeftButton);
+  ASSERT_EQ(f.t.boxes->messages.size(), 1u);
+  EXPECT_EQ(f.t.boxes->messages[0].text, QString::fromUtf8("Introduzca un valor num\u00e9rico v\u00e1lido en "
+                                                           "\"C2, Largo vehicular m\u00e1ximo (mtrs) B\"."));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(box->selectedText(), "1e39");
+  EXPECT_FLOAT_EQ(f.t->core.VehicleClassTable[5].MaxLength[2], 12);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(f.t.dataFolder().toStdString()) / "31803A.stp"));
+
+  // Put right, it saves.
+  box->selectAll();
+  QTest::keyClicks(box, "31");
+  QTest::mouseClick(w.BtnOK, Qt::LeftButton);
+  EXPECT_EQ(f.t.boxes->messages.size(), 1u);
+  EXPECT_FLOAT_EQ(f.t->core.VehicleClassTable[5].MaxLength[2], 31);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(f.t.dataFolder().toStdString()) / "31803A.stp"));
+}
