@@ -93,36 +93,52 @@ MapFiles::TownSize SizeOf(const RenderingCities::CityRow& c) {
   return MapFiles::TownSizeOf(static_cast<size_t>(c.Layer - 1), c.Record);
 }
 
-// Where a layer in tile order says nothing of a town's size, the postal codes around it do: a
-// city has dozens within a few kilometres, a village one or none.
-class CodesAround {
+// The postal codes of the loaded table by latitude, for the two questions a town search asks of
+// them: the municipality of a town (that of the nearest code of its state) and, where a layer in
+// tile order says nothing of a town's size, how many codes lie around it (a city has dozens
+// within a few kilometres, a village one or none). Empty without a loaded table.
+class PostalCodesNear {
  public:
-  static constexpr double kRadiusKm = 3;
-  explicit CodesAround(const RenderingZipCodes::ZipCodeTable* zips) {
+  static constexpr double kAroundKm = 3;
+  static constexpr double kMunicipalityKm = 25;  // farther, no code says where the town belongs
+
+  explicit PostalCodesNear(const RenderingZipCodes::ZipCodeTable* zips) {
     if (!zips || !zips->Loaded()) return;
     for (size_t i = 0; i < zips->Size(); ++i) {
       const RenderingZipCodes::ZipCodeRecord& z = zips->Entry(i);
-      if (!z.Place.empty() && std::isfinite(z.Lon) && std::isfinite(z.Lat)) cells_[Cell(z.Lon, z.Lat)].push_back(&z);
+      if (!z.Place.empty() && std::isfinite(z.Lon) && std::isfinite(z.Lat)) codes_.push_back(&z);
     }
+    std::stable_sort(codes_.begin(), codes_.end(), [](auto* a, auto* b) { return a->Lat < b->Lat; });
   }
-  int Count(float lon, float lat) const {
-    if (cells_.empty()) return 0;
-    const auto [col, row] = Cell(lon, lat);
+  bool Empty() const { return codes_.empty(); }
+
+  int CountAround(float lon, float lat) const {
     int n = 0;
-    for (int64_t r = row - 1; r <= row + 1; ++r)
-      for (int64_t c = col - 1; c <= col + 1; ++c)
-        if (auto it = cells_.find({c, r}); it != cells_.end())
-          for (const RenderingZipCodes::ZipCodeRecord* z : it->second)
-            n += MapView::GreatCircleKm(lon, lat, z->Lon, z->Lat) <= kRadiusKm;
+    ForEachWithin(lon, lat, kAroundKm, [&](const RenderingZipCodes::ZipCodeRecord&, double) { ++n; });
     return n;
   }
 
- private:
-  // Cells of a twentieth of a degree, wider than the radius at Mexico's latitudes.
-  static std::pair<int64_t, int64_t> Cell(float lon, float lat) {
-    return {static_cast<int64_t>(std::floor(lon * 20.0)), static_cast<int64_t>(std::floor(lat * 20.0))};
+  std::string MunicipalityAt(const std::string& state, float lon, float lat) const {
+    const std::string stateKey = ReverseGeocoding::StateKey(state);
+    double bestKm = kMunicipalityKm;
+    const RenderingZipCodes::ZipCodeRecord* found = nullptr;
+    ForEachWithin(lon, lat, kMunicipalityKm, [&](const RenderingZipCodes::ZipCodeRecord& z, double km) {
+      if (km < bestKm && ReverseGeocoding::StateKey(z.State) == stateKey) bestKm = km, found = &z;
+    });
+    return found ? RenderingZipCodes::ShownPlaceName(found->Place) : std::string();
   }
-  std::map<std::pair<int64_t, int64_t>, std::vector<const RenderingZipCodes::ZipCodeRecord*>> cells_;
+
+ private:
+  // f(code, km) for every code within km of the point, in latitude order.
+  template <typename F>
+  void ForEachWithin(float lon, float lat, double km, F&& f) const {
+    const double reach = km / MapView::kKmPerDegree;
+    auto p = std::lower_bound(codes_.begin(), codes_.end(), lat - reach, [](auto* z, double v) { return z->Lat < v; });
+    for (; p != codes_.end() && (*p)->Lat <= lat + reach; ++p)
+      if (const double d = MapView::GreatCircleKm(lon, lat, (*p)->Lon, (*p)->Lat); d <= km) f(**p, d);
+  }
+
+  std::vector<const RenderingZipCodes::ZipCodeRecord*> codes_;
 };
 
 // Larger first: the record's layer and place in it, then the postal codes around the town.
@@ -138,29 +154,13 @@ const char* SizeWord(int layer) {
   return MapFiles::kTownLayers[l].sizeWord;
 }
 
-// The municipality of a town: that of the nearest postal code of its state.
-std::string MunicipalityAt(const RenderingZipCodes::ZipCodeTable& zips, const std::string& state, float lon, float lat) {
-  const std::string stateKey = ReverseGeocoding::StateKey(state);
-  double bestKm = 25;  // farther, no code says where the town belongs
-  const RenderingZipCodes::ZipCodeRecord* found = nullptr;
-  for (size_t i = 0; i < zips.Size(); ++i) {
-    const RenderingZipCodes::ZipCodeRecord& z = zips.Entry(i);
-    if (z.Place.empty() || std::fabs(z.Lat - lat) * MapView::kKmPerDegree >= bestKm) continue;
-    const double km = MapView::GreatCircleKm(lon, lat, z.Lon, z.Lat);
-    if (km >= bestKm || ReverseGeocoding::StateKey(z.State) != stateKey) continue;
-    bestKm = km;
-    found = &z;
-  }
-  return found ? RenderingZipCodes::ShownPlaceName(found->Place) : std::string();
-}
-
 // Two rows of one name and state this close are one place listed twice.
 constexpr double kSamePlaceKm = 5;
 
 // Rows that would read the same (name and state) say what tells them apart: their municipality
 // where the postal codes tell them apart by it, their size where their layers differ, and where
 // neither does, their position. One place listed twice is one row, the first (the larger).
-void TellApart(std::vector<RenderingCities::CityRow>& rows, const RenderingZipCodes::ZipCodeTable* zips) {
+void TellApart(std::vector<RenderingCities::CityRow>& rows, const PostalCodesNear& zips) {
   using Row = RenderingCities::CityRow;
   auto groupsOf = [&rows] {
     std::map<std::pair<std::string, std::string>, std::vector<size_t>> same;
@@ -185,7 +185,7 @@ void TellApart(std::vector<RenderingCities::CityRow>& rows, const RenderingZipCo
     std::set<int> layers;
     for (size_t k = 0; k < group.size(); ++k) {
       const Row& r = rows[group[k]];
-      if (zips && zips->Loaded()) municipality[k] = MunicipalityAt(*zips, r.State, r.Lon, r.Lat);
+      if (!zips.Empty()) municipality[k] = zips.MunicipalityAt(r.State, r.Lon, r.Lat);
       municipalities.insert(municipality[k]);
       layers.insert(r.Layer);
     }
@@ -222,10 +222,7 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
   // begin with the typed text, the largest first ("San Pedro" finds San Pedro Garza García
   // before the villages whose name only holds it). The rest follow by state; within a state
   // the larger places come first, so that a big town is not lost among villages of the same name.
-  const std::optional<CodesAround> codes =
-      std::any_of(found.rows.begin(), found.rows.end(), [](const auto& c) { return SizeOf(c).withinLayer == 0; })
-          ? std::optional<CodesAround>(zips)
-          : std::nullopt;
+  const PostalCodesNear codes(found.rows.empty() ? nullptr : zips);
   std::vector<size_t> order(found.rows.size());
   std::vector<int> group(found.rows.size());
   std::vector<SizeKey> size(found.rows.size());
@@ -234,7 +231,7 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
     const RenderingCities::CityRow& c = found.rows[i];
     group[i] = c.Exact ? 0 : TextHelpers::NormalizeSearchText(c.Name).starts_with(key) ? 1 : 2;
     size[i] = {SizeOf(c), 0};
-    if (codes && size[i].size.withinLayer == 0) size[i].codes = codes->Count(c.Lon, c.Lat);
+    if (!codes.Empty() && size[i].size.withinLayer == 0) size[i].codes = codes.CountAround(c.Lon, c.Lat);
   }
   // Equal in size, the file order stays.
   std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
@@ -249,7 +246,7 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
   sorted.reserve(order.size());
   for (size_t i : order) sorted.push_back(std::move(found.rows[i]));
   found.rows = std::move(sorted);
-  TellApart(found.rows, zips);
+  TellApart(found.rows, codes);
   std::vector<ResultRow> rows;
   rows.reserve(found.rows.size());
   for (RenderingCities::CityRow& c : found.rows) {
