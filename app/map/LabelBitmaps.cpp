@@ -152,13 +152,12 @@ double ArcTan2(double y, double x) {
 }
 
 float GreatCircleKm(float lon1, float lat1, float lon2, float lat2) {
-  constexpr double pi = 3.14159265358979;
-  double f = pi / 180;
+  const double f = kRadiansPerDegree;
   double la1 = lat1 * f, la2 = lat2 * f, dLat = (double(lat2) - lat1) * f, dLon = (double(lon2) - lon1) * f;
   double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(la1) * std::cos(la2) * std::sin(dLon / 2) * std::sin(dLon / 2);
   if (a < 0) a = 0;
   if (a > 1) a = 1;
-  double d = 2 * ArcTan2(std::sqrt(a), std::sqrt(1 - a)) * 6378.138;
+  double d = 2 * ArcTan2(std::sqrt(a), std::sqrt(1 - a)) * kEarthRadiusKm;
   return std::isfinite(d) ? static_cast<float>(d) : 0.0f;
 }
 

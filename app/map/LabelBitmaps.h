@@ -24,6 +24,11 @@ int CountCrossings(double px, double py, double qx, double qy, const std::vector
 int16_t SlopeAngleDegrees(double x1, double y1, double x2, double y2);
 float PlanarDistance(float x1, float y1, float x2, float y2);
 float DistanceToSegment(float px, float py, float x1, float y1, float x2, float y2, float& fx, float& fy);
+// The sphere distances are measured on, and its kilometres in a degree of latitude (a bound for
+// a quick look before measuring).
+inline constexpr double kEarthRadiusKm = 6378.138;
+inline constexpr double kRadiansPerDegree = 3.14159265358979 / 180;
+inline constexpr double kKmPerDegree = kEarthRadiusKm * kRadiansPerDegree;
 float GreatCircleKm(float lon1, float lat1, float lon2, float lat2);
 double ArcTan2(double y, double x);
 

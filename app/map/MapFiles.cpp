@@ -325,6 +325,18 @@ void WriteCityFile(const fs::path& path, const std::vector<CityRecord>& records)
   w.commit(path);
 }
 
+TownSize TownSizeOf(size_t layer, size_t record) {
+  TownSize s{layer, 0};
+  if (layer >= kTownLayers.size()) return s;
+  const auto r = static_cast<int64_t>(record);
+  switch (kTownLayers[layer].order) {
+    case TownOrder::LargestLast: s.withinLayer = -r; break;
+    case TownOrder::LargestFirst: s.withinLayer = r; break;
+    case TownOrder::ByTile: break;
+  }
+  return s;
+}
+
 bool ReadPoiFile(const fs::path& path, bool extended, std::vector<PoiRecord>& records) {
   return ReadLayer(path, extended ? 18 : 10, records, [extended](Reader& r, PoiRecord& rec) {
     rec.Lon = r.f32();

@@ -6,6 +6,7 @@
 // false. Writers throw RecordIO::RecordError and never leave a half-written file.
 #pragma once
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -147,6 +148,36 @@ void WriteNamedShapeFile(const fs::path& path, const std::vector<NamedShapeRecor
 // Town files 31051 to 31054.
 bool ReadCityFile(const fs::path& path, std::vector<CityRecord>& records);
 void WriteCityFile(const fs::path& path, const std::vector<CityRecord>& records);
+
+// How a town layer's records are ordered: by size (the first layer keeps its largest town last,
+// since its labels are drawn from the end), or by map tile, which tells nothing of size.
+enum class TownOrder { LargestLast, LargestFirst, ByTile };
+
+// One of the four town layers, the largest towns first. The data builder writes them so, and
+// the town search and the place naming read them so.
+struct TownLayer {
+  int file;               // 31051 to 31054
+  int tileIndexFile;      // 31153, 31154; 0 for a layer that is not tiled
+  TownOrder order;
+  const char* sizeWord;   // what the town search says of a town's size
+  double namingRadiusKm;  // how far from its dot a town still names a point: a city spreads farther
+};
+
+inline constexpr std::array<TownLayer, 4> kTownLayers{{
+    {31051, 0, TownOrder::LargestLast, "ciudad principal", 8},
+    {31052, 0, TownOrder::LargestFirst, "ciudad", 5},
+    {31053, 31153, TownOrder::ByTile, "poblaci\u00f3n", 3},
+    {31054, 31154, TownOrder::ByTile, "localidad", 2},
+}};
+
+// A town's size as its record tells it: its layer (0 the largest), then its place by size within
+// the layer, smaller for a larger town; 0 for every record of a layer in tile order.
+struct TownSize {
+  size_t layer = 0;
+  int64_t withinLayer = 0;
+  auto operator<=>(const TownSize&) const = default;
+};
+TownSize TownSizeOf(size_t layer, size_t record);
 
 // Point-of-interest files; `extended` for the form with 8 trailing bytes.
 bool ReadPoiFile(const fs::path& path, bool extended, std::vector<PoiRecord>& records);

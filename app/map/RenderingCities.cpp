@@ -15,17 +15,50 @@ using namespace MapView;
 using MapFiles::CityRecord;
 using platform::gdi::RGB;
 
+namespace {
+
+template <typename State>
+auto& RecordsOf(State& s, size_t layer) {
+  switch (layer) {
+    case 0: return s.cities.c31051;
+    case 1: return s.cities.c31052;
+    case 2: return s.cities.c31053;
+    default: return s.cities.c31054;
+  }
+}
+
+template <typename State>
+auto TilesOf(State& s, size_t layer) -> decltype(&s.cities.t31153) {
+  if (layer >= MapFiles::kTownLayers.size()) return nullptr;
+  switch (MapFiles::kTownLayers[layer].tileIndexFile) {
+    case 31153: return &s.cities.t31153;
+    case 31154: return &s.cities.t31154;
+    default: return nullptr;
+  }
+}
+
+// The layer of a town file (31051 to 31054), or -1.
+int LayerOfFile(int file) {
+  for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l)
+    if (MapFiles::kTownLayers[l].file == file) return static_cast<int>(l);
+  return -1;
+}
+
+}  // namespace
+
+const std::vector<CityRecord>& TownRecords(const MapState& s, size_t layer) { return RecordsOf(s, layer); }
+const std::vector<TileRange>* TownTiles(const MapState& s, size_t layer) { return TilesOf(s, layer); }
+
 void LoadCities(const std::filesystem::path& folder, MapState& s) {
-  auto& c = s.cities;
-  size_t n = static_cast<size_t>(s.grid.TileCount) + 1;
-  c.t31153.assign(n, TileRange{0, 0});
-  c.t31154.assign(n, TileRange{0, 0});
-  MapFiles::ReadTileIndex(folder / "31153.stp", c.t31153);
-  MapFiles::ReadTileIndex(folder / "31154.stp", c.t31154);
-  MapFiles::ReadCityFile(folder / "31051.stp", c.c31051);
-  MapFiles::ReadCityFile(folder / "31052.stp", c.c31052);
-  MapFiles::ReadCityFile(folder / "31053.stp", c.c31053);
-  MapFiles::ReadCityFile(folder / "31054.stp", c.c31054);
+  const auto file = [&](int number) { return folder / (std::to_string(number) + ".stp"); };
+  const size_t n = static_cast<size_t>(s.grid.TileCount) + 1;
+  for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l)
+    if (std::vector<TileRange>* index = TilesOf(s, l)) {
+      index->assign(n, TileRange{0, 0});
+      MapFiles::ReadTileIndex(file(MapFiles::kTownLayers[l].tileIndexFile), *index);
+    }
+  for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l)
+    MapFiles::ReadCityFile(file(MapFiles::kTownLayers[l].file), RecordsOf(s, l));
 }
 
 namespace {
@@ -73,20 +106,9 @@ void FontFor(int layer, double sc, double& size, int32_t& colour) {
   }
 }
 
-const std::vector<CityRecord>& Layer(const MapState& s, int layer) {
-  switch (layer) {
-    case 31051: return s.cities.c31051;
-    case 31052: return s.cities.c31052;
-    case 31053: return s.cities.c31053;
-    default: return s.cities.c31054;
-  }
-}
+const std::vector<CityRecord>& Layer(const MapState& s, int file) { return RecordsOf(s, size_t(LayerOfFile(file))); }
 
-const std::vector<TileRange>* Index(const MapState& s, int layer) {
-  if (layer == 31053) return &s.cities.t31153;
-  if (layer == 31054) return &s.cities.t31154;
-  return nullptr;
-}
+const std::vector<TileRange>* Index(const MapState& s, int file) { return TilesOf(s, size_t(LayerOfFile(file))); }
 
 }  // namespace
 
@@ -129,13 +151,17 @@ void DrawCityLabels(MapState& s, int layer, PictureBox& t) {
       t.Print(c.Name);
       return true;
     };
-    if (layer == 31051) {
-      for (size_t i = recs.size(); i-- > 0;) one(i);
-    } else if (layer == 31052) {
-      for (size_t i = 0; i < recs.size(); ++i) one(i);
-    } else {
-      for (int32_t tile : s.VisibleTiles)
-        if (!ForEachInTile(*Index(s, layer), recs.size(), tile, one)) return;
+    // The largest towns claim their label space first.
+    switch (MapFiles::kTownLayers[size_t(LayerOfFile(layer))].order) {
+      case MapFiles::TownOrder::LargestLast:
+        for (size_t i = recs.size(); i-- > 0;) one(i);
+        break;
+      case MapFiles::TownOrder::LargestFirst:
+        for (size_t i = 0; i < recs.size(); ++i) one(i);
+        break;
+      case MapFiles::TownOrder::ByTile:
+        for (int32_t tile : s.VisibleTiles)
+          if (!ForEachInTile(*Index(s, layer), recs.size(), tile, one)) return;
     }
   });
 }
@@ -167,6 +193,10 @@ int FindNearestCity(const MapState& s, int layer, int32_t& x, int32_t& y, std::s
   return found;
 }
 
+bool NamedAs(const std::string& name, const std::string& key) {
+  return name == key || name == "CIUDAD " + key || name == "CD  " + key || name == "CD " + key;
+}
+
 CitySearch SearchCities(const MapState& s, const std::string& key, const std::function<void(int, int)>& progress) {
   CitySearch out;
   // A search text of one character or none lists nothing.
@@ -174,35 +204,38 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
   for (unsigned char c : key)
     if ((c & 0xC0) != 0x80) ++chars;
   if (chars <= 1) return out;
-  const std::vector<CityRecord>* files[] = {&s.cities.c31051, &s.cities.c31052, &s.cities.c31053, &s.cities.c31054};
+  constexpr size_t kCut = 1000;
   int total = 0;
-  for (auto* f : files) total += static_cast<int>(f->size());
+  for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l) total += static_cast<int>(TownRecords(s, l).size());
   const QLocale& locale = ShownLocale();
   int running = 0;
   size_t added = 0;
-  for (int layer = 1; layer <= 4; ++layer) {
-    const std::vector<CityRecord>* f = files[layer - 1];
-    for (size_t i = 0; i < f->size() && added < 1000; ++i) {
+  // Past the cut the walk goes on for the towns named as typed only.
+  for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l) {
+    const std::vector<CityRecord>& f = TownRecords(s, l);
+    for (size_t i = 0; i < f.size(); ++i) {
       ++running;
       if (i % 100 == 0 && progress) progress(total, running);
-      const CityRecord& c = (*f)[i];
-      std::string k = TextHelpers::NormalizeSearchText(c.Name);
+      const CityRecord& c = f[i];
+      const std::string k = TextHelpers::NormalizeSearchText(c.Name);
       if (k.empty() || k.find(key) == std::string::npos) continue;
+      const bool exact = NamedAs(k, key);
+      if (added >= kCut && !exact) continue;
       CityRow row;
       row.Name = TextHelpers::NormalizePlaceName(c.Name);
       row.State = TextHelpers::NormalizePlaceName(c.State);
       row.Lon = c.Lon;
       row.Lat = c.Lat;
-      row.Layer = layer;
+      row.Layer = static_cast<int>(l) + 1;
       row.Record = i;
+      row.Exact = exact;
       row.LonText = locale.toString(double(c.Lon), 'g', 9).toStdString();
       row.LatText = locale.toString(double(c.Lat), 'g', 9).toStdString();
       out.rows.push_back(std::move(row));
-      ++added;
+      if (added < kCut) ++added;
     }
-    if (added >= 1000) break;
   }
-  out.showLimitMessage = added >= 999;
+  out.showLimitMessage = added >= kCut - 1;
   std::stable_sort(out.rows.begin(), out.rows.end(), [](const CityRow& a, const CityRow& b) { return a.State < b.State; });
   return out;
 }

@@ -10,6 +10,10 @@
 namespace RenderingCities {
 
 void LoadCities(const std::filesystem::path& installFolder, MapView::MapState& s);
+// The records of a town layer and its tile index (nullptr when the layer is not tiled); layer
+// counts from 0, as MapFiles::kTownLayers.
+const std::vector<MapFiles::CityRecord>& TownRecords(const MapView::MapState& s, size_t layer);
+const std::vector<MapFiles::TileRange>* TownTiles(const MapView::MapState& s, size_t layer);
 // layer: 31051, 31052, 31053 or 31054.
 void DrawCityLabels(MapView::MapState& s, int layer, MapView::PictureBox& target);
 // Index of the first town of the layer within 100 twips of (x, y), or -1; on a hit x and y move
@@ -27,12 +31,18 @@ struct CityRow {
   float Lat = 0;
   int Layer = 0;      // 1 for 31051 to 4 for 31054
   size_t Record = 0;  // within its file
+  bool Exact = false;  // named as typed (NamedAs)
 };
 struct CitySearch {
   std::vector<CityRow> rows;  // sorted ascending by state
   bool showLimitMessage = false;  // "Mostrando únicamente los primeros 1,000 resultados."
 };
+// True when a town's normalised name is the typed text, or that text after "Ciudad" ("Victoria"
+// is Ciudad Victoria as much as the villages called Victoria).
+bool NamedAs(const std::string& normalisedName, const std::string& key);
 // key: already normalised search text. progress(max, value) is called every 100 records of a file.
+// The rows are the first 1,000 towns whose name holds the key, in file order, and every town
+// named as typed beyond them: a common word's first thousand never hide the town it names.
 CitySearch SearchCities(const MapView::MapState& s, const std::string& key,
                         const std::function<void(int max, int value)>& progress = {});
 

@@ -6,6 +6,7 @@
 #include "app/core/TextHelpers.h"
 #include "app/map/LabelBitmaps.h"
 #include "app/map/MapTiles.h"
+#include "app/map/RenderingCities.h"
 
 namespace ReverseGeocoding {
 
@@ -40,32 +41,32 @@ bool ForEachTileAround(const TileGrid& g, float lon, float lat, double reachLon,
   return true;
 }
 
-// The town a point lies by: within a radius that grows with the town's layer (a city spreads
-// farther from its dot than a village), the one nearest for its radius; "" when none. The two
-// large layers are searched only in the tiles around the point: this runs on every hover.
-std::string FindNearbyTown(const MapState& s, float lon, float lat, std::string& state) {
-  static constexpr double kRadiusKm[4] = {8, 5, 3, 2};
-  const std::vector<MapFiles::CityRecord>* layers[4] = {&s.cities.c31051, &s.cities.c31052, &s.cities.c31053,
-                                                        &s.cities.c31054};
-  const std::vector<TileRange>* index[4] = {nullptr, nullptr, &s.cities.t31153, &s.cities.t31154};
-  constexpr double kKmPerDeg = 111.2;
-  const double c = std::cos(lat * 3.14159265358979 / 180.0);
+// The town a point lies by: within its layer's naming radius, the one nearest for its radius
+// among the towns of the point's state (any state when the point lies in none); "" when none.
+// The tiled layers are searched only in the tiles around the point: this runs on every hover.
+std::string FindNearbyTown(const MapState& s, float lon, float lat, const std::string& pointState,
+                           std::string& state) {
+  const std::string stateKey = pointState.empty() ? std::string() : StateKey(pointState);
+  const double c = std::cos(lat * kRadiansPerDegree);
   double best = 1;  // distance over radius
   const MapFiles::CityRecord* found = nullptr;
-  for (size_t l = 0; l < 4; ++l) {
-    const double reachDeg = kRadiusKm[l] / kKmPerDeg;
-    const auto& layer = *layers[l];
+  for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l) {
+    const double radiusKm = MapFiles::kTownLayers[l].namingRadiusKm;
+    const double reachDeg = radiusKm / kKmPerDegree;
+    const auto& layer = RenderingCities::TownRecords(s, l);
+    const std::vector<TileRange>* index = RenderingCities::TownTiles(s, l);
     auto consider = [&](size_t i) {
       const MapFiles::CityRecord& t = layer[i];
       if (std::fabs(t.Lat - lat) > reachDeg) return true;
-      const double dx = (t.Lon - lon) * c * kKmPerDeg, dy = (t.Lat - lat) * kKmPerDeg;
-      const double ratio = std::sqrt(dx * dx + dy * dy) / kRadiusKm[l];
-      if (ratio < best) best = ratio, found = &t;
+      const double ratio = GreatCircleKm(lon, lat, t.Lon, t.Lat) / radiusKm;
+      if (ratio >= best) return true;
+      if (!stateKey.empty() && StateKey(t.State) != stateKey) return true;
+      best = ratio, found = &t;
       return true;
     };
-    const bool tiled = index[l] && !index[l]->empty() &&
+    const bool tiled = index && !index->empty() &&
                        ForEachTileAround(s.grid, lon, lat, reachDeg / std::max(c, 0.1), reachDeg,
-                                         [&](int32_t tile) { ForEachInTile(*index[l], layer.size(), tile, consider); });
+                                         [&](int32_t tile) { ForEachInTile(*index, layer.size(), tile, consider); });
     if (!tiled)
       for (size_t i = 0; i < layer.size(); ++i) consider(i);
   }
@@ -95,6 +96,24 @@ bool NearCoast(const MapFiles::ShapeRecord& r, float lon, float lat) {
 
 }  // namespace
 
+std::string StateKey(std::string_view name) {
+  std::string k;
+  for (char ch : TextHelpers::NormalizeSearchText(name))
+    if (ch != ' ' || (!k.empty() && k.back() != ' ')) k += ch;
+  if (!k.empty() && k.back() == ' ') k.pop_back();
+  // The official long names of a few states.
+  for (std::string_view tail : {" DE ZARAGOZA", " DE OCAMPO", " DE IGNACIO DE LA LLAVE", " DE ARTEAGA"})
+    if (k.size() > tail.size() && k.ends_with(tail)) k.erase(k.size() - tail.size());
+  static constexpr std::pair<std::string_view, std::string_view> kSame[] = {
+      {"DISTRITO FEDERAL", "CIUDAD DE MEXICO"}, {"DF", "CIUDAD DE MEXICO"},          {"D F", "CIUDAD DE MEXICO"},
+      {"CDMX", "CIUDAD DE MEXICO"},             {"CD DE MEXICO", "CIUDAD DE MEXICO"}, {"MEXICO DF", "CIUDAD DE MEXICO"},
+      {"EDO DE MEXICO", "MEXICO"},              {"ESTADO DE MEXICO", "MEXICO"},       {"EDO MEXICO", "MEXICO"},
+  };
+  for (auto [spelling, key] : kSame)
+    if (k == spelling) return std::string(key);
+  return k;
+}
+
 std::string FindState(const MapState& s, float lon, float lat) { return FindIn(s, s.base.l31065, s.base.t31165, lon, lat); }
 std::string FindMunicipality(const MapState& s, float lon, float lat) {
   return FindIn(s, s.base.l31055, s.base.t31155, lon, lat);
@@ -115,7 +134,7 @@ std::string DescribePlace(const MapState& s, float lon, float lat) {
   }
   // Without an urban area a point a few km from a town takes that town's name.
   std::string townState;
-  if (const std::string t = FindNearbyTown(s, lon, lat, townState); !t.empty()) {
+  if (const std::string t = FindNearbyTown(s, lon, lat, st, townState); !t.empty()) {
     const std::string& in = st.empty() ? townState : st;
     return in.empty() ? t : t + ", " + in;
   }

@@ -3,6 +3,7 @@
 // on land and whether the whole view does.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "app/map/MapState.h"
 
@@ -11,7 +12,14 @@ namespace ReverseGeocoding {
 std::string FindState(const MapView::MapState& s, float lon, float lat);
 std::string FindMunicipality(const MapView::MapState& s, float lon, float lat);
 std::string FindUrbanArea(const MapView::MapState& s, float lon, float lat);
+// Without an urban area a point takes the name of the nearest town of the state it lies in,
+// within the town layer's naming radius; a town across a state line never names it.
 std::string DescribePlace(const MapView::MapState& s, float lon, float lat);
+
+// One spelling for every way a state is written (the state polygons', the towns' and the postal
+// codes' names: "Distrito Federal", "Ciudad de México", "Coahuila de Zaragoza", "Edo. De
+// Mexico"), so that names of one state compare equal.
+std::string StateKey(std::string_view name);
 bool IsViewAllLand(const MapView::MapState& s, const MapView::PictureBox& target);
 
 // How far off the land outline's coast a point still counts as on land (a pier, a beach, an islet

@@ -6,7 +6,9 @@
 #include <set>
 
 #include "app/core/TextHelpers.h"
+#include "app/map/LabelBitmaps.h"
 #include "app/map/RenderingCities.h"
+#include "app/map/ReverseGeocoding.h"
 #include "app/map/ViewTransform.h"
 #include "app/places/GridSort.h"
 #include "app/places/NumberText.h"
@@ -86,73 +88,124 @@ void SetRoutePointAt(MapView::MapState& map, Places::PlacesHost& host, RoutePoin
 
 namespace {
 
-// A town's name read as the typed text: the same, or the same after "Ciudad" ("Victoria" is
-// Ciudad Victoria as much as the villages called Victoria).
-bool NamedExactly(const std::string& name, const std::string& key) {
-  const std::string k = TextHelpers::NormalizeSearchText(name);
-  return k == key || k == "CIUDAD " + key || k == "CD  " + key || k == "CD " + key;
+// The size a town's record tells (its layer, then its place in a layer ordered by size).
+MapFiles::TownSize SizeOf(const RenderingCities::CityRow& c) {
+  return MapFiles::TownSizeOf(static_cast<size_t>(c.Layer - 1), c.Record);
 }
 
-// The size a town's record tells: its layer (31051 the largest towns), then its place in the
-// layer where the builder ranks it: 31051 holds its largest last (drawn last to first), 31052
-// its largest first; 31053 and 31054 are ordered by map tile, so their rank says nothing.
-std::pair<int, int64_t> SizeRank(const RenderingCities::CityRow& c) {
-  const auto record = static_cast<int64_t>(c.Record);
-  if (c.Layer == 1) return {1, -record};
-  if (c.Layer == 2) return {2, record};
-  return {c.Layer, 0};
-}
+// The postal codes of the loaded table by latitude, for the two questions a town search asks of
+// them: the municipality of a town (that of the nearest code of its state) and, where a layer in
+// tile order says nothing of a town's size, how many codes lie around it (a city has dozens
+// within a few kilometres, a village one or none). Empty without a loaded table.
+class PostalCodesNear {
+ public:
+  static constexpr double kAroundKm = 3;
+  static constexpr double kMunicipalityKm = 25;  // farther, no code says where the town belongs
 
-const char* SizeClass(int layer) {
-  switch (layer) {
-    case 1: return "ciudad principal";
-    case 2: return "ciudad";
-    case 3: return "poblaci\u00f3n";
-    default: return "localidad";
+  explicit PostalCodesNear(const RenderingZipCodes::ZipCodeTable* zips) {
+    if (!zips || !zips->Loaded()) return;
+    for (size_t i = 0; i < zips->Size(); ++i) {
+      const RenderingZipCodes::ZipCodeRecord& z = zips->Entry(i);
+      if (!z.Place.empty() && std::isfinite(z.Lon) && std::isfinite(z.Lat)) codes_.push_back(&z);
+    }
+    std::stable_sort(codes_.begin(), codes_.end(), [](auto* a, auto* b) { return a->Lat < b->Lat; });
   }
-}
+  bool Empty() const { return codes_.empty(); }
 
-// The municipality of a town: that of the nearest postal code of its state.
-std::string MunicipalityAt(const RenderingZipCodes::ZipCodeTable& zips, const std::string& state, float lon, float lat) {
-  const std::string stateKey = TextHelpers::NormalizeSearchText(state);
-  const double c = std::cos(lat * 3.14159265358979 / 180.0);
-  double best = 0.05;  // about 25 km: farther, no code says where the town belongs
-  const RenderingZipCodes::ZipCodeRecord* found = nullptr;
-  for (size_t i = 0; i < zips.Size(); ++i) {
-    const RenderingZipCodes::ZipCodeRecord& z = zips.Entry(i);
-    if (z.Place.empty()) continue;
-    const double dx = (z.Lon - lon) * c, dy = z.Lat - lat;
-    const double d = dx * dx + dy * dy;
-    if (d >= best) continue;
-    if (TextHelpers::NormalizeSearchText(z.State).rfind(stateKey, 0) != 0) continue;
-    best = d;
-    found = &z;
+  int CountAround(float lon, float lat) const {
+    int n = 0;
+    ForEachWithin(lon, lat, kAroundKm, [&](const RenderingZipCodes::ZipCodeRecord&, double) { ++n; });
+    return n;
   }
-  return found ? RenderingZipCodes::ShownPlaceName(found->Place) : std::string();
+
+  std::string MunicipalityAt(const std::string& state, float lon, float lat) const {
+    const std::string stateKey = ReverseGeocoding::StateKey(state);
+    double bestKm = kMunicipalityKm;
+    const RenderingZipCodes::ZipCodeRecord* found = nullptr;
+    ForEachWithin(lon, lat, kMunicipalityKm, [&](const RenderingZipCodes::ZipCodeRecord& z, double km) {
+      if (km < bestKm && ReverseGeocoding::StateKey(z.State) == stateKey) bestKm = km, found = &z;
+    });
+    return found ? RenderingZipCodes::ShownPlaceName(found->Place) : std::string();
+  }
+
+ private:
+  // f(code, km) for every code within km of the point, in latitude order.
+  template <typename F>
+  void ForEachWithin(float lon, float lat, double km, F&& f) const {
+    const double reach = km / MapView::kKmPerDegree;
+    auto p = std::lower_bound(codes_.begin(), codes_.end(), lat - reach, [](auto* z, double v) { return z->Lat < v; });
+    for (; p != codes_.end() && (*p)->Lat <= lat + reach; ++p)
+      if (const double d = MapView::GreatCircleKm(lon, lat, (*p)->Lon, (*p)->Lat); d <= km) f(**p, d);
+  }
+
+  std::vector<const RenderingZipCodes::ZipCodeRecord*> codes_;
+};
+
+// Larger first: the record's layer and place in it, then the postal codes around the town.
+struct SizeKey {
+  MapFiles::TownSize size;
+  int codes = 0;
+  bool operator<(const SizeKey& o) const { return size != o.size ? size < o.size : codes > o.codes; }
+  bool operator!=(const SizeKey& o) const { return size != o.size || codes != o.codes; }
+};
+
+const char* SizeWord(int layer) {
+  const size_t l = static_cast<size_t>(std::clamp(layer, 1, 4) - 1);
+  return MapFiles::kTownLayers[l].sizeWord;
 }
 
-// Rows that would read the same (name and state) say what tells them apart: their
-// municipality where the postal codes tell them apart by it, else their size class.
-void TellApart(std::vector<RenderingCities::CityRow>& rows, const RenderingZipCodes::ZipCodeTable* zips) {
-  std::map<std::pair<std::string, std::string>, std::vector<size_t>> same;
-  for (size_t i = 0; i < rows.size(); ++i) same[{rows[i].Name, rows[i].State}].push_back(i);
-  for (const auto& [text, group] : same) {
+// Two rows of one name and state this close are one place listed twice.
+constexpr double kSamePlaceKm = 5;
+
+// Rows that would read the same (name and state) say what tells them apart: their municipality
+// where the postal codes tell them apart by it, their size where their layers differ, and where
+// neither does, their position. One place listed twice is one row, the first (the larger).
+void TellApart(std::vector<RenderingCities::CityRow>& rows, const PostalCodesNear& zips) {
+  using Row = RenderingCities::CityRow;
+  auto groupsOf = [&rows] {
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> same;
+    for (size_t i = 0; i < rows.size(); ++i) same[{rows[i].Name, rows[i].State}].push_back(i);
+    return same;
+  };
+  std::vector<char> drop(rows.size());
+  for (const auto& [text, group] : groupsOf()) {
+    for (size_t k = 1; k < group.size(); ++k)
+      for (size_t e = 0; e < k && !drop[group[k]]; ++e) {
+        const Row &a = rows[group[e]], &b = rows[group[k]];
+        drop[group[k]] = !drop[group[e]] && MapView::GreatCircleKm(a.Lon, a.Lat, b.Lon, b.Lat) <= kSamePlaceKm;
+      }
+  }
+  size_t i = 0;
+  std::erase_if(rows, [&](const Row&) { return drop[i++]; });
+
+  for (const auto& [text, group] : groupsOf()) {
     if (group.size() < 2) continue;
     std::vector<std::string> municipality(group.size());
     std::set<std::string> municipalities;
     std::set<int> layers;
     for (size_t k = 0; k < group.size(); ++k) {
-      const RenderingCities::CityRow& r = rows[group[k]];
-      if (zips && zips->Loaded()) municipality[k] = MunicipalityAt(*zips, r.State, r.Lon, r.Lat);
+      const Row& r = rows[group[k]];
+      if (!zips.Empty()) municipality[k] = zips.MunicipalityAt(r.State, r.Lon, r.Lat);
       municipalities.insert(municipality[k]);
       layers.insert(r.Layer);
     }
-    const bool byMunicipality = municipalities.size() > 1 && !municipalities.count("");
+    // A town no postal code lies near says no municipality.
+    const bool byMunicipality = municipalities.size() > 1;
+    std::vector<std::string> notes(group.size());
     for (size_t k = 0; k < group.size(); ++k) {
-      RenderingCities::CityRow& r = rows[group[k]];
-      std::string note;
-      if (byMunicipality) note = "mpio. " + municipality[k];
-      if (layers.size() > 1) note += std::string(note.empty() ? "" : ", ") + SizeClass(r.Layer);
+      if (byMunicipality && !municipality[k].empty()) notes[k] = "mpio. " + municipality[k];
+      if (layers.size() > 1) notes[k] += std::string(notes[k].empty() ? "" : ", ") + SizeWord(rows[group[k]].Layer);
+    }
+    std::map<std::string, int> readings;
+    for (const std::string& n : notes) ++readings[n];
+    for (size_t k = 0; k < group.size(); ++k) {
+      Row& r = rows[group[k]];
+      std::string& note = notes[k];
+      if (readings[note] > 1) {
+        // To the hundredth of a degree (about a kilometre): the places kept apart lie farther.
+        auto at = [](float v) { return PlaceText::LocaleNumber(static_cast<float>(std::round(v * 100.0) / 100.0)); };
+        note += std::string(note.empty() ? "" : ", ") + "lat. " + at(r.Lat) + " lon. " + at(r.Lon);
+      }
       if (!note.empty()) r.Name += " (" + note + ")";
     }
   }
@@ -165,29 +218,35 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
   const std::string key = TextHelpers::NormalizeSearchText(typed);
   RenderingCities::CitySearch found = RenderingCities::SearchCities(map, key, progress);
   // The places named exactly as typed come first, the largest first, so that the one click on
-  // the first row picks the city rather than a village of the same name. The rest follow by
-  // state; within a state the larger places come first, so that a big town is not lost among
-  // villages of the same name.
+  // the first row picks the city rather than a village of the same name; then the names that
+  // begin with the typed text, the largest first ("San Pedro" finds San Pedro Garza García
+  // before the villages whose name only holds it). The rest follow by state; within a state
+  // the larger places come first, so that a big town is not lost among villages of the same name.
+  const PostalCodesNear codes(found.rows.empty() ? nullptr : zips);
   std::vector<size_t> order(found.rows.size());
-  std::vector<char> exact(found.rows.size());
+  std::vector<int> group(found.rows.size());
+  std::vector<SizeKey> size(found.rows.size());
   for (size_t i = 0; i < order.size(); ++i) {
     order[i] = i;
-    exact[i] = NamedExactly(found.rows[i].Name, key);
+    const RenderingCities::CityRow& c = found.rows[i];
+    group[i] = c.Exact ? 0 : TextHelpers::NormalizeSearchText(c.Name).starts_with(key) ? 1 : 2;
+    size[i] = {SizeOf(c), 0};
+    if (!codes.Empty() && size[i].size.withinLayer == 0) size[i].codes = codes.CountAround(c.Lon, c.Lat);
   }
-  // Within a state the tile-ordered layers keep their file order.
-  auto inState = [](const RenderingCities::CityRow& c) { return std::pair{SizeRank(c), c.Record}; };
+  // Equal in size, the file order stays.
   std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
     const RenderingCities::CityRow &a = found.rows[i], &b = found.rows[j];
-    if (exact[i] != exact[j]) return exact[i] > exact[j];
-    if (exact[i] && SizeRank(a) != SizeRank(b)) return SizeRank(a) < SizeRank(b);
+    if (group[i] != group[j]) return group[i] < group[j];
+    if (group[i] < 2 && size[i] != size[j]) return size[i] < size[j];
     if (a.State != b.State) return a.State < b.State;
-    return inState(a) < inState(b);
+    if (size[i] != size[j]) return size[i] < size[j];
+    return a.Record < b.Record;
   });
   std::vector<RenderingCities::CityRow> sorted;
   sorted.reserve(order.size());
   for (size_t i : order) sorted.push_back(std::move(found.rows[i]));
   found.rows = std::move(sorted);
-  TellApart(found.rows, zips);
+  TellApart(found.rows, codes);
   std::vector<ResultRow> rows;
   rows.reserve(found.rows.size());
   for (RenderingCities::CityRow& c : found.rows) {

@@ -424,8 +424,8 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     MapFiles::WriteTileGridFile(p, t);
   });
 
-  // Towns in four layers: capitals and the largest cities, cities, towns, villages; in each, the
-  // places that claim their labels first come first.
+  // Towns in four layers: capitals and the largest cities, cities, towns, villages; each ordered
+  // as its descriptor says (the places that claim their labels first come first).
   {
     const std::vector<TownRank> ranks = RankTowns(towns, nePlaces);
     std::vector<size_t> sorted(towns.size());
@@ -433,32 +433,29 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
       return RanksBefore(ranks[a], towns[a].id, ranks[b], towns[b].id);
     });
-    std::vector<MapFiles::CityRecord> l1, l2;
-    std::vector<std::pair<int32_t, MapFiles::CityRecord>> l3, l4;
+    std::array<std::vector<std::pair<int32_t, MapFiles::CityRecord>>, MapFiles::kTownLayers.size()> layers;
     for (size_t i : sorted) {
       const Town& t = towns[i];
-      MapFiles::CityRecord r{static_cast<float>(t.pos.lon), static_cast<float>(t.pos.lat), t.name, StateName(t.stateCode)};
-      switch (ranks[i].layer) {
-        case 1: l1.push_back(r); break;
-        case 2: l2.push_back(r); break;
-        case 3: l3.push_back({TileOf(grid, t.pos.lon, t.pos.lat), r}); break;
-        default: l4.push_back({TileOf(grid, t.pos.lon, t.pos.lat), r});
-      }
+      const int rank = ranks[i].layer;
+      const size_t l = rank >= 1 && rank <= int(layers.size()) ? size_t(rank - 1) : layers.size() - 1;
+      layers[l].push_back({TileOf(grid, t.pos.lon, t.pos.lat),
+                           {static_cast<float>(t.pos.lon), static_cast<float>(t.pos.lat), t.name, StateName(t.stateCode)}});
     }
-    std::reverse(l1.begin(), l1.end());  // drawn last to first
-    SortByTile(l3);
-    SortByTile(l4);
-    auto plain = [](const auto& v) {
+    for (size_t l = 0; l < layers.size(); ++l) {
+      const MapFiles::TownLayer& d = MapFiles::kTownLayers[l];
+      auto& recs = layers[l];
+      switch (d.order) {
+        case MapFiles::TownOrder::LargestLast: std::reverse(recs.begin(), recs.end()); break;
+        case MapFiles::TownOrder::LargestFirst: break;
+        case MapFiles::TownOrder::ByTile: SortByTile(recs); break;
+      }
       std::vector<MapFiles::CityRecord> out;
-      for (const auto& r : v) out.push_back(r.second);
-      return out;
-    };
-    w.file("31051.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, l1); });
-    w.file("31052.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, l2); });
-    w.file("31053.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, plain(l3)); });
-    w.file("31054.stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, plain(l4)); });
-    w.file("31153.stp", [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(l3, grid.n * grid.n)); });
-    w.file("31154.stp", [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(l4, grid.n * grid.n)); });
+      for (const auto& r : recs) out.push_back(r.second);
+      w.file(std::to_string(d.file) + ".stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, out); });
+      if (d.tileIndexFile != 0)
+        w.file(std::to_string(d.tileIndexFile) + ".stp",
+               [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, grid.n * grid.n)); });
+    }
   }
 
   // Base map from Natural Earth: the country's land from its states, the neighbours from the rest

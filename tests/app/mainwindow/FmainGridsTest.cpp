@@ -313,3 +313,42 @@ TEST(FmainPlaces, SearchOnTheMapFromTheMenuItsKeyAndTheToolbar) {
     EXPECT_TRUE(m.t.boxes->messages.empty()) << way;  // no "try again" dead end
   }
 }
+
+// The map search run as the program runs it (Ctrl+B, no search server, the town list shown
+// modally over the address window): Enter on the town list shows the selected town on the map,
+// as a click on it does, and the list stays for more.
+TEST(FmainPlaces, EnterOnTheMapSearchsTownListShowsTheSelectedTown) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  m.t->map->cities.c31052 = {{-107.39f, 24.80f, "Culiac\u00e1n", "Sinaloa"}};
+  m.t->map->cities.c31054 = {{-99.5f, 20.1f, "Culiac\u00e1n", "Guanajuato"}};
+  bool addressOpened = false, searchOpened = false, stillOpen = false;
+  int rows = 0, shown = 0;
+  QString title;
+  m.WhenModal<FormAddress>(
+      [&](FormAddress& f) {
+        m.WhenModal<FormSearch>(
+            [&](FormSearch& s) {
+              rows = s.GridCities->rowCount();
+              s.GridCities->setFocus();
+              QTest::keyClick(s.GridCities, Qt::Key_Down);
+              QTest::keyClick(s.GridCities, Qt::Key_Return);
+              shown = w.InfoBalloon.Shown;
+              title = QString::fromStdString(w.InfoBalloon.Title);
+              stillOpen = s.isVisible();
+            },
+            &searchOpened);
+        QTest::keyClicks(f.TxtAddress, QStringLiteral("culiacan"));
+        QTest::keyClick(f.TxtAddress, Qt::Key_Return);
+      },
+      &addressOpened);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(w.Map, Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(addressOpened);
+  ASSERT_TRUE(searchOpened);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(shown, -1);
+  EXPECT_EQ(title, QStringLiteral("Culiac\u00e1n, Guanajuato"));
+  EXPECT_TRUE(stillOpen);
+}

@@ -1,11 +1,14 @@
 // Renders the bundled data folder at the country, state and city views into PNG files in the
-// build tree (test-output/map-*.png) and checks a few pixels that must hold.
+// build tree (test-output/map-*.png) and checks a few pixels that must hold, and the place texts
+// of points by state lines.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "app/map/MapPaint.h"
 #include "app/map/RenderingRoads.h"
+#include "app/map/ReverseGeocoding.h"
 #include "MapFixture.h"
 
 using namespace maptest;
@@ -108,4 +111,35 @@ TEST(BundledMap, RendersCountryStateAndCityViews) {
   bool anyRoad = false;
   for (int c = 1; c <= 7; ++c) anyRoad = anyRoad || SomeRoadDrawn(*s, c);
   EXPECT_TRUE(anyRoad);
+}
+
+// Around towns that lie by a state line, a point is named after a town of its own state only.
+TEST(BundledMap, APointNeverTakesTheNameOfATownAcrossAStateLine) {
+  auto folder = BundledData();
+  if (!folder) GTEST_SKIP() << "bundled data folder not built (no 31302.stp in TRAMANTA_BUNDLED_DATA or bin/DataMex2)";
+  auto s = LoadBundled(*folder);
+  struct Area {
+    float lon, lat;                  // the middle of the area looked at, 0.12 degrees each way
+    std::vector<std::string> never;  // texts no point of it reads
+    std::vector<std::string> seen;   // texts some point of it reads
+  } areas[] = {
+      {-103.46f, 25.55f, {"Torre\u00f3n, Durango", "G\u00f3mez Palacio, Coahuila"},
+       {"Torre\u00f3n, Coahuila", "G\u00f3mez Palacio, Durango"}},
+      {-97.86f, 22.24f, {"Tampico, Veracruz"}, {"Tampico, Tamaulipas"}},
+      {-98.2f, 19.1f, {"Puebla, Tlaxcala"}, {"Puebla, Puebla"}},
+      {-99.05f, 19.42f,
+       {"Ciudad Nezahualc\u00f3yotl, Cd. de Mexico", "Nezahualc\u00f3yotl, Cd. de Mexico", "Ciudad de M\u00e9xico, M\u00e9xico"},
+       {"Ciudad Nezahualc\u00f3yotl, M\u00e9xico", "Ciudad de M\u00e9xico, Cd. de Mexico"}},
+  };
+  for (const Area& a : areas) {
+    std::set<std::string> texts;
+    for (int i = -24; i <= 24; ++i)
+      for (int j = -24; j <= 24; ++j) {
+        const float lon = a.lon + i * 0.005f, lat = a.lat + j * 0.005f;
+        const std::string text = ReverseGeocoding::DescribePlace(*s, lon, lat);
+        for (const std::string& n : a.never) EXPECT_NE(text, n) << lon << ", " << lat;
+        texts.insert(text);
+      }
+    for (const std::string& t : a.seen) EXPECT_TRUE(texts.count(t)) << t;
+  }
 }

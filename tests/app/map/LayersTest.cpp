@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "app/map/Contours.h"
 #include "app/map/LabelBitmaps.h"
 #include "app/map/MapPaint.h"
@@ -110,6 +113,27 @@ TEST(Cities, SearchListsAtMostAThousandSortedByState) {
   EXPECT_FALSE(one.showLimitMessage);
 }
 
+// A town named as typed is listed even when a thousand towns whose names hold the text come
+// before it in the files; no other town past the cut is.
+TEST(Cities, ATownNamedAsTypedIsFoundPastTheCut) {
+  auto s = MakeState(15000);
+  for (int i = 0; i < 1200; ++i) s->cities.c31053.push_back({-100.f, 20.f, "San Pedro " + std::to_string(i), "Jalisco"});
+  s->cities.c31054 = {{-101.f, 21.f, "Pedro", "Zacatecas"}, {-102.f, 21.f, "Pedro Nuevo", "Zacatecas"},
+                      {-103.f, 21.f, "Ciudad Pedro", "Colima"}};
+  auto r = RenderingCities::SearchCities(*s, "PEDRO");
+  EXPECT_TRUE(r.showLimitMessage);
+  std::vector<std::string> exact;
+  size_t exactRows = 0;
+  for (const auto& row : r.rows) {
+    if (row.Layer == 4) exact.push_back(row.Name);
+    exactRows += row.Exact;
+  }
+  std::sort(exact.begin(), exact.end());
+  EXPECT_EQ(exact, (std::vector<std::string>{"Ciudad Pedro", "Pedro"}));
+  EXPECT_EQ(exactRows, 2u);
+  EXPECT_EQ(r.rows.size(), 1002u);
+}
+
 TEST(ReverseGeocoding, PlaceTexts) {
   auto s = MakeState(15000);
   auto& b = s->base;
@@ -183,6 +207,52 @@ TEST(ReverseGeocoding, APointAFewKilometresFromATownTakesItsName) {
   b.l31056 = {Square(-107, 23, 1, "Zona Mazatl\u00e1n")};
   b.t31156.assign(tiles, TileRange{0, 0});
   EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, -106.41f, 23.22f), "Zona Mazatl\u00e1n, Sinaloa");
+}
+
+// Two pairs of towns across a state line: Torreón (Coahuila) and Gómez Palacio (Durango), the
+// capital and Nezahualcóyotl (Estado de México). The towns' records spell their states otherwise
+// than the state polygons do.
+TEST(ReverseGeocoding, ATownAcrossAStateLineNeverNamesAPoint) {
+  auto s = MakeState(15000);
+  auto& b = s->base;
+  b.l31065 = {Square(-101, 20, 1, "Coahuila"), Square(-102, 20, 1, "Durango"), Square(-101, 21, 1, "Distrito Federal"),
+              Square(-102, 21, 1, "Edo. De Mexico")};
+  b.t31165 = AllTiles(s->grid, b.l31065.size());
+  s->cities.c31051 = {{-100.97f, 20.5f, "Torre\u00f3n", "Coahuila de Zaragoza"},
+                      {-100.94f, 21.5f, "Ciudad de M\u00e9xico", "Ciudad de M\u00e9xico"},
+                      {-101.03f, 21.5f, "Nezahualc\u00f3yotl", "M\u00e9xico"}};
+  s->cities.c31052 = {{-101.03f, 20.5f, "G\u00f3mez Palacio", "Durango"}};
+  struct Case {
+    float lon, lat;
+    const char* text;
+  } cases[] = {
+      // Durango side, nearer Torreón for its radius than Gómez Palacio for its own.
+      {-101.005f, 20.5f, "G\u00f3mez Palacio, Durango"},
+      {-101.005f, 20.55f, "Durango"},  // beyond Gómez Palacio's radius, within Torreón's
+      {-100.99f, 20.5f, "Torre\u00f3n, Coahuila"},
+      // In the capital, nearer Nezahualcóyotl: the capital names it.
+      {-100.995f, 21.5f, "Ciudad de M\u00e9xico, Cd. de Mexico"},
+      {-101.01f, 21.5f, "Nezahualc\u00f3yotl, Edo. De Mexico"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReverseGeocoding::DescribePlace(*s, c.lon, c.lat), c.text) << c.text;
+}
+
+TEST(ReverseGeocoding, EverySpellingOfAStateHasOneKey) {
+  const std::vector<std::vector<std::string>> sameState = {
+      {"Distrito Federal", "Cd. de Mexico", "Ciudad de M\u00e9xico", "DF", "CDMX", "Ciudad  de Mexico"},
+      {"M\u00e9xico", "Edo. De Mexico", "Edo de Mexico", "Estado de M\u00e9xico", "MEXICO"},
+      {"Coahuila", "Coahuila de Zaragoza", "COAHUILA DE ZARAGOZA"},
+      {"Veracruz", "Veracruz de Ignacio de la Llave"},
+      {"Michoac\u00e1n", "Michoac\u00e1n de Ocampo", "Michoacan"},
+      {"Nuevo Le\u00f3n", "Nuevo Leon", " nuevo le\u00f3n "},
+  };
+  std::set<std::string> keys;
+  for (const auto& spellings : sameState) {
+    const std::string key = ReverseGeocoding::StateKey(spellings.front());
+    for (const std::string& s : spellings) EXPECT_EQ(ReverseGeocoding::StateKey(s), key) << s;
+    keys.insert(key);
+  }
+  EXPECT_EQ(keys.size(), sameState.size());  // and the states stay apart
 }
 
 // Both land tests read the land outline (31064), not the drawn land (31050).

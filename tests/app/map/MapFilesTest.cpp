@@ -313,3 +313,25 @@ TEST(MapFiles, ContourFilesRoundTripByTile) {
   EXPECT_EQ(recs.size(), 1u);
   EXPECT_FALSE(ReadContourRecords(dir / "31058.stp", 0, 1, recs));
 }
+
+// The town layers' descriptor: the first layer keeps its largest town last, the second first,
+// the tiled ones say nothing of size by their order; any town of a layer is larger than any of
+// the next.
+TEST(MapFiles, TownSizeFollowsTheLayersOrder) {
+  using MapFiles::TownSizeOf;
+  EXPECT_LT(TownSizeOf(0, 9), TownSizeOf(0, 2));
+  EXPECT_LT(TownSizeOf(1, 2), TownSizeOf(1, 9));
+  EXPECT_EQ(TownSizeOf(2, 2), TownSizeOf(2, 9));
+  EXPECT_EQ(TownSizeOf(3, 0), TownSizeOf(3, 500));
+  EXPECT_LT(TownSizeOf(0, 0), TownSizeOf(1, 0));
+  EXPECT_LT(TownSizeOf(1, 1000), TownSizeOf(2, 0));
+  EXPECT_LT(TownSizeOf(2, 0), TownSizeOf(3, 0));
+  for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l) {
+    const MapFiles::TownLayer& d = MapFiles::kTownLayers[l];
+    EXPECT_EQ(d.file, 31051 + int(l));
+    EXPECT_EQ(d.tileIndexFile != 0, d.order == MapFiles::TownOrder::ByTile) << d.file;
+    if (l > 0) {
+      EXPECT_LT(d.namingRadiusKm, MapFiles::kTownLayers[l - 1].namingRadiusKm) << d.file;
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "app/core/CoreState.h"
 #include "app/map/RenderingCities.h"
@@ -54,7 +55,7 @@ TEST(PlaceSearch, TownsAreFoundByTheirNormalisedNameAndListedByState) {
   ResultGrid grid(CitiesLayout());
   int fills = 0;
   grid.filled = [&] { ++fills; };
-  EXPECT_FALSE(SearchTowns(map, "m\u00e9x", grid));
+  EXPECT_FALSE(SearchTowns(map, "\u00e9xic", grid));  // no name begins with it
   ASSERT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(fills, 1);
   EXPECT_EQ(grid.Text(0, 1), "Aguascalientes");  // sorted by state
@@ -108,18 +109,50 @@ TEST(PlaceSearch, TownsNamedAsTypedComeFirstTheLargestFirstThenTheRestByState) {
   EXPECT_EQ(grid.Row(1)->Lon, -13.0f);
 }
 
+TEST(PlaceSearch, NamesThatBeginWithTheTextFollowTheExactOnesTheLargestFirst) {
+  MapView::MapState s;
+  s.cities.c31052 = {{-1.0f, 1, "San Pedro", "Coahuila"}, {-2.0f, 1, "Puerto San Pedro", "Baja California"},
+                     {-3.0f, 1, "San Pedro de las Colonias", "Zacatecas"}};
+  s.cities.c31053 = {{-4.0f, 1, "San Pedro Buenavista", "Chiapas"}, {-5.0f, 1, "San Pedro Garza Garc\u00eda", "Nuevo Le\u00f3n"},
+                     {-6.0f, 1, "Los San Pedros", "Aguascalientes"}};
+  s.cities.c31054 = {{-7.0f, 1, "San Pedro Abajo", "Aguascalientes"}};
+  ResultGrid grid(CitiesLayout());
+  SearchTowns(s, "san pedro", grid);
+  std::vector<float> listed;
+  for (int r = 0; r < grid.RowCount(); ++r) listed.push_back(grid.Row(r)->Lon);
+  // The exact name; the names that begin with it by size (layer), then by state; the rest by state.
+  const std::vector<float> expected = {-1, -3, -4, -5, -7, -6, -2};
+  EXPECT_EQ(listed, expected);
+
+  // In a layer in tile order the postal codes within a few kilometres tell the larger town.
+  tramanta::test::TempDir dir;
+  const std::filesystem::path file = dir / RenderingZipCodes::kZipCodeFile;
+  RenderingZipCodes::WriteZipCodeFile(file, {{"66200", "SAN PEDRO GARZA GARCIA", "NUEVO LEON", 1.01f, -5.0f},
+                                             {"66210", "SAN PEDRO GARZA GARCIA", "NUEVO LEON", 1.0f, -5.01f},
+                                             {"29000", "TUXTLA", "CHIAPAS", 1.1f, -4.0f}});  // 11 km away
+  RenderingZipCodes::ZipCodeTable zips;
+  zips.Load(file);
+  SearchTowns(s, "san pedro", grid, {}, &zips);
+  listed.clear();
+  for (int r = 0; r < grid.RowCount(); ++r) listed.push_back(grid.Row(r)->Lon);
+  const std::vector<float> byCodes = {-1, -3, -5, -4, -7, -6, -2};
+  EXPECT_EQ(listed, byCodes);
+}
+
 TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
   MapView::MapState s;
   s.cities.c31053 = {{-93.30f, 16.90f, "Monterrey", "Chiapas"}};
   s.cities.c31054 = {{-93.24f, 16.92f, "Monterrey", "Chiapas"}, {-93.37f, 16.06f, "Monterrey", "Chiapas"},
                      {-97.15f, 18.74f, "Monterrey", "Veracruz"}};
   ResultGrid grid(CitiesLayout());
-  // Without postal codes the size class tells the first apart from the two others, which stay alike.
+  // Without postal codes the size class tells the first apart from the two others, and their
+  // position tells those two apart.
   SearchTowns(s, "monterrey", grid);
   std::vector<std::string> names;
   for (int r = 0; r < grid.RowCount(); ++r) names.push_back(grid.Text(r, 0) + " | " + grid.Text(r, 1));
-  std::vector<std::string> expected = {"Monterrey (poblaci\u00f3n) | Chiapas", "Monterrey (localidad) | Chiapas",
-                                       "Monterrey (localidad) | Chiapas", "Monterrey | Veracruz"};
+  std::vector<std::string> expected = {"Monterrey (poblaci\u00f3n) | Chiapas",
+                                       "Monterrey (localidad, lat. 16.92 lon. -93.24) | Chiapas",
+                                       "Monterrey (localidad, lat. 16.06 lon. -93.37) | Chiapas", "Monterrey | Veracruz"};
   EXPECT_EQ(names, expected);
 
   // The municipality of the nearest postal code of the state tells them apart.
@@ -127,7 +160,7 @@ TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
   const std::filesystem::path file = dir / RenderingZipCodes::kZipCodeFile;
   RenderingZipCodes::WriteZipCodeFile(file, {{"30470", "VILLAFLORES", "Chiapas", 16.23f, -93.27f},
                                              {"30480", "CHIAPA DE CORZO", "Chiapas", 16.91f, -93.25f},
-                                             {"91000", "XALAPA", "Veracruz", 18.74f, -97.16f}});
+                                             {"91000", "XALAPA", "Veracruz", 18.80f, -97.16f}});
   RenderingZipCodes::ZipCodeTable zips;
   zips.Load(file);
   SearchTowns(s, "monterrey", grid, {}, &zips);
@@ -138,7 +171,7 @@ TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
   EXPECT_EQ(names, expected);
   EXPECT_EQ(grid.Row(2)->Title, "Monterrey (mpio. Villaflores, localidad), Chiapas");
 
-  // A town no postal code lies near leaves the municipality out of the whole group.
+  // A town no postal code lies near says no municipality; the others of its group still do.
   const std::filesystem::path near = dir / "near.txt";
   RenderingZipCodes::WriteZipCodeFile(near, {{"30480", "CHIAPA DE CORZO", "Chiapas", 16.91f, -93.25f}});
   RenderingZipCodes::ZipCodeTable nearOnly;
@@ -146,8 +179,22 @@ TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
   SearchTowns(s, "monterrey", grid, {}, &nearOnly);
   names.clear();
   for (int r = 0; r < grid.RowCount(); ++r) names.push_back(grid.Text(r, 0));
-  expected = {"Monterrey (poblaci\u00f3n)", "Monterrey (localidad)", "Monterrey (localidad)", "Monterrey"};
+  expected = {"Monterrey (mpio. Chiapa De Corzo, poblaci\u00f3n)", "Monterrey (mpio. Chiapa De Corzo, localidad)",
+              "Monterrey (localidad)", "Monterrey"};
   EXPECT_EQ(names, expected);
+
+  // One place listed twice, a few hundred metres apart, is one row, the larger; two villages of
+  // one municipality and size are told apart by their position.
+  s.cities.c31053 = {{-93.245f, 16.925f, "Monterrey", "Chiapas"}};
+  s.cities.c31054 = {{-93.24f, 16.92f, "Monterrey", "Chiapas"}, {-93.30f, 16.80f, "Monterrey", "Chiapas"},
+                     {-93.20f, 16.85f, "Monterrey", "Chiapas"}};
+  SearchTowns(s, "monterrey", grid, {}, &zips);
+  names.clear();
+  for (int r = 0; r < grid.RowCount(); ++r) names.push_back(grid.Text(r, 0));
+  expected = {"Monterrey (poblaci\u00f3n)", "Monterrey (localidad, lat. 16.8 lon. -93.3)",
+              "Monterrey (localidad, lat. 16.85 lon. -93.2)"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(grid.Row(0)->Lon, -93.245f);
 }
 
 TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
@@ -173,6 +220,43 @@ TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
     EXPECT_EQ(grid.Text(0, 0), c.name) << c.typed;
     EXPECT_EQ(grid.Text(0, 1), c.state) << c.typed;
   }
+}
+
+// The bundled towns, with the bundled postal codes (as the search window reads them) and
+// without them.
+TEST(PlaceSearch, BundledRowsAllReadDifferentlyAndBeginningsComeNext) {
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31051.stp"))
+    GTEST_SKIP() << "bundled data folder not built (no 31051.stp in TRAMANTA_BUNDLED_DATA)";
+  MapView::MapState map;
+  RenderingCities::LoadCities(env, map);
+  RenderingZipCodes::ZipCodeTable zips;
+  zips.Load(std::filesystem::path(env) / RenderingZipCodes::kZipCodeFile);
+  ASSERT_TRUE(zips.Loaded());
+  ResultGrid grid(CitiesLayout());
+  for (const RenderingZipCodes::ZipCodeTable* table : std::vector<const RenderingZipCodes::ZipCodeTable*>{&zips, nullptr}) {
+    const char* with = table ? "" : " (no postal codes)";
+    for (const char* typed : {"Hidalgo", "San Pedro", "Guadalupe", "Morelos", "Ju\u00e1rez", "Zaragoza"}) {
+      SearchTowns(map, typed, grid, {}, table);
+      std::set<std::pair<std::string, std::string>> readings;
+      int coahuila = 0;
+      for (int r = 0; r < grid.RowCount(); ++r) {
+        EXPECT_TRUE(readings.insert({grid.Text(r, 0), grid.Text(r, 1)}).second)
+            << typed << with << ": " << grid.Text(r, 0) << " / " << grid.Text(r, 1);
+        coahuila += grid.Text(r, 0).starts_with("Hidalgo") && grid.Text(r, 1) == "Coahuila";
+      }
+      if (std::string(typed) == "Hidalgo") {
+        EXPECT_EQ(coahuila, 3) << with;  // three places, three rows
+      }
+    }
+  }
+  // After the towns named San Pedro, San Pedro Garza García (Nuevo León, a city of 130,000).
+  SearchTowns(map, "San Pedro", grid, {}, &zips);
+  int r = 0;
+  while (r < grid.RowCount() && (grid.Text(r, 0) == "San Pedro" || grid.Text(r, 0).starts_with("San Pedro ("))) ++r;
+  ASSERT_LT(r, grid.RowCount());
+  EXPECT_GT(r, 0);
+  EXPECT_EQ(grid.Text(r, 0) + " / " + grid.Text(r, 1), "San Pedro Garza Garc\u00eda / Nuevo Le\u00f3n");
 }
 
 TEST(PlaceSearch, PostalCodesNeedFourCharactersAndFindOneRecord) {
