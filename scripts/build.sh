@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or build-sanitize/ with --sanitize).
+# Configures and builds into build/ (or build-sanitize/ with --sanitize). Arguments of the form
+# -DNAME=VALUE, after --sanitize, go to the configuration (-DTRAMANTA_WERROR=ON makes a warning
+# fail the build); the others to the build (--target NAME).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$root/build"; extra=()
@@ -8,6 +10,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   extra=(-DTRAMANTA_SANITIZE=ON -DTRAMANTA_WITH_APP=OFF -DCMAKE_BUILD_TYPE=Debug)
   shift
 fi
+while [ $# -gt 0 ] && [[ "$1" == -D* ]]; do
+  extra+=("$1")
+  shift
+done
 jobs="$(nproc)"
 cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs" "$@"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test (add --sanitize for the ASan/UBSan build).
+# Both builds treat a compiler warning as an error.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-dir="$root/build"
-if [ "${1:-}" = "--sanitize" ]; then dir="$root/build-sanitize"; fi
-bash "$root/scripts/build.sh" "$@"
-if [ "${1:-}" != "--sanitize" ]; then
+dir="$root/build"; mode=()
+if [ "${1:-}" = "--sanitize" ]; then dir="$root/build-sanitize"; mode=(--sanitize); shift; fi
+bash "$root/scripts/build.sh" "${mode[@]}" -DTRAMANTA_WERROR=ON "$@"
+if [ ${#mode[@]} -eq 0 ]; then
   # Every header compiles on its own.
   cmake --build "$dir" -j "$(nproc)" --target header_check
 fi

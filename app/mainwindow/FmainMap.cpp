@@ -76,7 +76,7 @@ class MapInteraction : public QObject, public MapGestures::Host {
     return MyLocations::HitTestLocation(app_.places.locations, app_.map->view, true, x, y);
   }
   int32_t RoutePointAt(int32_t& x, int32_t& y) override {
-    return Trip::HitTestRoutePoint(app_.route.trip, app_.map->view, x, y);
+    return MapHitCascades::RoutePointUnder(app_.route.trip, app_.map->view, x, y);
   }
   void HideMarkerAndMenus() override {
     w_.ShpSel->hide();

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "app/context/App.h"
 #include "app/core/CoreSettings.h"
@@ -18,11 +19,14 @@ using platform::ui::ClickableLabel;
 
 namespace {
 
-// One shown step: its tab (-1 unchanged), pointer, place (twips), the left of its texts, title,
-// text and button.
+// What a step's pointer aims at: the widgets whose span it stands level with.
+using Aim = std::vector<const QWidget*> (*)(const Fmain& w);
+
+// One shown step: its tab (-1 unchanged), what its pointer aims at (none: no pointer, the panel
+// at its own place), place (twips), the left of its texts, title, text and button.
 struct WizardStep {
   int tab;
-  bool pointer;
+  Aim aim;
   int top, left;
   int textLeft;
   const char* title;
@@ -33,24 +37,38 @@ struct WizardStep {
 // Steps 4, 6 and 10 only hide the panel.
 const WizardStep* Step(int s) {
   static const WizardStep kSteps[] = {
-      {0, false, 3270, 8940, 200, "Tutorial",
+      {0, nullptr, 3270, 8940, 200, "Tutorial",
        "\nSiga estos sencillos pasos para calcular una ruta f\u00e1cilmente.", "Siguiente"},
-      {0, true, 1050, 7350, 1050, "Paso # 1",
-       "Seleccione un veh\u00edculo para su ruta.\nUd. puede dar de alta sus propios veh\u00edculos.", "Siguiente"},
-      {0, true, 3240, 7350, 1050, "Paso # 2", "\nSeleccione las preferencias para su ruta.", "Siguiente"},
-      {0, true, 5820, 7350, 1050, "Paso # 3",
+      {0, [](const Fmain& w) -> std::vector<const QWidget*> { return {w.GridVehicles}; }, 1050, 7350, 1050,
+       "Paso # 1", "Seleccione un veh\u00edculo para su ruta.\nUd. puede dar de alta sus propios veh\u00edculos.",
+       "Siguiente"},
+      // The route's preferences.
+      {0, [](const Fmain& w) -> std::vector<const QWidget*> { return {w.Check.at(0)->parentWidget()}; }, 3240, 7350,
+       1050, "Paso # 2", "\nSeleccione las preferencias para su ruta.", "Siguiente"},
+      // The origin's box.
+      {0, [](const Fmain& w) -> std::vector<const QWidget*> { return {w.Label.at(2)}; }, 5820, 7350, 1050,
+       "Paso # 3",
        "Haga click derecho sobre el mapa para seleccionar el origen, paradas y destino de su ruta. O utilice la "
        "b\u00fasqueda.",
        "Cerrar"},
       {},
-      {0, true, 7710, 3710, 1050, "Calcular ruta",
-       "Una vez seleccionados el origen y destino, haga click en el bot\u00f3n 'Calcular Ruta'.", "Cerrar"},
+      {0, [](const Fmain& w) -> std::vector<const QWidget*> { return {w.BtnCalculate}; }, 7710, 3710, 1050,
+       "Calcular ruta", "Una vez seleccionados el origen y destino, haga click en el bot\u00f3n 'Calcular Ruta'.",
+       "Cerrar"},
       {},
-      {1, true, 3300, 7770, 1050, "Reportes",
-       "\nAqu\u00ed podr\u00e1 visualizar toda una serie de reportes sobre su ruta.", "Siguiente"},
-      {1, true, 2070, 3960, 1050, "Resultados de su ruta",
-       "\nAqu\u00ed podr\u00e1 ver los resultados totales y desglosados de su ruta.", "Siguiente"},
-      {-1, false, 3270, 8940, 200, "\u00a1Listo!",
+      // The reports' buttons, from the first to the last.
+      {1,
+       [](const Fmain& w) {
+         std::vector<const QWidget*> frames;
+         for (const auto& [index, frame] : w.BtnReport) frames.push_back(frame);
+         return frames;
+       },
+       3300, 7770, 1050, "Reportes", "\nAqu\u00ed podr\u00e1 visualizar toda una serie de reportes sobre su ruta.",
+       "Siguiente"},
+      {1, [](const Fmain& w) -> std::vector<const QWidget*> { return {w.LblDistance}; }, 2070, 3960, 1050,
+       "Resultados de su ruta", "\nAqu\u00ed podr\u00e1 ver los resultados totales y desglosados de su ruta.",
+       "Siguiente"},
+      {-1, nullptr, 3270, 8940, 200, "\u00a1Listo!",
        "As\u00ed de f\u00e1cil es calcular una ruta con Tramanta. Lo invitamos a explorar m\u00e1s funciones del sofware.",
        "Cerrar"},
   };
@@ -111,7 +129,7 @@ void Fmain::ShowWizard() {
   const int textWidth = Px(4560) - Px(step->textLeft);
   Step("WizardStep", [&] {
     if (step->tab >= 0) Tabs->setCurrentIndex(step->tab);
-    PictureBox13->setVisible(step->pointer);
+    PictureBox13->setVisible(step->aim != nullptr);
     Label[60]->setGeometry(Px(step->textLeft), Px(195), textWidth, Px(330));
     Label[61]->setGeometry(Px(step->textLeft), Px(570), textWidth, Px(885));
     Label[60]->setText(QString::fromUtf8(step->title));
@@ -135,23 +153,12 @@ void Fmain::PlaceWizard() {
   // controls it explains; its pointer is level with what the step points at.
   QWidget* window = ImgWizard->parentWidget();
   const auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
-  const QWidget* target = nullptr;
-  switch (s) {
-    case 1: target = GridVehicles; break;
-    case 2: target = Check.at(0)->parentWidget(); break;  // the route's preferences
-    case 3: target = Label.at(2); break;                  // the origin's box
-    case 5: target = BtnCalculate; break;
-    case 7: target = BtnReport.begin()->second; break;  // the reports' buttons
-    case 8: target = LblDistance; break;
-    default: break;
-  }
   const int beside = inWindow(Tabs).right() + Px(120);
   int left = std::max(beside, Px(step->left));
   int top = Px(step->top);
-  if (target && step->pointer) {
-    QRect aim = inWindow(target);
-    if (s == 7)  // the reports' buttons from the first to the last
-      for (const auto& [index, frame] : BtnReport) aim |= inWindow(frame);
+  if (step->aim) {
+    QRect aim;
+    for (const QWidget* target : step->aim(*this)) aim |= inWindow(target);
     left = beside;
     top = aim.center().y() - PictureBox13->mapTo(ImgWizard, PictureBox13->rect().center()).y();
   }

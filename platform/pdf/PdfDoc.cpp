@@ -26,8 +26,6 @@ constexpr qint64 kMaxImageFileBytes = 64LL * 1024 * 1024;
 
 QColor Colour(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
-double MmToDevice(double mm) { return mm * kResolution / 25.4; }
-
 // The first of the families that is installed, else the first (the font matcher substitutes).
 QString Installed(const QStringList& families) {
   const QStringList known = QFontDatabase::families();

@@ -59,12 +59,21 @@ QPainter* Printer::Painter() {
 
 double Printer::TwipsToDevice() const { return printer_->resolution() / 1440.0; }
 
-void Printer::PrintLine(const std::string& utf8) {
-  QPainter* p = Painter();
-  if (!p) return;
+QFont Printer::Font() const {
   QFont f("Arial");
   f.setPointSizeF(FontSize);
   f.setBold(FontBold);
+  return f;
+}
+
+double Printer::TextWidth(const std::string& utf8) const {
+  return QFontMetricsF(Font(), printer_.get()).horizontalAdvance(QString::fromStdString(utf8)) / TwipsToDevice();
+}
+
+void Printer::PrintLine(const std::string& utf8) {
+  QPainter* p = Painter();
+  if (!p) return;
+  const QFont f = Font();
   p->setFont(f);
   p->setPen(Qt::black);
   QFontMetrics fm(f, printer_.get());

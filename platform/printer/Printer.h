@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QFont;
 class QPainter;
 class QPrinter;
 
@@ -42,6 +43,8 @@ class Printer {
   // Prints a line of text at the current position and moves to the next line. Tab characters
   // move on to the next stop.
   void PrintLine(const std::string& utf8);
+  // The width in twips of a text without tabs in the current font, as PrintLine advances over it.
+  double TextWidth(const std::string& utf8) const;
   // The width and height of the printable area in twips.
   double PageWidth() const;
   double PageHeight() const;
@@ -54,6 +57,7 @@ class Printer {
 
  private:
   QPainter* Painter();
+  QFont Font() const;
   double TwipsToDevice() const;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/map/ViewTransform.h"
+#include "app/route/TripRequest.h"
 
 namespace MapGestures {
 
@@ -54,6 +55,11 @@ void Machine::MouseDown(int button, double x, double y) {
     return;
   }
   if (const int32_t r = host_.RoutePointAt(LastMouseX, LastMouseY); r != -1) {
+    // Grabbed by its marker away from the point itself, the point moves by the pointer's travel,
+    // the marker staying under the pointer; grabbed at the point, it drops at the release.
+    grabDx_ = LastMouseX - x;
+    grabDy_ = LastMouseY - y;
+    if (std::abs(grabDx_) < kHitRadiusTwips && std::abs(grabDy_) < kHitRadiusTwips) grabDx_ = grabDy_ = 0;
     host_.ClearHover();
     dragMode = DragMode::Manual;
     host_.SetMoveCursor(true);
@@ -122,7 +128,7 @@ void Machine::MouseUp(int button, double x, double y, bool insideMap) {
   if (DraggedRoutePoint != kNone) {
     EndObjectDrag();
     const int32_t which = DraggedRoutePoint;
-    host_.MoveRoutePoint(which, MapView::CLng(x + 20), MapView::CLng(y));
+    host_.MoveRoutePoint(which, MapView::CLng(x + grabDx_ + 20), MapView::CLng(y + grabDy_));
     DraggedRoutePoint = kNone;
   }
 }

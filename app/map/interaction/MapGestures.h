@@ -86,6 +86,8 @@ class Machine {
   bool panning_ = false;
   // Where the pan was pressed: the view follows the pointer from there.
   double panX_ = 0, panY_ = 0;
+  // From the press to the dragged route point's own position, when the press was on its marker.
+  double grabDx_ = 0, grabDy_ = 0;
 };
 
 }  // namespace MapGestures

@@ -3,6 +3,7 @@
 #include "app/core/TextHelpers.h"
 #include "app/map/Contours.h"
 #include "app/map/RenderingCities.h"
+#include "app/map/interaction/RouteMarkers.h"
 #include "app/map/ReverseGeocoding.h"
 #include "app/route/RoadClosures.h"
 
@@ -108,6 +109,13 @@ std::string RoadLabel(const RenderingRoads::RoadHit& hit, bool insideUrbanArea) 
   return (hit.RoadClass == 5 ? "Camino en " : "Carretera en ") + hit.Place;
 }
 
+int32_t RoutePointUnder(const TripRequest& t, const MapView::ViewTransform& v, int32_t& x, int32_t& y) {
+  // Near a route point's own position that point comes first, so that a press on the position the
+  // hover moved the pointer to finds the same point again.
+  if (const int32_t r = Trip::HitTestRoutePoint(t, v, x, y); r != kHitNone) return r;
+  return RouteMarkers::MarkerAt(t, v, x, y);
+}
+
 Hover HoverMapObject(World& w, int32_t& x, int32_t& y, bool lockPositions) {
   const MapView::ViewTransform& v = w.map.view;
   if (const int32_t p = HitPlace(w, x, y); const MyLocations::SavedLocation* place = Place(w, p)) {
@@ -125,7 +133,7 @@ Hover HoverMapObject(World& w, int32_t& x, int32_t& y, bool lockPositions) {
     y = cy;
     return Shown("   Haga click-derecho para re-abrir la carretera", RGB(0, 255, 0), 195, cx - 100, cy - 100);
   }
-  if (const int32_t r = Trip::HitTestRoutePoint(w.trip, v, x, y); r != kHitNone) {
+  if (const int32_t r = RoutePointUnder(w.trip, v, x, y); r != kHitNone) {
     const std::string text = r == kHitOrigin        ? "   Origen de la ruta"
                              : r == kHitDestination ? "   Destino de la ruta"
                                                     : "   Parada # " + std::to_string(r) + " en la ruta";
@@ -190,7 +198,7 @@ PointInfo ShowPointInfo(World& w, int32_t x, int32_t y) {
     i.closureY = LatToMapY(v, cp.Lat);
     return i;
   }
-  if (const int32_t r = Trip::HitTestRoutePoint(w.trip, v, x, y); r != kHitNone) {
+  if (const int32_t r = RoutePointUnder(w.trip, v, x, y); r != kHitNone) {
     PointInfo i;
     i.kind = PointInfo::Kind::EditRoutePoint;
     i.stopKind = r == kHitOrigin ? 1 : r == kHitDestination ? 3 : 2;
@@ -245,7 +253,7 @@ DescribedPoint DescribePoint(World& w, int32_t x, int32_t y) {
 MapMenu OpenMapMenu(World& w, int32_t& x, int32_t& y) {
   // Later tests override earlier ones: a place outranks a closure, which outranks a route point.
   MapMenu m;
-  if (Trip::HitTestRoutePoint(w.trip, w.map.view, x, y) != kHitNone) m.item4 = "5   Editar parada";
+  if (RoutePointUnder(w.trip, w.map.view, x, y) != kHitNone) m.item4 = "5   Editar parada";
   if (RoadClosures::FindClosurePointNear(w.trip, w.map.view, x, y) != -1) m.item4 = "5   Abrir carretera";
   if (HitPlace(w, x, y) >= 0) {
     m.item4 = "5   Editar punto";

@@ -40,6 +40,10 @@ struct Hover {
   bool manualDrag = false;  // the object under the pointer can be dragged
 };
 
+// The route point under (x, y): one within the hit radius, else the one whose drawn marker lies
+// there (the topmost); kHitNone when none. On a hit (x, y) moves onto the route point.
+int32_t RoutePointUnder(const TripRequest& t, const MapView::ViewTransform& v, int32_t& x, int32_t& y);
+
 // Normal operation; moves (x, y) onto the object found. lockPositions: "Bloquear Posiciones".
 Hover HoverMapObject(World& w, int32_t& x, int32_t& y, bool lockPositions);
 // Close-road mode: a closure point or a road.

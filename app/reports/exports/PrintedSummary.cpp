@@ -1,6 +1,7 @@
 #include "app/reports/exports/PrintedSummary.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/core/CoreSettings.h"
 #include "app/core/TextHelpers.h"
@@ -24,6 +25,7 @@ double PrinterTarget::PrintTopLines(int count) {
   return printer_.CurrentY;
 }
 double PrinterTarget::PageHeight() { return printer_.PageHeight(); }
+double PrinterTarget::TextWidth(const std::string& text) { return printer_.TextWidth(text); }
 void PrinterTarget::PrintAt(double x, double y, const std::string& text) {
   printer_.CurrentX = x;
   printer_.CurrentY = static_cast<float>(y);
@@ -38,13 +40,15 @@ void PrinterTarget::TellPrinted(bool printed, platform::ui::MessageBoxes& boxes)
   platform::printer::TellPrinted(printer_, printed, boxes);
 }
 
-std::vector<std::string> PrintedSummaryLines(const Sources& s, const SummaryHeader& h) {
+std::vector<std::string> PrintedSummaryLines(const Sources& s, const SummaryHeader& h,
+                                             const std::function<double(const std::string&)>& textWidth) {
   const RouteResult& r = s.r;
-  std::vector<std::string> out;
-  auto line = [&](const std::string& text) { out.push_back(text); };
-  auto value = [&](const std::string& label, int tabs, const std::string& v) { line(label + Tabs(tabs) + v); };
-  auto option = [&](const std::string& label, int tabs, const std::optional<std::string>& v) {
-    if (v) value(label, tabs, *v);
+  // Each line with its value apart; the tabs between them are counted once every label is known.
+  std::vector<std::pair<std::string, std::optional<std::string>>> rows;
+  auto line = [&](const std::string& text) { rows.emplace_back(text, std::nullopt); };
+  auto value = [&](const std::string& label, const std::string& v) { rows.emplace_back(label, v); };
+  auto option = [&](const std::string& label, const std::optional<std::string>& v) {
+    if (v) value(label, *v);
   };
   auto banner = [&](const std::string& title) {
     line(kEquals);
@@ -62,53 +66,65 @@ std::vector<std::string> PrintedSummaryLines(const Sources& s, const SummaryHead
   }
   line("");
   banner("VEH\u00cdCULO UTILIZADO");
-  value("ID Nombre   ", 3, TextHelpers::Trim(r.Vehicle.name));
-  value("Tipo   ", 4, s.vehicleType + " " + NumberFormat::General(r.Vehicle.T[36], s.locale) + " ejes");
-  value("Configuraci\u00f3n ", 3, s.className);
+  value("ID Nombre   ", TextHelpers::Trim(r.Vehicle.name));
+  value("Tipo   ", s.vehicleType + " " + NumberFormat::General(r.Vehicle.T[36], s.locale) + " ejes");
+  value("Configuraci\u00f3n ", s.className);
   line("");
   banner("CONFIGURACI\u00d3N DE LA RUTA");
-  option("Evitar casetas    ", 3, YesNo(r.Options[OptAvoidTolls]));
-  option("Evitar ferry     ", 3, YesNo(r.Options[OptAvoidFerries]));
-  option("Optimizaci\u00f3n NOM-012 ", 2, YesNo(r.Options[OptNomOptimisation]));
-  option("Velocidad de conducci\u00f3n   ", 1, SpeedText(r.Options[OptSpeedStep]));
-  option("Optimizaci\u00f3n de paradas   ", 1, YesNo(r.Options[OptOptimiseStopOrder]));
+  option("Evitar casetas    ", YesNo(r.Options[OptAvoidTolls]));
+  option("Evitar ferry     ", YesNo(r.Options[OptAvoidFerries]));
+  option("Optimizaci\u00f3n NOM-012 ", YesNo(r.Options[OptNomOptimisation]));
+  option("Velocidad de conducci\u00f3n   ", SpeedText(r.Options[OptSpeedStep]));
+  option("Optimizaci\u00f3n de paradas   ", YesNo(r.Options[OptOptimiseStopOrder]));
   line("");
   line(kEquals);
-  value("DISTANCIA TOTAL", 2, r.TotalKmText);
+  value("DISTANCIA TOTAL", r.TotalKmText);
   line(kEquals);
-  value("Kms cargado    ", 3, r.LoadedKmText);
-  value("Kms vac\u00edo      ", 3, r.EmptyKmText);
+  value("Kms cargado    ", r.LoadedKmText);
+  value("Kms vac\u00edo      ", r.EmptyKmText);
   line("");
   line(kEquals);
-  value("TIEMPO TOTAL   ", 2, r.TotalTimeText);
+  value("TIEMPO TOTAL   ", r.TotalTimeText);
   line(kEquals);
-  value("Conduciendo    ", 3, r.DrivingTimeText);
-  value("Descansando    ", 3, r.RestTimeText);
-  value("En paradas     ", 3, r.StopTimeText);
-  value("En gasolineras ", 3, r.FuelTimeText);
+  value("Conduciendo    ", r.DrivingTimeText);
+  value("Descansando    ", r.RestTimeText);
+  value("En paradas     ", r.StopTimeText);
+  value("En gasolineras ", r.FuelTimeText);
   line("");
   line(kEquals);
-  value("PARADAS TOTAL    ", 2, std::to_string(int64_t{r.Stops} + r.FuelStops + r.Rests));
+  value("PARADAS TOTAL    ", std::to_string(int64_t{r.Stops} + r.FuelStops + r.Rests));
   line(kEquals);
-  value("Programadas      ", 3, std::to_string(r.Stops));
-  value("En gasolineras   ", 3, std::to_string(r.FuelStops));
-  value("De descanso      ", 3, std::to_string(r.Rests));
+  value("Programadas      ", std::to_string(r.Stops));
+  value("En gasolineras   ", std::to_string(r.FuelStops));
+  value("De descanso      ", std::to_string(r.Rests));
   line("");
   line(kEquals);
-  value("COSTO TOTAL      ", 2, r.CostTexts[CostTotalText]);
+  value("COSTO TOTAL      ", r.CostTexts[CostTotalText]);
   line(kEquals);
-  value("Casetas          ", 3, r.CostTexts[CostTollsText]);
-  value("Combustible      ", 3, r.CostTexts[CostFuelText]);
-  value("Chofer           ", 3, r.CostTexts[CostDriverText]);
-  value("Descansos        ", 3, r.CostTexts[CostRestsText]);
-  value("Mantenimiento    ", 3, r.CostTexts[CostMaintenanceText]);
-  value("Desgaste de llantas ", 2, r.CostTexts[CostTyresText]);
-  value("Depreciaci\u00f3n     ", 3, r.CostTexts[CostDepreciationText]);
-  value("Costos fijos     ", 3, r.CostTexts[CostFixedText]);
-  value("Otros costos     ", 3, r.CostTexts[CostOtherText]);
+  value("Casetas          ", r.CostTexts[CostTollsText]);
+  value("Combustible      ", r.CostTexts[CostFuelText]);
+  value("Chofer           ", r.CostTexts[CostDriverText]);
+  value("Descansos        ", r.CostTexts[CostRestsText]);
+  value("Mantenimiento    ", r.CostTexts[CostMaintenanceText]);
+  value("Desgaste de llantas ", r.CostTexts[CostTyresText]);
+  value("Depreciaci\u00f3n     ", r.CostTexts[CostDepreciationText]);
+  value("Costos fijos     ", r.CostTexts[CostFixedText]);
+  value("Otros costos     ", r.CostTexts[CostOtherText]);
   line(kHyphens);
-  value("Costo por Km     ", 3, CostPerKmText(r, s.locale));
+  value("Costo por Km     ", CostPerKmText(r, s.locale));
   line(kHyphens);
+
+  // The values stand in one column, at the first tab stop past the widest label: a label n stops
+  // wide takes as many tabs as reach that column.
+  const double stop = platform::printer::Printer::kTabStopTwips;
+  auto stopsCrossed = [&](const std::string& label) { return static_cast<int>(std::floor(textWidth(label) / stop)); };
+  int column = 0;
+  for (const auto& [label, v] : rows)
+    if (v) column = std::max(column, stopsCrossed(label) + 1);
+  std::vector<std::string> out;
+  out.reserve(rows.size());
+  for (const auto& [label, v] : rows)
+    out.push_back(v ? label + Tabs(column - stopsCrossed(label)) + *v : label);
   return out;
 }
 
@@ -154,7 +170,8 @@ void PrintRouteReport(ExportContext& c, PrintTarget& printer) {
     const SummaryHeader header{c.app.core.product.CreditLine.toStdString(), c.app.core.product.WebSiteText.toStdString(),
                                c.app.core.VersionText.toStdString()};
     int page = 1;
-    for (const PrintedLine& l : PlaceLines(PrintedSummaryLines(s, header), top, printer.PageHeight())) {
+    const auto width = [&](const std::string& text) { return printer.TextWidth(text); };
+    for (const PrintedLine& l : PlaceLines(PrintedSummaryLines(s, header, width), top, printer.PageHeight())) {
       if (l.page != page) {
         printer.NewPage();
         page = l.page;

@@ -2,6 +2,7 @@
 // distances, times, stop counts and costs, one line every 200 twips from 1000 twips left, on the
 // default printer. Lines past the page's foot go on to a new page.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class PrintTarget {
   // Prints the empty lines at the top at the printer's own spacing; the position they reach.
   virtual double PrintTopLines(int count) = 0;
   virtual double PageHeight() = 0;
+  // The width of a text printed on one line, twips.
+  virtual double TextWidth(const std::string& text) = 0;
   virtual void PrintAt(double x, double y, const std::string& text) = 0;
   virtual void NewPage() = 0;
   virtual bool EndDoc() = 0;
@@ -46,6 +49,7 @@ class PrinterTarget : public PrintTarget {
   void SetColorMode(bool colour) override;
   double PrintTopLines(int count) override;
   double PageHeight() override;
+  double TextWidth(const std::string& text) override;
   void PrintAt(double x, double y, const std::string& text) override;
   void NewPage() override;
   bool EndDoc() override;
@@ -61,8 +65,10 @@ struct SummaryHeader {
 };
 
 // The summary's lines in order; a line that is not printed (an option outside its values) is
-// absent, so it takes no room.
-std::vector<std::string> PrintedSummaryLines(const Sources& s, const SummaryHeader& header);
+// absent, so it takes no room. A value follows its label after tabs that bring every value to
+// one column, the first tab stop past the widest label as textWidth measures it (twips).
+std::vector<std::string> PrintedSummaryLines(const Sources& s, const SummaryHeader& header,
+                                             const std::function<double(const std::string&)>& textWidth);
 
 struct PrintedLine {
   int page;

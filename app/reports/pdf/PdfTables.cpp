@@ -23,6 +23,21 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// An item's text on its row: at most its first 70 characters and no wider than its column; a text
+// cut short ends in an ellipsis, so that a shortened name never reads as the whole name.
+QString RowText(const PdfContext& c, const std::string& text, double width) {
+  constexpr qsizetype kMaxChars = 70;
+  const QString mark = QStringLiteral("\u2026");
+  const auto fits = [&](const QString& t) { return c.doc.TextWidth(kHelveticaBold, 7, t) <= width; };
+  QString t = QString::fromStdString(OneLine(text));
+  const bool tooLong = t.size() > kMaxChars;
+  if (tooLong) t = t.first(kMaxChars);
+  if (!tooLong && fits(t)) return t;
+  while (!t.isEmpty() && !fits(t + mark)) t.chop(1);
+  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+  return t + mark;
+}
+
 // The icons of the item types: each drawn by the window and read into the document once per
 // section, then placed on every row of its type (the document embeds it once).
 class Icons {
@@ -61,9 +76,8 @@ void ItemRow(PdfContext& c, Icons& icons, int page, double x, double y, int numb
     DrawBox(c, page, x - 1, y + 1.5, x + right, y - 4.5, kCellLine, 1, kWhite);
   icons.Place(page, item.ItemType, x + 10, y);
   Text(c, page, x, y, kLabel, std::to_string(number));
-  // At most 70 characters, and never over the distance column.
-  const QString instruction = QString::fromStdString(FirstChars(OneLine(item.Instruction), 70));
-  PdfWriteText(c, page, x + 15, y, 7, kHelveticaBold, kLabel, FitText(c, instruction, 7, 97.5, 0));
+  // Never over the distance column.
+  PdfWriteText(c, page, x + 15, y, 7, kHelveticaBold, kLabel, RowText(c, item.Instruction, 97.5));
   Text(c, page, x + 115, y, kLabel, OneLine(item.KmText));
   Text(c, page, x + 142, y, kLabel, OneLine(item.MinutesText));
   Text(c, page, x + 169, y, kLabel, OneLine(item.Info));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/map/MapTiles.h"
+#include "app/map/interaction/RouteMarkers.h"
 #include "platform/gdi/Gdi.h"
 
 namespace RouteDrawing {
@@ -21,44 +22,15 @@ QImage White(int w, int h) {
   return img;
 }
 
-// A map pin with a letter: a round head over a point at the bottom centre.
-QPainterPath PinShape() {
-  QPainterPath p;
-  p.moveTo(10, 33);
-  p.cubicTo(7, 25, 1, 19, 1, 10);
-  p.arcTo(QRectF(1, 1, 18, 18), 180, -180);
-  p.cubicTo(19, 19, 13, 25, 10, 33);
-  p.closeSubpath();
-  return p;
-}
-
-// A callout box with a pointer at the middle of its lower edge.
-QPainterPath CalloutShape() {
-  QPainterPath p;
-  p.moveTo(1, 1);
-  p.lineTo(27, 1);
-  p.lineTo(27, 23);
-  p.lineTo(17, 23);
-  p.lineTo(14, 31);
-  p.lineTo(11, 23);
-  p.lineTo(1, 23);
-  p.closeSubpath();
-  return p;
-}
-
-std::array<QImage, 3> Marker(const QPainterPath& shape, int w, int h, const QColor& request, const QColor& result,
+std::array<QImage, 3> Marker(RouteMarkers::Kind kind, const QColor& request, const QColor& result,
                              const QColor& outline, const QString& letter) {
   std::array<QImage, 3> pics;
-  pics[0] = White(w, h);
-  {
-    QPainter p(&pics[0]);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::black);
-    p.drawPath(shape);
-  }
+  pics[0] = RouteMarkers::Mask(kind);
+  const QSize size = RouteMarkers::PictureSize(kind);
+  const QPainterPath shape = RouteMarkers::Shape(kind);
   const QColor fills[2] = {request, result};
   for (int i = 0; i < 2; ++i) {
-    pics[static_cast<size_t>(i + 1)] = White(w, h);
+    pics[static_cast<size_t>(i + 1)] = White(size.width(), size.height());
     QPainter p(&pics[static_cast<size_t>(i + 1)]);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(outline, 1.2));
@@ -78,11 +50,11 @@ std::array<QImage, 3> Marker(const QPainterPath& shape, int w, int h, const QCol
 
 // A marker picture painted with its white transparent: the mask cleared out of the map, then
 // the marker put into the hole.
-void PaintMarker(PictureBox& picture, const QImage& mask, const QImage& marker, double x, double y) {
-  const double w = mask.width() * platform::gdi::kTwipsPerPixel, h = mask.height() * platform::gdi::kTwipsPerPixel;
-  const double left = x - w / 2, top = y - h + 35;
-  picture.PaintPicture(mask, left, top, RasterOp::MergePaint);
-  picture.PaintPicture(marker, left, top, RasterOp::SrcAnd);
+void PaintMarker(PictureBox& picture, RouteMarkers::Kind kind, const QImage& mask, const QImage& marker, double x,
+                 double y) {
+  const QPointF at = RouteMarkers::TopLeft(kind, x, y);
+  picture.PaintPicture(mask, at.x(), at.y(), RasterOp::MergePaint);
+  picture.PaintPicture(marker, at.x(), at.y(), RasterOp::SrcAnd);
 }
 
 // The markers of one trip: origin, stops with their numbers, destination.
@@ -93,18 +65,19 @@ void DrawMarkers(PictureBox& picture, const MapView::ViewTransform& v, const Mar
   picture.FontBold = true;
   picture.ForeColor = platform::gdi::RGB(30, 30, 30);
   if (origin.Lon != 0)
-    PaintMarker(picture, m.PicA[0], m.PicA[element], MapView::LonToMapX(v, origin.Lon), MapView::LatToMapY(v, origin.Lat));
+    PaintMarker(picture, RouteMarkers::Kind::Pin, m.PicA[0], m.PicA[element], MapView::LonToMapX(v, origin.Lon),
+                MapView::LatToMapY(v, origin.Lat));
   for (size_t k = 1; k < stops.size(); ++k) {
     if (k >= 10) picture.FontSize = 7;
     const double x = MapView::LonToMapX(v, stops[k].Lon), y = MapView::LatToMapY(v, stops[k].Lat);
-    PaintMarker(picture, m.PicS[0], m.PicS[element], x, y);
+    PaintMarker(picture, RouteMarkers::Kind::Callout, m.PicS[0], m.PicS[element], x, y);
     picture.CurrentX = k < 10 ? x - 110 : x - 130;
     picture.CurrentY = k < 10 ? y - 410 : y - 390;
     picture.Print("P" + std::to_string(k));
   }
   picture.FontSize = 8;
   if (destination.Lon != 0)
-    PaintMarker(picture, m.PicB[0], m.PicB[element], MapView::LonToMapX(v, destination.Lon),
+    PaintMarker(picture, RouteMarkers::Kind::Pin, m.PicB[0], m.PicB[element], MapView::LonToMapX(v, destination.Lon),
                 MapView::LatToMapY(v, destination.Lat));
 }
 
@@ -113,9 +86,9 @@ void DrawMarkers(PictureBox& picture, const MapView::ViewTransform& v, const Mar
 MarkerPictures MakeMarkerPictures() {
   MarkerPictures m;
   const QColor black(0, 0, 0);
-  m.PicA = Marker(PinShape(), 20, 34, QColor(255, 237, 91), QColor(151, 236, 125), black, QStringLiteral("A"));
-  m.PicB = Marker(PinShape(), 20, 34, QColor(255, 237, 91), QColor(151, 236, 125), black, QStringLiteral("B"));
-  m.PicS = Marker(CalloutShape(), 28, 32, QColor(255, 236, 91), QColor(151, 235, 123), QColor(44, 44, 44), {});
+  m.PicA = Marker(RouteMarkers::Kind::Pin, QColor(255, 237, 91), QColor(151, 236, 125), black, QStringLiteral("A"));
+  m.PicB = Marker(RouteMarkers::Kind::Pin, QColor(255, 237, 91), QColor(151, 236, 125), black, QStringLiteral("B"));
+  m.PicS = Marker(RouteMarkers::Kind::Callout, QColor(255, 236, 91), QColor(151, 235, 123), QColor(44, 44, 44), {});
   m.ImgPOI = White(14, 14);
   QPainter p(&m.ImgPOI);
   p.setRenderHint(QPainter::Antialiasing);

@@ -235,7 +235,9 @@ TEST(FmainPlaces, MarkingAPlaceWithADescriptionNamesTheRoutePointByThePlacesName
     const TripRequest& t = m.t->route.trip;
     const std::string named = entry == 1 ? t.OriginName : entry == 3 ? t.DestinationName : t.StopNames.back();
     EXPECT_EQ(named, "Bodega Norte") << which;
-    if (entry != 2) EXPECT_EQ(w.Label[entry == 1 ? 2 : 5]->text(), QStringLiteral("  Bodega Norte")) << which;
+    if (entry != 2) {
+      EXPECT_EQ(w.Label[entry == 1 ? 2 : 5]->text(), QStringLiteral("  Bodega Norte")) << which;
+    }
   }
 }
 

@@ -73,7 +73,9 @@ TEST(FmainClosing, YesClosesOnlyOnceTheDocumentWasSaved) {
     EXPECT_EQ(m.dialogs->shown.size(), 1u);
     EXPECT_EQ(w.isVisible(), !c.closes);
     EXPECT_EQ(std::filesystem::exists(m.t.path("ruta.trv").toStdString()), c.closes);
-    if (!c.closes) EXPECT_EQ(m.t->route.RouteDirty, 1);
+    if (!c.closes) {
+      EXPECT_EQ(m.t->route.RouteDirty, 1);
+    }
   }
 }
 

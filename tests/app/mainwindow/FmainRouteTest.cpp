@@ -7,6 +7,7 @@
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/MapPicture.h"
 #include "app/map/ViewTransform.h"
+#include "app/map/interaction/MapGestures.h"
 #include "app/reports/ui/ReportForms.h"
 #include "app/route/ui/FormStops.h"
 #include "app/vehicles/ui/FormVehicle2.h"
@@ -309,6 +310,45 @@ TEST(FmainCalculation, ACalculatedRouteIsShownAndItsReportsEnabled) {
   EXPECT_FALSE(m.Menu("MenuZoomTrip")->isEnabled());
   EXPECT_FALSE(m.Menu("MenuExportRoute1")->isEnabled());
   EXPECT_FALSE(m.Menu("MenuExportRoute2")->isEnabled());
+}
+
+// The origin's pin grabbed by its head (well above the point itself) and dragged: the origin
+// moves by the pointer's travel, the route is calculated again, and the map does not pan.
+TEST(FmainCalculation, DraggingARouteMarkerByItsHeadMovesItsPointAndRecalculates) {
+  MainWindow m;
+  routetest::FakeEngine engine(m.t->route);
+  WorkingEngine(engine);
+  m.Vehicles({{"Torton", 3}});
+  m.t->core.WizardStep = 9;
+  Fmain& w = m.Open();
+  Ends(w);
+  QTest::mouseClick(w.BtnCalculate->label, Qt::LeftButton);
+  ASSERT_EQ(m.t->route.result.RouteCalculated, -1);
+  ASSERT_EQ(engine.Matching("KVcalc.RouteList").size(), 1u);
+  // The origin in the middle of the map, drawn as its pin.
+  MapView::ViewTransform& v = m.t->map->view;
+  const int tpp = m.t->map->TwipsPerPixelX;
+  const QPoint foot(w.Map->width() / 2, w.Map->height() / 2);
+  TripRequest& trip = m.t->route.trip;
+  trip.OriginLon = static_cast<float>(MapView::MapXToLon(v, foot.x() * tpp));
+  trip.OriginLat = static_cast<float>(MapView::MapYToLat(v, foot.y() * tpp));
+  w.PaintInfo();
+  const MapView::ViewTransform before = v;
+  const QPoint head = foot - QPoint(0, 22);  // the pin's round head, 22 pixels above its point
+  QTest::mouseMove(w.Map, head + QPoint(0, 10));
+  QTest::mouseMove(w.Map, head);
+  EXPECT_EQ(w.Gestures().dragMode, MapGestures::DragMode::Manual);
+  QTest::mousePress(w.Map, Qt::LeftButton, {}, head);
+  QTest::mouseMove(w.Map, head + QPoint(30, 20));
+  QTest::mouseMove(w.Map, head + QPoint(60, 40));
+  QTest::mouseRelease(w.Map, Qt::LeftButton, {}, head + QPoint(60, 40));
+  EXPECT_EQ(v.OffsetX, before.OffsetX);  // not panned
+  EXPECT_EQ(v.OffsetY, before.OffsetY);
+  // The point moved with the pointer: 60 pixels right (and the 20 twips a drop adds), 40 down.
+  EXPECT_NEAR(MapView::LonToMapX(v, trip.OriginLon), (foot.x() + 60) * tpp + 20, 2);
+  EXPECT_NEAR(MapView::LatToMapY(v, trip.OriginLat), (foot.y() + 40) * tpp, 2);
+  EXPECT_EQ(engine.Matching("KVcalc.RouteList").size(), 2u);
+  EXPECT_EQ(m.t->route.result.RouteCalculated, -1);
 }
 
 TEST(FmainCalculation, AFailedCalculationLeavesTheWindowUnlockedAndNoRoute) {

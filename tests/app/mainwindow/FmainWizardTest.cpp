@@ -132,3 +132,28 @@ TEST(FmainWizard, AtASmallScreenEveryTipStandsBesideWhatItPointsAt) {
   Next(w);
   ExpectBesideItsTarget(w, {});
 }
+
+// In a window too short for the panel to stand whole below the map's toolbar, the toolbar wins:
+// the panel never covers it, whichever step is shown.
+TEST(FmainWizard, InAWindowTooShortForThePanelItStaysBelowTheMapsToolbar) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  // The window's own minimum keeps it taller than this; lifted, so that the panel's place must be
+  // chosen between the toolbar and the window's foot.
+  w.setMinimumSize(1, 1);
+  w.resize(1366, 140);
+  QApplication::processEvents();
+  w.ShowWizard();
+  QApplication::processEvents();
+  const QWidget* window = w.ImgWizard->parentWidget();
+  const int toolbarBottom = InWindow(w, w.ToolStrip).bottom();
+  ASSERT_LT(window->height() - w.ImgWizard->height(), toolbarBottom)
+      << "the window is tall enough for the panel: " << window->height();
+  for (const char* title : {"Tutorial", "Paso # 1", "Paso # 2", "Paso # 3"}) {
+    SCOPED_TRACE(title);
+    ASSERT_EQ(Title(w), QString::fromUtf8(title));
+    EXPECT_GT(w.ImgWizard->geometry().top(), toolbarBottom);
+    EXPECT_FALSE(w.ImgWizard->geometry().intersects(InWindow(w, w.ToolStrip)));
+    Next(w);
+  }
+}

@@ -509,11 +509,8 @@ TEST(Printing, ThePrintedMapLiesWithinThePage) {
     return blue;
   };
   ASSERT_TRUE(MapPrint::PrintMap(*s, printer, "Tramanta    tramanta.mx    Ver 1.0", hooks));
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
-                                       QStringLiteral("-singlefile"), QString::fromStdString((dir / "map.pdf").string()),
-                                       QString::fromStdString((dir / "page").string())});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(pdftest::RenderPng(QString::fromStdString((dir / "map.pdf").string()),
+                                  QString::fromStdString((dir / "page").string()), 36, true));
   const QImage page(QString::fromStdString((dir / "page.png").string()));
   ASSERT_FALSE(page.isNull());
   QRect blue;

@@ -341,6 +341,8 @@ TEST(RouteRecordFile, AVehicleWithAValueThatIsNoNumberIsRefused) {
     if (c.read) EXPECT_EQ(ReadRouteResult(in).Vehicle.T[c.index], c.value) << c.what;
     else EXPECT_THROW(ReadRouteResult(in), RecordError) << c.what;
     r.Vehicle.T[c.index] = c.value;
-    if (!c.read) EXPECT_THROW(ImageOf(r), RecordError) << c.what;
+    if (!c.read) {
+      EXPECT_THROW(ImageOf(r), RecordError) << c.what;
+    }
   }
 }

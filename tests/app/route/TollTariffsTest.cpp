@@ -156,7 +156,9 @@ TEST(TollTariffs, DownloadFromTheServer) {
     EXPECT_EQ(table.Priced, c.priced) << c.reply.toStdString();
     EXPECT_EQ(table.rows.size(), c.rows);
     EXPECT_EQ(t.boxes->messages.size(), c.priced ? 0u : 1u);
-    if (!c.priced) EXPECT_EQ(t.boxes->messages[0].text.toStdString(), kDownloadFailedMessage);
+    if (!c.priced) {
+      EXPECT_EQ(t.boxes->messages[0].text.toStdString(), kDownloadFailedMessage);
+    }
   }
 }
 

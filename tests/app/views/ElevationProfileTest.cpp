@@ -220,8 +220,12 @@ TEST(ElevationProfile, ChartIsSavedAsABitmap) {
     EXPECT_EQ(at(x, y), line);
     if (gridColumn(x)) continue;
     const int above = gridRow(y - 5) ? y - 7 : y - 5, below = gridRow(y + 5) ? y + 7 : y + 5;
-    if (above >= 0) EXPECT_EQ(at(x, above), sky);
-    if (below < px(3200)) EXPECT_EQ(at(x, below), ground);
+    if (above >= 0) {
+      EXPECT_EQ(at(x, above), sky);
+    }
+    if (below < px(3200)) {
+      EXPECT_EQ(at(x, below), ground);
+    }
   }
 }
 

@@ -41,7 +41,7 @@ TEST(LoadedSearch, CalculatorBoundBeforeTheLoadAnswersAsAFreshOne) {
   TKVcalc calc;
   calc.BindNet(&net);
   calc.SetFastest();
-  ASSERT_EQ(test::WriteAndLoad(g, dir.path() / "net", net, TNetWriteOptions{.WriteSpatialIndex = false}), 0);
+  ASSERT_EQ(test::WriteAndLoad(g, dir.path() / "net", net, TNetWriteOptions{.Coordsys = {}, .WriteSpatialIndex = false}), 0);
   std::mt19937 rng(5);
   int routed = 0;
   auto check = [&](const std::string& when) {

@@ -90,7 +90,9 @@ void ExpectSame(const Outcome& a, const Outcome& b, const char* what) {
   EXPECT_EQ(a.Events, b.Events);
   EXPECT_EQ(a.Labels, b.Labels);
   // Workers may have searched past a row that failed or was stopped.
-  if (a.Result >= 0) EXPECT_EQ(a.Settled, b.Settled);
+  if (a.Result >= 0) {
+    EXPECT_EQ(a.Settled, b.Settled);
+  }
 }
 
 class MatrixThreads : public ::testing::TestWithParam<Kind> {};
@@ -135,7 +137,9 @@ TEST_P(MatrixThreads, SameAsSequential) {
   }
   EXPECT_GT(answers, 0);
   EXPECT_GT(unreachable, 0);
-  if (s.UTurns) EXPECT_GT(uturnsMatter, 0);
+  if (s.UTurns) {
+    EXPECT_GT(uturnsMatter, 0);
+  }
 }
 
 // A stop asked for at any event ends the call with -50 after the same events, and leaves the

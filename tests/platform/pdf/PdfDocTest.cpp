@@ -114,10 +114,7 @@ TEST_F(PdfDocTest, PicturesAreScaledFromSeventyTwoPixelsPerInchAndPlacedByTheirT
   doc.Rectangle(20, 50, 60, 30);
   doc.ApplyResource(1, g);
   doc.SaveToFile(Path("pic.pdf"));
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                       QStringLiteral("-singlefile"), Path("pic.pdf"), Path("pic")});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(pdftest::RenderPng(Path("pic.pdf"), Path("pic"), 72, true));
   const QRect red = ColourBox(Path("pic.png"), QColor(255, 0, 0));
   EXPECT_NEAR(red.left() * kPt, 100, 0.7);
   EXPECT_NEAR(red.top() * kPt, 297 - 200, 0.7);

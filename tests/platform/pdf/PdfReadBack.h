@@ -34,6 +34,18 @@ struct ReadBack {
 
 inline bool HaveTool(const char* tool) { return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(); }
 
+// Renders a PDF's pages with poppler's pdftoppm at dpi into PNG files named from prefix: prefix.png
+// for the first page alone (firstPageOnly), else prefix-1.png, prefix-2.png and so on. False when
+// pdftoppm is missing, fails or takes over two minutes.
+inline bool RenderPng(const QString& pdf, const QString& prefix, int dpi, bool firstPageOnly) {
+  QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png")};
+  if (firstPageOnly) args << QStringLiteral("-singlefile");
+  args << pdf << prefix;
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), args);
+  return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 inline ReadBack Read(const QString& pdf) {
   ReadBack r;
   QProcess p;

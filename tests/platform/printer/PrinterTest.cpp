@@ -120,7 +120,9 @@ TEST(Printer, ATabMovesToTheNextHalfInchFromTheLineStart) {
   for (const Case& c : cases) {
     const pdftest::Word* value = back.Find(QString::fromLatin1(c.value));
     ASSERT_NE(value, nullptr) << c.line << ": the value is not on the page";
-    if (c.label) EXPECT_NEAR(back.Find(QString::fromLatin1(c.label))->left, lineStart, 0.3) << c.line;
+    if (c.label) {
+      EXPECT_NEAR(back.Find(QString::fromLatin1(c.label))->left, lineStart, 0.3) << c.line;
+    }
     EXPECT_NEAR(value->left - lineStart, c.halfInches * kHalfInch, 0.3) << c.line;
   }
 }

@@ -16,6 +16,8 @@ struct FakeHost : Host {
   int32_t placeX = -99999, placeY = -99999;
   int32_t routeX = -99999, routeY = -99999;
   int32_t routePoint = 0;
+  // How far from the route point its marker reaches (the pin's head stands above the point).
+  int32_t routeReach = 100;
   bool confirm = true;
   // The hover moves the point by this much (as onto a road's foot point).
   int32_t snapY = 0;
@@ -29,14 +31,15 @@ struct FakeHost : Host {
   bool CloseRoadMode() override { return closeRoad; }
   bool Hover(int32_t& x, int32_t& y) override {
     Log("Hover " + P(x, y));
-    if (Near(x, y, placeX, placeY) || Near(x, y, routeX, routeY)) return true;
+    if (Near(x, y, placeX, placeY) || NearRoute(x, y)) return true;
     y += snapY;
     return false;
   }
   void HoverClosedRoad(int32_t& x, int32_t& y) override { Log("HoverClosedRoad " + P(x, y)); }
   int32_t DraggablePlaceAt(int32_t x, int32_t y) override { return Near(x, y, placeX, placeY) ? 3 : -1; }
+  bool NearRoute(int32_t x, int32_t y) const { return std::abs(x - routeX) < routeReach && std::abs(y - routeY) < routeReach; }
   int32_t RoutePointAt(int32_t& x, int32_t& y) override {
-    if (!Near(x, y, routeX, routeY)) return -1;
+    if (!NearRoute(x, y)) return -1;
     x = routeX;
     y = routeY;
     return routePoint;
@@ -180,6 +183,38 @@ TEST(MapGestures, DraggingARoutePointDropsItRightOfTheRelease) {
   m.MouseUp(kLeft, 8000.5, 8000);
   EXPECT_EQ(h.calls, (std::vector<std::string>{"NormalCursor", "MoveRoutePoint -2 8020,8000"}));
   EXPECT_EQ(m.DraggedRoutePoint, kNone);
+}
+
+// Grabbed by its marker 350 twips above the point, the point moves by the pointer's travel: a
+// click on the marker leaves it where it stood (bar the 20 twips every drop adds).
+TEST(MapGestures, ARoutePointGrabbedByItsMarkerMovesByThePointersTravel) {
+  FakeHost h;
+  h.routeX = 7000;
+  h.routeY = 7000;
+  h.routeReach = 600;
+  h.routePoint = 0;
+  Machine m(h);
+  m.MouseMove(7000, 6650);
+  EXPECT_EQ(m.dragMode, DragMode::Manual);
+  m.MouseDown(kLeft, 7000, 6650);
+  ASSERT_EQ(m.DraggedRoutePoint, 0);
+  EXPECT_FALSE(m.Panning());
+  h.calls.clear();
+  m.MouseUp(kLeft, 7000, 6650);
+  EXPECT_EQ(h.calls, (std::vector<std::string>{"NormalCursor", "MoveRoutePoint 0 7020,7000"}));
+
+  m.MouseMove(7000, 6700);
+  m.MouseDown(kLeft, 7010, 6700);
+  h.calls.clear();
+  m.MouseMove(7600, 7000);
+  m.MouseUp(kLeft, 8010, 7700);
+  EXPECT_TRUE(h.Called("MoveRoutePoint 0 8020,8000"));
+  // Grabbed at the point again, the drop is the release's, as before.
+  m.MouseMove(7050, 7050);
+  m.MouseDown(kLeft, 7050, 7050);
+  h.calls.clear();
+  m.MouseUp(kLeft, 9000, 9000);
+  EXPECT_TRUE(h.Called("MoveRoutePoint 0 9020,9000"));
 }
 
 TEST(MapGestures, EscAbandonsAnObjectDrag) {

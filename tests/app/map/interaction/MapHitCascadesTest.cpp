@@ -110,6 +110,48 @@ TEST(MapHover, PlaceBeatsRoutePointAndHiddenPlacesLetTheRoutePointThrough) {
   EXPECT_TRUE(h.manualDrag);
 }
 
+// A route marker is reached wherever it is drawn, not only at its point: the pin's head stands
+// about 325 twips above the point, and a marker drawn later (a stop over the origin) is found first.
+TEST(MapHover, ARoutePointIsReachedAnywhereOnItsMarker) {
+  Scene sc(30000);
+  sc.Origin(-1000, 0);  // map point (2000, 2250); its pin spans x 1850..2150, y 1775..2285
+  struct Case {
+    const char* what;
+    int32_t x, y;
+    int32_t expected;
+    int32_t atX, atY;  // where the remembered point moves on a hit
+  } cases[] = {
+      {"the pin's head", 2000, 1925, kHitOrigin, 2000, 2250},
+      {"the head's left edge", 1880, 1925, kHitOrigin, 2000, 2250},
+      {"near the point itself", 2050, 2280, kHitOrigin, 2000, 2250},
+      {"the picture's corner, off the pin", 1855, 1780, kHitNone, 1855, 1780},
+      {"just right of the head", 2170, 1925, kHitNone, 2170, 1925},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    int32_t x = k.x, y = k.y;
+    World w = sc.Of();
+    const Hover h = HoverMapObject(w, x, y, false);
+    EXPECT_EQ(h.manualDrag, k.expected != kHitNone);
+    EXPECT_EQ(h.tooltip, k.expected == kHitNone ? "" : " Origen de la ruta ");
+    EXPECT_EQ(x, k.atX);
+    EXPECT_EQ(y, k.atY);
+    x = k.x, y = k.y;
+    EXPECT_EQ(RoutePointUnder(sc.trip, sc.s->view, x, y), k.expected);
+    x = k.x, y = k.y;
+    EXPECT_EQ(OpenMapMenu(w, x, y).item4, k.expected == kHitNone ? "5   Informaci\u00f3n" : "5   Editar parada");
+  }
+  // Stop 1's callout, standing 250 twips above the origin, covers the origin's head.
+  sc.Stop(-1000, -250);
+  int32_t x = 2000, y = 1880;
+  EXPECT_EQ(RoutePointUnder(sc.trip, sc.s->view, x, y), 1);
+  EXPECT_EQ(y, 2000);
+  World w = sc.Of();
+  const PointInfo info = ShowPointInfo(w, 2000, 1880);
+  EXPECT_EQ(info.kind, PointInfo::Kind::EditRoutePoint);
+  EXPECT_EQ(info.stopIndex, 1);
+}
+
 TEST(MapHover, TableOfObjectsAndScales) {
   using platform::gdi::RGB;
   struct Case {

@@ -3,7 +3,6 @@
 // pages are written to the test output folder as PNG pictures for a person to look at.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include "app/core/CoreSettings.h"
 #include "app/core/NomTable.h"
@@ -76,10 +75,7 @@ class BundledPdf : public BundledRoute {
         doc.PageImage(page, 60).save(out + QStringLiteral("/%1-preview-%2.png").arg(prefix).arg(page));
       return;
     }
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf,
-                                         out + QLatin1Char('/') + prefix});
-    p.waitForFinished(120000);
+    EXPECT_TRUE(pdftest::RenderPng(pdf, out + QLatin1Char('/') + prefix, 60, false)) << prefix.toStdString();
   }
 
   QString install, out;
@@ -160,11 +156,9 @@ TEST_F(BundledPdf, PrintedMapOfTheTrip) {
   ASSERT_TRUE(MapPrint::PrintMap(*app.map, printer, "Tramanta    tramanta.mx    Ver 1.0", hooks));
   EXPECT_TRUE(printed);
   ASSERT_TRUE(QFile::exists(pdf));
-  if (!pdftest::HaveTool("pdftoppm")) return;
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
-                                       QStringLiteral("-singlefile"), pdf, out + QStringLiteral("/map-print-gdl-ags-mty")});
-  ASSERT_TRUE(p.waitForFinished(120000));
+  if (!pdftest::HaveTool("pdftoppm"))
+    GTEST_SKIP() << "poppler-utils not installed: the printed page cannot be looked at for its white border";
+  ASSERT_TRUE(pdftest::RenderPng(pdf, out + QStringLiteral("/map-print-gdl-ags-mty"), 60, true));
   // The map reaches no edge of the page: a white border all round.
   const QImage page(out + QStringLiteral("/map-print-gdl-ags-mty.png"));
   ASSERT_FALSE(page.isNull());

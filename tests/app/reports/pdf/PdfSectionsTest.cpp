@@ -1,5 +1,7 @@
 // The layout rules of the frame and of every section, read from the document's pages.
 #include <QDate>
+#include <cmath>
+#include <optional>
 
 #include "app/reports/pdf/PdfNom.h"
 #include "app/reports/pdf/PdfPictures.h"
@@ -144,7 +146,46 @@ TEST_F(Sections, ARowLoweredExactlyToTheThresholdStartsANewPage) {
   Restart();
   page = 1;
   PdfItinerarySection(c, 7, 269, page);
-  EXPECT_TRUE(Has(1, std::string(70, 'i')));
+  EXPECT_TRUE(Has(1, std::string(70, 'i') + "\u2026"));
+}
+
+// A text cut short on its row, by the 70 characters or by the column's width, ends in an
+// ellipsis and stays left of the distance column; a text that fits is written whole.
+TEST_F(Sections, AnItemTextCutShortEndsInAnEllipsis) {
+  const std::string street = "Calle en Av. Jes\u00fas G\u00f3mez Portugal (Margaritas), Zapopan";
+  const std::string longName = "Contin\u00fae por Av. Jes\u00fas G\u00f3mez Portugal (Margaritas), Col. Jardines "
+                               "del Valle, Zapopan, Jalisco";
+  const QString first70 = QString::fromStdString(longName).first(70);
+  ASSERT_GT(QString::fromStdString(longName).size(), 70);
+  ASSERT_LE(doc.TextWidth(kHelveticaBold, 7, first70 + QStringLiteral("\u2026")), 97.5);  // cut by the count
+  const QString wide = QString(60, QLatin1Char('W'));  // under 70 characters, wider than the column
+  struct Case {
+    std::string text;
+    std::string written;  // empty: cut to the column, ending in the ellipsis
+  } cases[] = {
+      {street, street},
+      {longName, first70.trimmed().toStdString() + "\u2026"},  // "...Jardines del" and the mark
+      {wide.toStdString(), ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    Itinerary(0);
+    r().Itinerary[1].Instruction = k.text;
+    Restart();
+    int page = 1;
+    PdfItinerarySection(c, 7, 269, page);
+    std::optional<PlacedText> row;  // the instruction: 15 mm right of the row's number
+    for (const PlacedText& p : Texts(1))
+      if (std::abs(p.x - 22) < 0.6 && std::abs(p.y - 263) < 0.6) row = p;
+    ASSERT_TRUE(row);
+    const QString text = QString::fromStdString(row->text);
+    if (!k.written.empty()) {
+      EXPECT_EQ(row->text, k.written);
+    } else {
+      EXPECT_TRUE(text.endsWith(QStringLiteral("\u2026")) && wide.startsWith(text.chopped(1))) << row->text;
+    }
+    EXPECT_LE(doc.TextWidth(kHelveticaBold, 7, text), 97.5);
+  }
 }
 
 TEST_F(Sections, TollsListBoothsOnlyNumberedOnTheirOwnOrANotice) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/map/interaction/RouteMarkers.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/support/TestEnv.h"
 
@@ -98,4 +99,41 @@ TEST(TripMarkers, RequestMarkersYellowResultMarkersGreenAndClosuresAsTheirIcon) 
   RouteDrawing::DrawResultMarkers(green, r, View(), m);
   EXPECT_EQ(green.PixelAt(293, 180), RGB(151, 236, 125));
   box.Image().save(QString::fromStdString((tramanta::test::TestOutputDir() / "trip-markers.png").string()));
+}
+
+// The hit test reaches a route point from every pixel its marker paints, and from none of the
+// map around it.
+TEST(TripMarkers, EveryPaintedPixelOfAMarkerReachesItsPointAndNoneBesideIt) {
+  coretest::QtApp();
+  const RouteDrawing::MarkerPictures m = RouteDrawing::MakeMarkerPictures();
+  TripRequest t;
+  t.OriginLon = -103.5f, t.OriginLat = 23.f;  // pixel (50, 100)
+  Trip::SetStop(t, {"P", -102.5f, 23.f}, kPlacePoint);  // (150, 100)
+  t.DestinationLon = -101.5f, t.DestinationLat = 23.f;  // (250, 100)
+  const int32_t land = RGB(200, 220, 240);
+  PictureBox box(400, 300);
+  box.Clear(land);
+  RouteDrawing::DrawTripMarkers(box, t, View(), m);
+  auto painted = [&](int x, int y) { return x >= 0 && y >= 0 && x < 400 && y < 300 && box.PixelAt(x, y) != land; };
+  int paintedPixels = 0, missed = 0, wrong = 0, besides = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      int32_t tx = x * 15 + 7, ty = y * 15 + 7;
+      const int32_t hit = RouteMarkers::MarkerAt(t, View(), tx, ty);
+      if (painted(x, y)) {
+        ++paintedPixels;
+        const int32_t expected = x < 100 ? kHitOrigin : x < 200 ? 1 : kHitDestination;
+        missed += hit == kHitNone;
+        wrong += hit != kHitNone && hit != expected;
+        continue;
+      }
+      bool near = false;  // an outline's edge pixel may be pale enough to pass for the map
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) near = near || painted(x + dx, y + dy);
+      besides += !near && hit != kHitNone;
+    }
+  EXPECT_GT(paintedPixels, 3 * 300);
+  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(besides, 0);
 }

@@ -306,7 +306,9 @@ TEST(FormVehicle, WarnsAboutWidthAndHeightBeyondTheFederalLimits) {
     e.Type(f.T[0], QString::fromLatin1(c.height));
     e.Save();
     ASSERT_EQ(e.t.boxes->messages.size(), static_cast<size_t>(c.warnings)) << c.width << " " << c.height;
-    if (c.warnings == 2) EXPECT_TRUE(e.t.boxes->messages[0].text.startsWith(QStringLiteral("El ancho vehicular")));
+    if (c.warnings == 2) {
+      EXPECT_TRUE(e.t.boxes->messages[0].text.startsWith(QStringLiteral("El ancho vehicular")));
+    }
     EXPECT_EQ(e.t->vehicles.size(), 4u);
   }
 }

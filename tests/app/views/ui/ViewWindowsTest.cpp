@@ -127,10 +127,6 @@ struct Fixture {
   }
 };
 
-QPoint CellCentre(QTableWidget* g, int row, int column) {
-  return g->visualRect(g->model()->index(row, column)).center();
-}
-
 }  // namespace
 
 TEST(ViewWindows, ItineraryModesListAndShowTheirItems) {
