@@ -12,6 +12,7 @@
 #include "app/places/ZipCodeFile.h"
 #include "app/vehicles/MyVehicles.h"
 #include "tests/support/TestEnv.h"
+#include "tests/tools/databuild/GeoNamesTowns.h"
 #include "tools/databuild/DataMex2Builder.h"
 #include "tools/databuild/PointInputs.h"
 #include "tools/databuild/VectorReader.h"
@@ -155,6 +156,7 @@ TEST(DataMex2Build, TownsPoiAndBaseMapReadBack) {
 
 TEST(DataMex2Build, TownFilesHoldSpanishNamesOncePerPlaceLargestFirst) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
+  TRAMANTA_REQUIRE_GEONAMES_TOWNS();
   const Folder& f = Built(data);
   std::string bytes;
   for (int n : {31051, 31052, 31053, 31054}) bytes += tramanta::test::ReadFileBytes(f.path() / (std::to_string(n) + ".stp"));
@@ -220,8 +222,10 @@ TEST(DataMex2Build, ContoursPostalCodesTablesAndVehiclesReadBack) {
   const auto zips = RenderingZipCodes::ReadZipCodeFile(f.path() / "31305.stp");
   EXPECT_TRUE(zips.complete);
   // One record per distinct GeoNames code but 6, whose rows lie outside their state and name no
-  // town of it.
-  EXPECT_EQ(zips.records.size(), 32438u);
+  // town of it (the fallback's fewer towns place fewer).
+  if (fs::exists(TRAMANTA_TOWNS_FILE)) {
+    EXPECT_EQ(zips.records.size(), 32438u);
+  }
   const auto table = RenderingZipCodes::ReadZipCodeTable(f.path() / "31305.stp");
   EXPECT_EQ(table[20000].State, "Aguascalientes");
   EXPECT_NEAR(table[20000].Lat, 21.87, 0.05);
@@ -423,7 +427,8 @@ TEST(DataMex2Build, EngineRoutesFromMexicoCityToEveryCapitalAndAGuadalajaraStree
       int32_t link = 0;
       double percent = 0;
       EXPECT_EQ(net.Coordinate2LocationSimple(lon, lat, link, percent), 0);
-      return link > 0 ? net.FFromNode[link] : 0;
+      // The link's end nearer the point: its start may be another town's node.
+      return link > 0 ? (percent < 0.5 ? net.FFromNode[link] : net.FToNode[link]) : 0;
     };
     int32_t cdmx = 0;
     for (const Town& t : towns)
@@ -448,8 +453,8 @@ TEST(DataMex2Build, EveryTownOfTenThousandSnapsNearbyOntoARoadThatReachesTheRest
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   const Folder& f = Built(data);
   EXPECT_DOUBLE_EQ(f.report.stronglyConnectedShare, 1.0);
+  TRAMANTA_REQUIRE_GEONAMES_TOWNS();
   const fs::path townsFile = TRAMANTA_TOWNS_FILE;
-  if (!fs::exists(townsFile)) GTEST_SKIP() << "GeoNames towns not installed in the build tree";
   const std::vector<Town> towns = ReadGeoNamesTowns(townsFile);
   kvnet::TKVnetBase net;
   net.SetDirectory(f.path().string());

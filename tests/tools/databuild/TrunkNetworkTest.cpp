@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "tests/support/TestEnv.h"
+#include "tests/tools/databuild/GeoNamesTowns.h"
 #include "tools/databuild/TrunkNetwork.h"
 #include "tools/databuild/VectorReader.h"
 
@@ -110,6 +111,7 @@ TEST(TrunkNetwork, EveryStateCapitalIsReachableFromMexicoCity) {
 
 TEST(TrunkNetwork, ClassesFerriesAndTollsAreSetAndTheBuildRepeats) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
+  TRAMANTA_REQUIRE_GEONAMES_TOWNS();
   const Built& b = Trunk(data);
   int byClass[10] = {};
   bool toll = false;
@@ -154,6 +156,7 @@ TEST(TrunkNetwork, ClassesFerriesAndTollsAreSetAndTheBuildRepeats) {
 
 TEST(TrunkNetwork, GuadalajaraStreetsJoinTheTrunkStronglyConnected) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
+  TRAMANTA_REQUIRE_GEONAMES_TOWNS();
   Built b = Trunk(data);
   JunctionBuilder jb;
   ReadVectorRoads(data / "roads-gdl" / "roads_osm.shp", jb);
