@@ -82,6 +82,7 @@ TEST(PostalPlaces, RowsTakeTheTownTheyNameWhenTheSourceGivesAnAreaOrAFarPoint) {
       {"31101", "Chihuahua", "019", "", "El Sauz", {-106.0, 29.5}, 4, elSauz.pos},                        // far from it
       {"31102", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 4, std::nullopt},  // its own place unknown
       {"31103", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 1, chihuahua.pos},  // the municipality's town
+      {"31104", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 3, chihuahua.pos},  // a municipality's centre too
       {"31500", "Cuauhtémoc", "017", "Ciudad Cuauhtémoc", "Centro", {-106.5, 28.1}, 1, cuauhtemoc.pos},  // alternate name
       {"31501", "Cuauhtémoc", "017", "Cuauhtémoc (Ciudad Cuauhtémoc)", "Centro", {-106.5, 28.1}, 3, cuauhtemoc.pos},
       {"33000", "Delicias", "021", "Delicias", "Centro", {-105.9, 28.5}, 1, delicias.pos},
@@ -103,7 +104,7 @@ TEST(PostalPlaces, RowsTakeTheTownTheyNameWhenTheSourceGivesAnAreaOrAFarPoint) {
     EXPECT_EQ(rows[i].pos, c.placedAt.value_or(c.pos))
         << c.code << " " << c.place << " at " << rows[i].pos.lon << ", " << rows[i].pos.lat;
   }
-  EXPECT_EQ(placed.placed, 8u);
+  EXPECT_EQ(placed.placed, 9u);
   EXPECT_EQ(placed.moved, 0u);
   EXPECT_EQ(placed.leftOut, 0u);
 }
