@@ -285,7 +285,9 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     log << "land: Natural Earth not found; using the world-atlas outline of Mexico\n";
   }
   if (landRings.empty()) throw InputError("no land outline: neither Natural Earth land nor a world-atlas outline found");
-  const std::vector<Ring> lakeRings = OptionalRings(ne / "ne_10m_lakes.mx.geojson");
+  // Read once: their rings keep the land mask's water, their names go on the map.
+  const std::vector<VectorFeature> lakeFeatures = Optional(ne / "ne_10m_lakes.mx.geojson");
+  const std::vector<Ring> lakeRings = RingsOf(lakeFeatures);
   // The country's land from its states; the synthetic roads and the airports keep to it.
   const std::vector<VectorFeature> stateFeatures = Optional(ne / "ne_10m_admin_1_states.mx.geojson");
   std::vector<std::vector<Ring>> stateRings;
@@ -495,7 +497,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     WriteShapeLayer(w, grid, 31063, false, neighbours);
     WriteNamedLayer(w, grid, 31065, states);
     WriteLinesByTile(w, grid, 31067, stateLines);
-    for (const VectorFeature& f : Optional(ne / "ne_10m_lakes.mx.geojson"))
+    for (const VectorFeature& f : lakeFeatures)
       for (const auto& ring : f.parts) lakes.push_back({Closed(ring), Centroid(ring), f.prop("name")});
     WriteNamedLayer(w, grid, 31061, lakes);
     WriteNamedLayer(w, grid, 31071, {});
@@ -508,15 +510,15 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       if (nationalBorder.empty() || (f.prop("adm0_a3_l") != "MEX" && f.prop("adm0_a3_r") != "MEX"))
         for (auto& part : f.parts) borders.push_back(std::move(part));
     WriteShapeLayer(w, grid, 31060, true, borders);
-    for (VectorFeature& f : Optional(ne / "ne_10m_rivers_lake_centerlines.mx.geojson"))
-      for (auto& part : f.parts) rivers.push_back(std::move(part));
+    const std::vector<VectorFeature> riverFeatures = Optional(ne / "ne_10m_rivers_lake_centerlines.mx.geojson");
+    for (const VectorFeature& f : riverFeatures) rivers.insert(rivers.end(), f.parts.begin(), f.parts.end());
     WriteShapeLayer(w, grid, 31066, true, rivers);
     for (int layer : {31057, 31068, 31069}) WriteShapeLayer(w, grid, layer, true, {});
     // Water names: lakes at their middle, rivers at their middle vertex (geometry not drawn).
     std::vector<NamedPart> waterNames;
     for (const NamedPart& l : lakes)
       if (!l.name.empty()) waterNames.push_back({{l.label}, l.label, l.name});
-    for (const VectorFeature& f : Optional(ne / "ne_10m_rivers_lake_centerlines.mx.geojson")) {
+    for (const VectorFeature& f : riverFeatures) {
       if (f.prop("name").empty() || f.parts.empty() || f.parts[0].empty()) continue;
       const LonLat mid = f.parts[0][f.parts[0].size() / 2];
       waterNames.push_back({{mid}, mid, f.prop("name")});

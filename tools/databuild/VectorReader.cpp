@@ -126,13 +126,15 @@ std::vector<VectorFeature> ReadVectorFile(const std::filesystem::path& path) {
   return out;
 }
 
-std::vector<Ring> ReadRings(const std::filesystem::path& path) {
+std::vector<Ring> RingsOf(const std::vector<VectorFeature>& features) {
   std::vector<Ring> rings;
-  for (VectorFeature& f : ReadVectorFile(path))
-    for (auto& part : f.parts)
-      if (part.size() >= 3) rings.push_back(std::move(part));
+  for (const VectorFeature& f : features)
+    for (const auto& part : f.parts)
+      if (part.size() >= 3) rings.push_back(part);
   return rings;
 }
+
+std::vector<Ring> ReadRings(const std::filesystem::path& path) { return RingsOf(ReadVectorFile(path)); }
 
 namespace {
 

@@ -33,6 +33,8 @@ std::vector<VectorFeature> ReadVectorFile(const std::filesystem::path& path);
 
 // All polygon rings of a file (outer rings and holes alike: the masks use the even-odd rule).
 std::vector<Ring> ReadRings(const std::filesystem::path& path);
+// The polygon rings (three points or more) of features already read.
+std::vector<Ring> RingsOf(const std::vector<VectorFeature>& features);
 
 struct RoadReadStats {
   size_t features = 0;  // line features read
