@@ -13,8 +13,8 @@ constexpr std::array<const char*, 5> kRoadClasses = {"ET", "A", "B", "C", "D"};
 
 // The vehicle's class row, when the table has it.
 std::optional<size_t> ClassRow(const VehicleProfile& v) {
-  const double row = std::nearbyint(v.T[43]);
-  if (!(row >= 0 && row < NomTable::kClassRows)) return std::nullopt;
+  const int row = NomTable::ClassRowOf(v.T[43]);
+  if (row < 0) return std::nullopt;
   return static_cast<size_t>(row);
 }
 

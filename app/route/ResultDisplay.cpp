@@ -16,9 +16,9 @@ Captions RouteCaptions(const RouteResult& r, const NomTable::VehicleClassTable& 
   c.destination = TextHelpers::Trim(r.DestinationName);
 
   const auto& T = r.Vehicle.T;
-  const double row = std::nearbyint(T[43]);
-  const bool classKnown = row >= 0 && row < NomTable::kClassRows;
-  c.vehiclePicture = classKnown ? static_cast<int32_t>(row) : 0;
+  const int row = NomTable::ClassRowOf(T[43]);
+  const bool classKnown = row >= 0;
+  c.vehiclePicture = classKnown ? row : 0;
   if (T[35] == 1 || T[35] == 2 || T[35] == 3) {
     const std::string className = classKnown ? classes[static_cast<size_t>(row)].Tipo : std::string();
     c.vehicle = TextHelpers::Trim(r.Vehicle.name) + " (" + className + ")";

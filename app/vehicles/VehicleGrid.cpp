@@ -64,9 +64,8 @@ std::string VehicleClassText(const VehicleProfile& v, const NomTable::VehicleCla
     if (v.T[35] == 3) return "Cami\u00f3n";
     return "";
   }
-  // The default rounding mode rounds halves to even.
-  const float row = std::nearbyint(v.T[43]);
-  if (!(row >= 0 && row < static_cast<float>(NomTable::kClassRows))) return "";
+  const int row = NomTable::ClassRowOf(v.T[43]);
+  if (row < 0) return "";
   return classes[static_cast<size_t>(row)].Tipo;
 }
 

@@ -29,12 +29,8 @@ ProfileSample SampleAt(float lon, float lat, float distance, const ElevationLook
 
 bool Known(const ProfileSample& s) { return s.elevation != kUnknownElevation; }
 
-// The whole km of a grid label; a distance too large for an integer keeps its own text.
-std::string WholeKm(double km) {
-  const double whole = std::trunc(km);
-  if (std::fabs(whole) < 1e15) return std::to_string(static_cast<int64_t>(whole));
-  return NumberFormat::General(whole);
-}
+// The whole km of a grid label, written without an integer cast, whatever the distance.
+std::string WholeKm(double km) { return NumberFormat::General(std::trunc(km)); }
 
 // Twips to the nearest pixel.
 int32_t Px(double twips) { return static_cast<int32_t>(std::lround(twips / platform::gdi::kTwipsPerPixel)); }

@@ -17,7 +17,7 @@ Sources Gather(ExportContext& c, bool withAlerts) {
   const int row = ClassRow(r.Vehicle);
   c.Step("VehicleType", [&] { s.vehicleType = c.host.VehicleTypeText(row).value_or(""); });
   c.Step("ClassName", [&] {
-    if (row >= 0 && row < NomTable::kClassRows) s.className = c.app.core.VehicleClassTable[static_cast<size_t>(row)].Tipo;
+    if (row >= 0) s.className = c.app.core.VehicleClassTable[static_cast<size_t>(row)].Tipo;
   });
   c.Step("LoadUnitName", [&] { s.loadUnit = LoadUnits::LoadUnitName(&r.Vehicle); });
   c.Step("RouteDate", [&] { s.dateText = ShortDate(r.ResultDate); });

@@ -127,7 +127,7 @@ void LowerRow(PdfContext& c, int page, double top, int32_t titleColour) {
   const int row = NomTable::ClassRowOf(v.T[43]);
   std::string type, configuration;
   c.Step("VehicleType", [&] { type = c.host.VehicleTypeText(row).value_or(""); });
-  if (v.T[44] == AssignedMarker && row >= 0 && row < NomTable::kClassRows)
+  if (v.T[44] == AssignedMarker && row >= 0)
     configuration = c.app.core.VehicleClassTable[static_cast<size_t>(row)].Tipo;
   Block(c, page, 135, 160, top, "Veh\u00edculo Utilizado", nullptr, kTotal,
         {{5, "ID Nombre", FirstChars(Trimmed(v.name), 20), true},

@@ -55,7 +55,7 @@ void PdfVehicleSection(PdfContext& c, double x, double y, int page) {
   const int row = NomTable::ClassRowOf(T[43]);
   std::string type, configuration, unit = "Unidades";
   c.Step("VehicleType", [&] { type = c.host.VehicleTypeText(row).value_or(""); });
-  if (row >= 0 && row < NomTable::kClassRows) configuration = c.app.core.VehicleClassTable[size_t(row)].Tipo;
+  if (row >= 0) configuration = c.app.core.VehicleClassTable[size_t(row)].Tipo;
   c.Step("LoadUnitName", [&] { unit = LoadUnits::LoadUnitName(&v); });
 
   Block(c, page, x, y, "Informaci\u00f3n general",
