@@ -677,6 +677,20 @@ void PutInPlace(const fs::path& built, const fs::path& target) {
   fs::rename(old, built);
 }
 
+// The folder holds more than the build writes: the program's build places the report templates
+// and the header font there, and a user may add files. Those go into the new folder too; the old
+// stamp does not, since it tells when the previous build ended.
+void CarryOver(const fs::path& target, const fs::path& work) {
+  std::error_code ec;
+  if (!fs::is_directory(target, ec)) return;
+  for (const fs::directory_entry& e : fs::directory_iterator(target)) {
+    const fs::path name = e.path().filename();
+    if (name == ".built" || fs::exists(fs::symlink_status(work / name))) continue;
+    fs::copy(e.path(), work / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) throw OutputError("cannot carry " + e.path().string() + " into the new folder: " + ec.message());
+  }
+}
+
 }  // namespace
 
 BuildReport BuildDataMex2Folder(const BuildOptions& opt, const fs::path& folder, std::ostream& log) {
@@ -689,6 +703,7 @@ BuildReport BuildDataMex2Folder(const BuildOptions& opt, const fs::path& folder,
   BuildReport report;
   try {
     report = BuildDataMex2(opt, work, log);
+    CarryOver(target, work);
     PutInPlace(work, target);
   } catch (...) {
     std::error_code ec;

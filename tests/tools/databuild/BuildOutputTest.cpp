@@ -100,6 +100,34 @@ TEST(DataMex2Output, FailedRebuildKeepsThePreviousFolderWhole) {
   }
 }
 
+// What others put in the folder (the report templates, the header font, a file of the user's)
+// stays through a rebuild; the old stamp does not, and what the build writes is the new build's.
+TEST(DataMex2Output, ARebuildKeepsWhatTheBuildDoesNotWrite) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  tramanta::test::TempDir dir;
+  const fs::path shared = SharedStandIn(data, dir / "shared");
+  const fs::path folder = dir / "bin" / "DataMex2";
+  BuildOptions opt;
+  opt.sharedData = shared;
+  std::ostringstream log;
+  BuildDataMex2Folder(opt, folder, log);
+  const std::map<std::string, std::string> placed = {
+      {"Reporte4.xlsx", "template"}, {"BKANT.TTF", "font"}, {"logos/empresa.png", "logo"}};
+  for (const auto& [name, bytes] : placed) {
+    fs::create_directories((folder / name).parent_path());
+    tramanta::test::WriteFileBytes(folder / name, bytes);
+  }
+  tramanta::test::WriteFileBytes(folder / ".built", "");
+  tramanta::test::WriteFileBytes(folder / "31401.stp", "stale");
+  BuildDataMex2Folder(opt, folder, log);
+  for (const auto& [name, bytes] : placed) {
+    ASSERT_TRUE(fs::exists(folder / name)) << name << " lost by the rebuild";
+    EXPECT_EQ(tramanta::test::ReadFileBytes(folder / name), bytes) << name;
+  }
+  EXPECT_FALSE(fs::exists(folder / ".built"));
+  EXPECT_NE(tramanta::test::ReadFileBytes(folder / "31401.stp"), "stale");
+}
+
 // A file the builder cannot write fails the build, naming the file: from the map files' writer, the
 // network writer and the contours' writer alike.
 TEST(DataMex2Output, AFileThatCannotBeWrittenFailsTheBuild) {
