@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
+#include <stdexcept>
 
 #include "app/core/CoreContext.h"
 #include "app/core/CoreSettings.h"
 #include "app/core/DataVersion.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace DataFolders {
 namespace {
@@ -56,29 +57,19 @@ bool FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo
 bool CopyFileReplacing(const QString& from, const QString& to) {
   QFile src(from);
   if (!src.open(QIODevice::ReadOnly)) return false;
-  const QString tmp = to + QStringLiteral(".part");
-  QFile::remove(tmp);
-  {
-    QFile dst(tmp);
-    if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    char buf[1 << 16];
-    for (;;) {
-      qint64 n = src.read(buf, sizeof buf);
-      if (n < 0 || (n > 0 && dst.write(buf, n) != n)) {
-        dst.close();
-        QFile::remove(tmp);
-        return false;
+  try {
+    platform::files::ReplaceFile(QFile::encodeName(to).toStdString(), [&](const std::filesystem::path& tmp) {
+      QFile dst(QFile::decodeName(tmp.c_str()));
+      if (!dst.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot create");
+      char buf[1 << 16];
+      for (;;) {
+        const qint64 n = src.read(buf, sizeof buf);
+        if (n < 0 || (n > 0 && dst.write(buf, n) != n)) throw std::runtime_error("cannot copy");
+        if (n == 0) break;
       }
-      if (n == 0) break;
-    }
-    if (!dst.flush()) {
-      dst.close();
-      QFile::remove(tmp);
-      return false;
-    }
-  }
-  if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0) {
-    QFile::remove(tmp);
+      if (!dst.flush()) throw std::runtime_error("cannot copy");
+    });
+  } catch (const platform::files::ReplaceError&) {
     return false;
   }
   return true;

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
+#include "platform/files/ReplaceFile.h"
 #include "platform/text/Cp1252.h"
 
 namespace RecordIO {
@@ -175,69 +172,12 @@ void Writer::arrayHeader(const std::vector<ArrayDim>& dims) {
 
 void Writer::commit(const std::filesystem::path& path) const { WriteFileAtomic(path, buf_); }
 
-namespace {
-
-// A temporary file of an earlier save of path that was cut short (<name>.tmp<pid> of a process
-// that no longer runs) stays beside the document for good unless a later save removes it. One
-// of a process still running may be its save in progress, and is left alone.
-void RemoveLeftoverTemporaries(const std::filesystem::path& path) {
-  const std::string prefix = path.filename().string() + ".tmp";
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string digits = name.substr(prefix.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    std::error_code removeError;
-    std::filesystem::remove(it->path(), removeError);
-  }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
-
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-  RemoveLeftoverTemporaries(path);
-  std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw RecordError("cannot write " + path.string());
-  // On disk before the rename: a power cut then leaves the old file or the new one, never an
-  // empty or partly written one under the document's name.
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(tmp, ec);
-    throw RecordError("cannot write " + path.string());
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    throw RecordError("cannot replace " + path.string());
-  }
-  // The rename itself is made lasting with the folder; a folder that cannot be synced still
-  // holds the old or the new file.
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  try {
+    platform::files::ReplaceFileBytes(path, bytes);
+  } catch (const platform::files::ReplaceError& e) {
+    throw RecordError((e.stage() == platform::files::ReplaceError::Stage::Replace ? "cannot replace " : "cannot write ") +
+                      path.string());
   }
 }
 

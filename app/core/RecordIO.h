@@ -112,9 +112,8 @@ class Writer {
   std::string buf_;
 };
 
-// Writes bytes to path through a temporary file in the same folder (<name>.tmp<pid>), flushed to
-// disk before it is renamed over path; throws RecordError, the old file kept. Temporary files
-// that an earlier save of path left behind when it was cut short are removed first.
+// Replaces path with bytes through platform::files::ReplaceFileBytes; throws RecordError, the old
+// file kept.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Days since 1899-12-30 (the stored date form) for a calendar date and back. A serial outside

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/files/ReplaceFile.h"
+
 namespace platform::automation {
 namespace fs = std::filesystem;
 
@@ -28,21 +30,11 @@ void WriteRecords(const std::vector<ClassRecord>& records) {
   fs::path path = RegistryPath();
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  // Written beside and renamed over, so a failure never leaves a half-written record.
-  fs::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    for (const ClassRecord& r : records) out << r.ProgId << '\t' << r.Clsid << '\t' << r.Library << '\n';
-    out.flush();
-    if (!out) {
-      fs::remove(tmp, ec);
-      throw std::runtime_error("Cannot write " + path.string());
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
+  std::string text;
+  for (const ClassRecord& r : records) text += r.ProgId + '\t' + r.Clsid + '\t' + r.Library + '\n';
+  try {
+    files::ReplaceFileBytes(path, text);
+  } catch (const files::ReplaceError&) {
     throw std::runtime_error("Cannot write " + path.string());
   }
 }

@@ -1,16 +1,13 @@
 #include "platform/excel/Package.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <atomic>
 #include <cstdio>
 #include <system_error>
 
 #include "platform/excel/ExcelError.h"
 #include "platform/excel/Limits.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace platform::excel {
 namespace fs = std::filesystem;
@@ -25,15 +22,6 @@ std::string ZipErrorText(int code) {
   std::string text = zip_error_strerror(&err);
   zip_error_fini(&err);
   return text;
-}
-
-void FlushToDisk(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw ExcelError("cannot flush " + file.string() + " to disk");
-  }
-  ::close(fd);
 }
 
 }  // namespace
@@ -164,24 +152,10 @@ void WritePackage(const fs::path& file, const std::vector<PackagePart>& parts) {
 }
 
 void WriteFileReplacing(const fs::path& target, const std::function<void(const fs::path& temp)>& write) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp-" +
-                                                std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::error_code ec;
   try {
-    write(temp);
-    // A replaced file keeps its permissions.
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0) ::chmod(temp.c_str(), old.st_mode & 07777);
-    FlushToDisk(temp);
-    fs::rename(temp, target, ec);
-    if (ec) throw ExcelError("cannot replace " + target.string() + ": " + ec.message());
-  } catch (const ExcelError&) {
-    fs::remove(temp, ec);
-    throw;
-  } catch (const std::exception& e) {
-    fs::remove(temp, ec);
-    throw ExcelError("cannot write " + target.string() + ": " + e.what());
+    files::ReplaceFile(target, write);
+  } catch (const files::ReplaceError& e) {
+    throw ExcelError(e.what());
   }
 }
 

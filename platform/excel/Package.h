@@ -50,9 +50,9 @@ class PackageReader {
 // see WriteFileReplacing).
 void WritePackage(const std::filesystem::path& file, const std::vector<PackagePart>& parts);
 
-// Runs write(temp) on a temporary file beside target, flushes it to disk and renames it over
-// target. On any failure the temporary file is removed, target keeps its previous content and
-// ExcelError says what went wrong.
+// Replaces target with what write(temp) puts into a temporary beside it (platform::files::
+// ReplaceFile). On any failure target keeps its previous content and ExcelError says what went
+// wrong.
 void WriteFileReplacing(const std::filesystem::path& target,
                         const std::function<void(const std::filesystem::path& temp)>& write);
 

@@ -93,7 +93,8 @@ TEST(DataFolders, AMissingBundledFileStopsTheCopyAndKeepsWhatWasCopied) {
   EXPECT_EQ(t->core.DataFolder, t.installFolder());
   EXPECT_TRUE(std::filesystem::exists(P(t.dataFolder()) / "31004.stp"));
   EXPECT_FALSE(std::filesystem::exists(P(t.dataFolder()) / "31006.stp"));
-  EXPECT_FALSE(std::filesystem::exists(P(t.dataFolder()) / "31006.stp.part"));
+  for (const auto& e : std::filesystem::directory_iterator(P(t.dataFolder())))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST(DataFolders, AFolderThatCannotBeCreatedFallsBackToTheInstallFolder) {

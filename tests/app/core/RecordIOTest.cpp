@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
 #include <string>
 #include <vector>
@@ -174,7 +175,7 @@ TEST(RecordIO, CommitReplacesAtomicallyAndFailsCleanly) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-// A save killed midway leaves <name>.tmp<pid>: the next save of that file removes it, and only it.
+// A save killed midway leaves <name>.tmp<pid>: a later save of that file removes it, and only it.
 TEST(RecordIO, ASaveRemovesTheTemporaryFilesThatEndedSavesOfItsFileLeft) {
   tramanta::test::TempDir dir;
   const pid_t ended = ::fork();
@@ -187,7 +188,11 @@ TEST(RecordIO, ASaveRemovesTheTemporaryFilesThatEndedSavesOfItsFileLeft) {
       "31810.stp.tmp" + running,  // a save still in progress in another program
       "31804.stp.tmp" + dead,     // another document's
       "31810.stp.tmpx", "31810.stp.tmp", "31810.stp"};
-  for (const std::string& name : leftovers) tramanta::test::WriteFileBytes(dir / name, "half");
+  // Left two hours ago: a fresh one may be a save in progress on another machine.
+  for (const std::string& name : leftovers) {
+    tramanta::test::WriteFileBytes(dir / name, "half");
+    std::filesystem::last_write_time(dir / name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  }
   for (const std::string& name : kept) tramanta::test::WriteFileBytes(dir / name, "other");
   WriteFileAtomic(dir / "31810.stp", "new");
   for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
