@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +16,12 @@
 #include <sstream>
 
 #include "app/core/DataVersion.h"
+#include "app/core/RecordIO.h"
 #include "app/core/NomTable.h"
 #include "app/map/MapFiles.h"
 #include "app/places/ZipCodeFile.h"
 #include "app/vehicles/MyVehicles.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/text/Cp1252.h"
 #include "tools/databuild/Contours.h"
 #include "tools/databuild/CountryLand.h"
@@ -93,8 +96,20 @@ struct Writer {
       throw OutputError("cannot write " + (folder / name).string() + ": " + e.what());
     }
     report.written.push_back(name);
+    report.owned.push_back(name);
+  }
+  // Files left out for want of their input are still the build's: a rebuild never keeps the
+  // previous build's copies of them.
+  void leftOut(const std::vector<std::string>& names, const std::string& why) {
+    report.notWritten.push_back(why);
+    report.owned.insert(report.owned.end(), names.begin(), names.end());
   }
 };
+
+const std::vector<std::string> kNetworkFiles = {"node.bin",      "link.bin",       "coord.bin",
+                                               "dist.bin",      "coord3.bin",     "spatialindex.bin",
+                                               "attribute.bin", "roadname01.bin", "roadnumber01.bin"};
+const std::vector<std::string> kContourFiles = {"31058.stp", "31158.stp", "31258.stp"};
 
 uint8_t NomByte(NomType t) { return static_cast<uint8_t>(t); }
 
@@ -268,7 +283,12 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
   // Towns: GeoNames, else Natural Earth's places; Spanish names, one entry per place (the names
   // also go into the road names).
   const fs::path nePlacesFile = ne / "ne_10m_populated_places.mx.geojson";
-  std::vector<Town> towns = ReadBuildTowns(opt.townsFile, nePlacesFile, log);
+  std::vector<Town> towns = ReadBuildTowns(opt.townsFile, nePlacesFile, log, &report.fallbackTowns);
+  // Which towns the folder was built from, for the run command's note: the builder alone decides
+  // whether a towns file can be used.
+  w.file(kTownsSourceFile, [&](const fs::path& p) {
+    RecordIO::WriteFileAtomic(p, report.fallbackTowns ? "naturalearth\n" : "geonames\n");
+  });
   const std::vector<NaturalEarthPlace> nePlaces =
       fs::exists(nePlacesFile) ? ReadNaturalEarthPlaces(nePlacesFile) : std::vector<NaturalEarthPlace>{};
   ApplySpanishNames(towns, nePlaces);
@@ -365,16 +385,17 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     wo.Coordsys = "CoordSys Earth Projection 1, 104";
     const int32_t rc = kvnet::WriteNetwork(ng, folder.string(), wo);
     if (rc == 0) {
-      for (const char* f : {"node.bin", "link.bin", "coord.bin", "dist.bin", "coord3.bin", "spatialindex.bin",
-                            "attribute.bin", "roadname01.bin", "roadnumber01.bin"})
+      for (const std::string& f : kNetworkFiles) {
         report.written.push_back(f);
+        report.owned.push_back(f);
+      }
     } else {
       throw OutputError("cannot write the network files into " + folder.string() + ": writer returned " +
                         std::to_string(rc));
     }
   }
 #else
-  report.notWritten.push_back("network files: no network writer in this build");
+  w.leftOut(kNetworkFiles, "network files: no network writer in this build");
 #endif
 
   // Map roads by class, cut by tile.
@@ -583,9 +604,12 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       } catch (const std::exception& e) {
         throw OutputError("cannot write the contour files into " + folder.string() + ": " + e.what());
       }
-      for (const char* f : {"31058.stp", "31158.stp", "31258.stp"}) report.written.push_back(f);
+      for (const std::string& f : kContourFiles) {
+        report.written.push_back(f);
+        report.owned.push_back(f);
+      }
     } else {
-      report.notWritten.push_back("contours: no elevation grid in the shared data");
+      w.leftOut(kContourFiles, "contours: no elevation grid in the shared data");
     }
   }
 
@@ -608,7 +632,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       report.postalCodes = records.size();
       w.file(RenderingZipCodes::kZipCodeFile, [&](const fs::path& p) { RenderingZipCodes::WriteZipCodeFile(p, records); });
     } else {
-      report.notWritten.push_back(std::string(RenderingZipCodes::kZipCodeFile) + ": no postal-code input");
+      w.leftOut({RenderingZipCodes::kZipCodeFile}, std::string(RenderingZipCodes::kZipCodeFile) + ": no postal-code input");
     }
   }
 
@@ -620,7 +644,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       w.file(NomTable::kFactoryTableFile, [&](const fs::path& p) { NomTable::WriteVehicleClassFile(p, table); });
       w.file(NomTable::kWorkingTableFile, [&](const fs::path& p) { NomTable::WriteVehicleClassFile(p, table); });
     } else {
-      report.notWritten.push_back("NOM-012 class tables: no nom012.csv");
+      w.leftOut({NomTable::kFactoryTableFile, NomTable::kWorkingTableFile}, "NOM-012 class tables: no nom012.csv");
     }
     w.file(NomTable::kCatalogFile, [&](const fs::path& p) { NomTable::WriteNomSectionCatalogFile(p, {}); });
   }
@@ -637,22 +661,84 @@ namespace {
 // it is put in place on a file system without an atomic exchange, the previous one at "….old").
 std::string WorkPrefix(const fs::path& target) { return "." + target.filename().string() + ".new-"; }
 
-// Removes the work folders of builds whose process is gone (killed, or the machine stopped).
-void RemoveLeftovers(const fs::path& target, std::ostream& log) {
-  const fs::path parent = target.parent_path();
+// A build holds a lock on its work folder while it runs; a folder whose lock is taken is another
+// build's, running here or on a machine that shares the folder.
+class FolderLock {
+ public:
+  // Where the file system keeps no locks, the hour without change still guards the folder.
+  explicit FolderLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Whether no build holds folder's lock (a folder that cannot be opened is held by nobody).
+  static bool Free(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+  }
+
+ private:
+  int fd_;
+};
+
+// The work folders beside target: name, and the id of the build that made it.
+struct WorkFolder {
+  fs::path path;
+  pid_t pid = 0;
+  bool previous = false;  // "….old": the folder that stood at target
+};
+std::vector<WorkFolder> WorkFolders(const fs::path& target) {
   const std::string prefix = WorkPrefix(target);
+  std::vector<WorkFolder> out;
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(parent, ec)) {
+  for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path(), ec)) {
     const std::string name = e.path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     std::string digits = name.substr(prefix.size());
-    if (digits.size() > 4 && digits.compare(digits.size() - 4, 4, ".old") == 0) digits.resize(digits.size() - 4);
+    const bool previous = digits.size() > 4 && digits.compare(digits.size() - 4, 4, ".old") == 0;
+    if (previous) digits.resize(digits.size() - 4);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // that build is still running
+    out.push_back({e.path(), static_cast<pid_t>(std::stol(digits)), previous});
+  }
+  return out;
+}
+
+// Whether the build that made a work folder has ended: no process of its id runs here, and its
+// folder is not locked (a build on another machine may hold it).
+bool Ended(const WorkFolder& f, const fs::path& target) {
+  if (f.pid == getpid() || kill(f.pid, 0) == 0 || errno != ESRCH) return false;
+  return FolderLock::Free(target.parent_path() / (WorkPrefix(target) + std::to_string(f.pid)));
+}
+
+// A build killed between the two renames of a swap left no folder at target and the previous one
+// at "….old": that one is put back. Then the work folders of builds that ended are removed, once
+// nothing has changed them for an hour.
+void RecoverLeftovers(const fs::path& target, std::ostream& log) {
+  if (!fs::exists(fs::symlink_status(target))) {
+    std::vector<WorkFolder> previous;
+    for (const WorkFolder& f : WorkFolders(target))
+      if (f.previous && Ended(f, target)) previous.push_back(f);
+    std::error_code ec;
+    std::sort(previous.begin(), previous.end(), [&](const WorkFolder& a, const WorkFolder& b) {
+      return fs::last_write_time(a.path, ec) > fs::last_write_time(b.path, ec);
+    });
+    if (!previous.empty()) {
+      fs::rename(previous.front().path, target, ec);
+      if (!ec) log << "put back " << target.string() << " from " << previous.front().path.string()
+                   << ", where a build that did not finish had left it\n";
+    }
+  }
+  for (const WorkFolder& f : WorkFolders(target)) {
+    if (!Ended(f, target) || !platform::files::IsAbandoned(f.path, f.pid)) continue;
     std::error_code rm;
-    fs::remove_all(e.path(), rm);
-    if (!rm) log << "removed " << e.path().string() << ", left by a build that did not finish\n";
+    fs::remove_all(f.path, rm);
+    if (!rm) log << "removed " << f.path.string() << ", left by a build that did not finish\n";
   }
 }
 
@@ -678,14 +764,18 @@ void PutInPlace(const fs::path& built, const fs::path& target) {
 }
 
 // The folder holds more than the build writes: the program's build places the report templates
-// and the header font there, and a user may add files. Those go into the new folder too; the old
-// stamp does not, since it tells when the previous build ended.
-void CarryOver(const fs::path& target, const fs::path& work) {
+// and the header font there, and a user may add files. Those go into the new folder too; what
+// the build owns does not, written this time or not (a file left out for want of its input must
+// not stand in the new folder from an older build), nor the old stamp, which tells when the
+// previous build ended.
+void CarryOver(const fs::path& target, const fs::path& work, const std::vector<std::string>& owned) {
   std::error_code ec;
   if (!fs::is_directory(target, ec)) return;
   for (const fs::directory_entry& e : fs::directory_iterator(target)) {
     const fs::path name = e.path().filename();
-    if (name == ".built" || fs::exists(fs::symlink_status(work / name))) continue;
+    if (name == ".built" || std::find(owned.begin(), owned.end(), name.string()) != owned.end() ||
+        fs::exists(fs::symlink_status(work / name)))
+      continue;
     fs::copy(e.path(), work / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     if (ec) throw OutputError("cannot carry " + e.path().string() + " into the new folder: " + ec.message());
   }
@@ -697,13 +787,15 @@ BuildReport BuildDataMex2Folder(const BuildOptions& opt, const fs::path& folder,
   fs::path target = fs::absolute(folder).lexically_normal();
   if (target.filename().empty()) target = target.parent_path();  // "DataMex2/"
   fs::create_directories(target.parent_path());
-  RemoveLeftovers(target, log);
+  RecoverLeftovers(target, log);
   const fs::path work = target.parent_path() / (WorkPrefix(target) + std::to_string(getpid()));
   fs::remove_all(work);
+  fs::create_directories(work);
+  const FolderLock lock(work);  // held on the folder whatever its name, until the build returns
   BuildReport report;
   try {
     report = BuildDataMex2(opt, work, log);
-    CarryOver(target, work);
+    CarryOver(target, work, report.owned);
     PutInPlace(work, target);
   } catch (...) {
     std::error_code ec;

@@ -25,10 +25,15 @@ struct BuildOptions {
 struct BuildReport {
   std::vector<std::string> written;     // file names
   std::vector<std::string> notWritten;  // left out for want of their input: "name: reason"
+  std::vector<std::string> owned;       // what this build writes, or would write with every input
+  bool fallbackTowns = false;           // Natural Earth's places stood in for the GeoNames towns
   size_t nodes = 0, links = 0, towns = 0, postalCodes = 0, fuelStations = 0, contours = 0;
   bool syntheticRoads = false;
   double stronglyConnectedShare = 1;  // of the nodes, in the largest strongly connected part, before the rest is left out
 };
+
+// The folder's note of the towns it was built from: "geonames" or "naturalearth".
+inline constexpr const char* kTownsSourceFile = ".towns";
 
 // A file of the data folder that could not be written: the build has failed.
 class OutputError : public std::runtime_error {

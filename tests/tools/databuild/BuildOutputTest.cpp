@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <sstream>
@@ -52,6 +56,25 @@ pid_t EndedProcess() {
   return pid;
 }
 
+// The stand-in data and a folder to build it into, dir/bin/DataMex2.
+struct StandIn {
+  tramanta::test::TempDir dir;
+  const fs::path bin = dir / "bin", folder = bin / "DataMex2";
+  BuildOptions opt;
+  std::ostringstream log;
+  explicit StandIn(const fs::path& data) { opt.sharedData = SharedStandIn(data, dir / "shared"); }
+  BuildReport build() { return BuildDataMex2Folder(opt, folder, log); }
+  // Cuts the rivers, read after the network files, in half; gives their whole bytes back.
+  std::string cutRivers() {
+    const fs::path rivers = opt.sharedData / "naturalearth" / kRivers;
+    const std::string bytes = tramanta::test::ReadFileBytes(rivers);
+    tramanta::test::WriteFileBytes(rivers, bytes.substr(0, bytes.size() / 2));
+    return bytes;
+  }
+};
+
+void Age(const fs::path& p, std::chrono::minutes by) { fs::last_write_time(p, fs::file_time_type::clock::now() - by); }
+
 }  // namespace
 
 // A rebuild that fails after the network files leaves the previous folder as it was, byte for byte,
@@ -59,13 +82,10 @@ pid_t EndedProcess() {
 TEST(DataMex2Output, FailedRebuildKeepsThePreviousFolderWhole) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   if (!fs::exists(data / "naturalearth" / kRivers)) GTEST_SKIP() << "no Natural Earth rivers in the shared data";
-  tramanta::test::TempDir dir;
-  const fs::path shared = SharedStandIn(data, dir / "shared");
-  const fs::path bin = dir / "bin", folder = bin / "DataMex2";
-  BuildOptions opt;
-  opt.sharedData = shared;
-  std::ostringstream log;
-  BuildDataMex2Folder(opt, folder, log);
+  StandIn s(data);
+  const fs::path &bin = s.bin, &folder = s.folder;
+  BuildOptions& opt = s.opt;
+  s.build();
   tramanta::test::WriteFileBytes(folder / ".built", "");  // the build's stamp
   const std::map<std::string, std::string> before = Contents(folder);
   ASSERT_TRUE(before.count("node.bin") || before.count("31001.stp"));
@@ -75,11 +95,10 @@ TEST(DataMex2Output, FailedRebuildKeepsThePreviousFolderWhole) {
   const fs::path leftover = bin / (".DataMex2.new-" + std::to_string(EndedProcess()));
   fs::create_directories(leftover);
   tramanta::test::WriteFileBytes(leftover / "node.bin", "partial");
-  const fs::path rivers = shared / "naturalearth" / kRivers;
-  const std::string riverBytes = tramanta::test::ReadFileBytes(rivers);
-  tramanta::test::WriteFileBytes(rivers, riverBytes.substr(0, riverBytes.size() / 2));
+  Age(leftover, std::chrono::hours(2));
+  const std::string riverBytes = s.cutRivers();
   opt.networkKey = 7;
-  EXPECT_THROW(BuildDataMex2Folder(opt, folder, log), InputError);
+  EXPECT_THROW(s.build(), InputError);
   const std::map<std::string, std::string> after = Contents(folder);
   EXPECT_EQ(after.size(), before.size());
   for (const auto& [name, bytes] : before) {
@@ -89,8 +108,8 @@ TEST(DataMex2Output, FailedRebuildKeepsThePreviousFolderWhole) {
   EXPECT_EQ(Names(bin), std::set<std::string>{"DataMex2"});
 
   // Whole rivers again: the new folder takes the place of the old one, stamp and all.
-  tramanta::test::WriteFileBytes(rivers, riverBytes);
-  BuildDataMex2Folder(opt, folder, log);
+  tramanta::test::WriteFileBytes(opt.sharedData / "naturalearth" / kRivers, riverBytes);
+  s.build();
   EXPECT_EQ(Names(bin), std::set<std::string>{"DataMex2"});
   EXPECT_FALSE(fs::exists(folder / ".built"));
   const std::map<std::string, std::string> rebuilt = Contents(folder);
@@ -119,13 +138,80 @@ TEST(DataMex2Output, ARebuildKeepsWhatTheBuildDoesNotWrite) {
   }
   tramanta::test::WriteFileBytes(folder / ".built", "");
   tramanta::test::WriteFileBytes(folder / "31401.stp", "stale");
-  BuildDataMex2Folder(opt, folder, log);
+  // What an older build wrote from an input this one lacks (the stand-in has no postal codes).
+  tramanta::test::WriteFileBytes(folder / "31305.stp", "older build's postal codes");
+  const BuildReport r = BuildDataMex2Folder(opt, folder, log);
   for (const auto& [name, bytes] : placed) {
     ASSERT_TRUE(fs::exists(folder / name)) << name << " lost by the rebuild";
     EXPECT_EQ(tramanta::test::ReadFileBytes(folder / name), bytes) << name;
   }
   EXPECT_FALSE(fs::exists(folder / ".built"));
   EXPECT_NE(tramanta::test::ReadFileBytes(folder / "31401.stp"), "stale");
+  EXPECT_FALSE(fs::exists(folder / "31305.stp")) << "the folder mixes two builds";
+  EXPECT_TRUE(std::any_of(r.notWritten.begin(), r.notWritten.end(),
+                          [](const std::string& n) { return n.rfind("31305.stp", 0) == 0; }));
+  EXPECT_EQ(tramanta::test::ReadFileBytes(folder / kTownsSourceFile), "naturalearth\n");
+}
+
+// Every file a build with all its inputs writes is one it owns; what it owns is all it may write.
+TEST(DataMex2Output, TheBuildOwnsEveryFileItWritesAndThoseLeftOut) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  tramanta::test::TempDir dir;
+  const fs::path shared = SharedStandIn(data, dir / "shared");
+  BuildOptions opt;
+  opt.sharedData = shared;
+  std::ostringstream log;
+  const BuildReport r = BuildDataMex2(opt, dir / "DataMex2", log);
+  const std::set<std::string> owned(r.owned.begin(), r.owned.end());
+  for (const std::string& f : r.written) EXPECT_TRUE(owned.count(f)) << f;
+  for (const std::string& f : Names(dir / "DataMex2")) EXPECT_TRUE(owned.count(f)) << f << " written but not owned";
+  EXPECT_TRUE(owned.count("31305.stp")) << "the postal codes, left out here, are still the build's";
+}
+
+// A build killed between the two renames of a swap leaves no folder and the previous one aside:
+// the next build puts that one back (here the next build fails, so the folder it keeps is the one
+// put back, byte for byte).
+TEST(DataMex2Output, APreviousFolderLeftAsideByAKilledSwapIsPutBack) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  if (!fs::exists(data / "naturalearth" / kRivers)) GTEST_SKIP() << "no Natural Earth rivers in the shared data";
+  StandIn s(data);
+  const fs::path &bin = s.bin, &folder = s.folder;
+  s.build();
+  const std::map<std::string, std::string> before = Contents(folder);
+  const std::string pid = std::to_string(EndedProcess());
+  fs::rename(folder, bin / (".DataMex2.new-" + pid + ".old"));
+  fs::create_directories(bin / (".DataMex2.new-" + pid));  // the new folder it was putting in place
+  tramanta::test::WriteFileBytes(bin / (".DataMex2.new-" + pid) / "node.bin", "new");
+
+  s.cutRivers();
+  EXPECT_THROW(s.build(), InputError);
+  EXPECT_EQ(Contents(folder), before);
+  EXPECT_NE(s.log.str().find("put back"), std::string::npos) << s.log.str();
+  EXPECT_FALSE(fs::exists(bin / (".DataMex2.new-" + pid + ".old")));
+}
+
+// Work folders beside the data folder are removed only when their build has ended: not one
+// changed within the hour (a build on another machine sharing the folder, whose process this one
+// cannot see), nor one whose lock a build holds.
+TEST(DataMex2Output, OnlyTheWorkFoldersOfEndedBuildsAreRemoved) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  StandIn s(data);
+  const fs::path& bin = s.bin;
+  const std::string dead = std::to_string(EndedProcess());
+  const fs::path fresh = bin / (".DataMex2.new-" + dead), old = bin / ".DataMex2.new-99999999",
+                 locked = bin / ".DataMex2.new-99999998";
+  for (const fs::path& p : {fresh, old, locked}) fs::create_directories(p);
+  Age(old, std::chrono::hours(2));
+  Age(locked, std::chrono::hours(2));
+  const int fd = ::open(locked.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  s.build();
+  ::close(fd);
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(locked));
+  EXPECT_EQ(Names(bin), (std::set<std::string>{"DataMex2", fresh.filename().string(), locked.filename().string()}));
 }
 
 // A file the builder cannot write fails the build, naming the file: from the map files' writer, the
