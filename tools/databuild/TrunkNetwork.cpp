@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <queue>
 #include <unordered_map>
 
@@ -366,11 +367,12 @@ TrunkNetwork BuildTrunkNetwork(const std::vector<Town>& towns, const LandMask& l
 
   // 6. Ferries from port to port; each port is reached by an access road from its town.
   // The nearest town on the same land as a port (an island's port belongs to the island's town),
-  // other than the one at the route's other end.
-  auto nearestTown = [&](LonLat p, int64_t avoid) {
+  // other than the one at the route's other end. None when no other town is left.
+  auto nearestTown = [&](LonLat p, int64_t avoid) -> std::optional<uint32_t> {
     std::vector<std::pair<double, uint32_t>> byKm;
     for (uint32_t k = 0; k < n; ++k)
       if (k != avoid) byKm.push_back({HaversineKm(pos[k], p), k});
+    if (byKm.empty()) return std::nullopt;
     std::sort(byKm.begin(), byKm.end());
     for (const auto& [km, k] : byKm)
       if (km <= 0.5 || (km <= 30 && (!land.available() || land.segmentOnLand(pos[k], p)))) return k;
@@ -396,17 +398,19 @@ TrunkNetwork BuildTrunkNetwork(const std::vector<Town>& towns, const LandMask& l
     portNode[{port.lon, port.lat}] = node;
     return node;
   };
-  if (n > 0)
-    for (const FerryRoute& f : CarFerryRoutes()) {
-      const uint32_t townB = nearestTown(f.pts.back(), -1), townA = nearestTown(f.pts.front(), townB);
-      const uint32_t a = portOf(f.pts.front(), townA), b = portOf(f.pts.back(), townB);
-      RoadAttr attr = RoadAttr::FromType(f.ferry ? FerryRoadType() : TrunkRoadType(2));
-      attr.name = f.name;
-      std::vector<LonLat> pts = f.pts;
-      pts.front() = g.nodes[a];
-      pts.back() = g.nodes[b];
-      g.addLink(a, b, g.addAttr(attr), OneWay::Both, std::move(pts));
-    }
+  for (const FerryRoute& f : CarFerryRoutes()) {
+    // A ferry joins two towns: with fewer, there is none to run.
+    const std::optional<uint32_t> townB = nearestTown(f.pts.back(), -1);
+    const std::optional<uint32_t> townA = townB ? nearestTown(f.pts.front(), *townB) : std::nullopt;
+    if (!townA) break;
+    const uint32_t a = portOf(f.pts.front(), *townA), b = portOf(f.pts.back(), *townB);
+    RoadAttr attr = RoadAttr::FromType(f.ferry ? FerryRoadType() : TrunkRoadType(2));
+    attr.name = f.name;
+    std::vector<LonLat> pts = f.pts;
+    pts.front() = g.nodes[a];
+    pts.back() = g.nodes[b];
+    g.addLink(a, b, g.addAttr(attr), OneWay::Both, std::move(pts));
+  }
 
   // 7. Keep the one network that holds the capital; islands without a link are left out.
   std::vector<uint32_t> sizes;

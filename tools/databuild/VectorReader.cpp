@@ -102,7 +102,7 @@ std::string Trim(const std::string& s) {
 
 std::vector<VectorFeature> ReadVectorFile(const std::filesystem::path& path) {
   GDALAllRegister();
-  const ReadErrors errors;
+  ReadErrors errors;  // not const: GDAL's handler counts into it
   std::unique_ptr<GDALDataset, DatasetCloser> ds(
       GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   if (!ds) {

@@ -221,3 +221,32 @@ TEST(FallbackTowns, ANetworkWhoseKeptPartDropsTheTownsIsRefused) {
   }
   EXPECT_FALSE(fs::exists(dir.path() / "DataMex2" / "node.bin"));
 }
+
+// With one or two towns there is no pair of towns for a ferry: the builder still ends with its
+// refusal naming them, never a crash.
+TEST(FallbackTowns, OneOrTwoTownsAreRefusedWithAMessage) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  tramanta::test::TempDir dir;
+  BuildOptions opt;
+  opt.sharedData = SharedSubset(dir, data, {"naturalearth", "roads-gdl"});
+  const std::string rows[] = {
+      "1\tMérida\tMerida\t\t20.97\t-89.62\tP\tPPLA\tMX\t\t31\t\t\t\t900000\t\t10\tAmerica/Merida\t2020-01-01\n",
+      "2\tProgreso\tProgreso\t\t21.28\t-89.66\tP\tPPL\tMX\t\t31\t\t\t\t50000\t\t10\tAmerica/Merida\t2020-01-01\n"};
+  for (size_t count : {1u, 2u}) {
+    SCOPED_TRACE(count);
+    opt.townsFile = dir.path() / ("towns" + std::to_string(count) + ".txt");
+    {
+      std::ofstream t(opt.townsFile, std::ios::binary);
+      for (size_t i = 0; i < count; ++i) t << rows[i];
+    }
+    std::ostringstream log;
+    const fs::path out = dir.path() / ("DataMex2-" + std::to_string(count));
+    try {
+      BuildDataMex2(opt, out, log);
+      ADD_FAILURE() << "built a folder from " << count << " towns:\n" << log.str();
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("Mérida"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(out / "node.bin"));
+  }
+}
