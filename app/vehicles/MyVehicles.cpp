@@ -1,7 +1,11 @@
 #include "app/vehicles/MyVehicles.h"
 
 #include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <system_error>
 
 #include "app/core/RecordIO.h"
 
@@ -24,6 +28,91 @@ VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
   return v;
 }
 
+namespace {
+
+// The records of a list file image after its version; see ReadVehicleListFile.
+ReadResult ReadListRecords(RecordIO::Reader& r, std::vector<VehicleProfile>& records, size_t maxRecords,
+                           int32_t& counted, size_t& unsound) {
+  try {
+    if (r.f64() != kVehicleFileVersion) return ReadResult::WrongVersion;
+    const int32_t n = r.i32();
+    counted = n;
+    if (n < 0) return ReadResult::Damaged;
+    // The count only bounds the loop; a file shorter than it promises ends the list early.
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
+      if (r.remaining() < kEmptyVehicleRecordBytes) return ReadResult::Damaged;
+      try {
+        records.push_back(ReadVehicleRecord(r));
+      } catch (const UnsoundVehicleRecord&) {
+        ++unsound;
+      }
+    }
+  } catch (const RecordIO::RecordError&) {
+    return ReadResult::Damaged;
+  }
+  return ReadResult::Ok;
+}
+
+// A count that promises more records than this past the ones found is itself damaged, not a
+// number of vehicles lost: no list comes near a million vehicles (some 400 MB).
+constexpr int64_t kMostRecordsACountPromises = 1000000;
+
+struct ListImage {
+  ReadResult result = ReadResult::Missing;
+  std::vector<VehicleProfile> records;
+  ListDamage damage;
+  bool whole() const { return result == ReadResult::Ok && !damage.any(); }
+};
+
+ListImage ReadListImage(std::string bytes) {
+  ListImage image;
+  RecordIO::Reader r(std::move(bytes));
+  int32_t counted = 0;
+  size_t unsound = 0;
+  image.result = ReadListRecords(r, image.records, SIZE_MAX, counted, unsound);
+  ListDamage& d = image.damage;
+  d.notNumbers = unsound;
+  if (image.result == ReadResult::Damaged) {
+    // A list of count 0 never breaks inside a record: a count of 0 here is a missing one.
+    const int64_t missing = int64_t{counted} - static_cast<int64_t>(image.records.size() + unsound);
+    if (counted <= 0 || missing > kMostRecordsACountPromises) d.countKnown = false;
+    else d.broken = static_cast<size_t>(missing);
+  } else if (image.result == ReadResult::Ok && !r.atEnd()) {
+    d.countKnown = false;  // what follows the counted records may be vehicles a damaged count lost
+  }
+  return image;
+}
+
+// The bytes of a file; none when there is no such file. Throws RecordIO::RecordError when it is
+// there but cannot be read.
+std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (ec || st.type() != std::filesystem::file_type::regular) throw RecordIO::RecordError("cannot read " + file.string());
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.is_open() || in.bad()) throw RecordIO::RecordError("cannot read " + file.string());
+  return bytes;
+}
+
+bool IsKeptListName(const std::string& name) {
+  const std::string prefix = kKeptListPrefix, suffix = ").stp";
+  return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
+  return day;
+}
+
+}  // namespace
+
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
                                size_t maxRecords, int32_t* counted, size_t* unsound) {
   if (counted) *counted = 0;
@@ -34,25 +123,12 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
   } catch (const RecordIO::RecordError&) {
     return ReadResult::Missing;
   }
-  RecordIO::Reader& r = *reader;
-  try {
-    if (r.f64() != kVehicleFileVersion) return ReadResult::WrongVersion;
-    int32_t n = r.i32();
-    if (counted) *counted = n;
-    if (n < 0) return ReadResult::Damaged;
-    // The count only bounds the loop; a file shorter than it promises ends the list early.
-    for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
-      if (r.remaining() < kEmptyVehicleRecordBytes) return ReadResult::Damaged;
-      try {
-        records.push_back(ReadVehicleRecord(r));
-      } catch (const UnsoundVehicleRecord&) {
-        if (unsound) ++*unsound;
-      }
-    }
-  } catch (const RecordIO::RecordError&) {
-    return ReadResult::Damaged;
-  }
-  return ReadResult::Ok;
+  int32_t n = 0;
+  size_t skipped = 0;
+  const ReadResult result = ReadListRecords(*reader, records, maxRecords, n, skipped);
+  if (counted) *counted = n;
+  if (unsound) *unsound = skipped;
+  return result;
 }
 
 bool HasFiniteValues(const VehicleProfile& v) {
@@ -121,25 +197,62 @@ void UpgradeVehicleRecord(VehicleProfile& v) {
   }
 }
 
-ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, size_t* unsound) {
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage) {
   vehicles.assign(1, VehicleProfile{});
-  std::vector<VehicleProfile> records;
-  ReadResult result = ReadVehicleListFile(dataFolder / kVehicleListFile, records, SIZE_MAX, nullptr, unsound);
-  for (VehicleProfile& v : records) {
+  if (damage) *damage = {};
+  ListImage image;
+  try {
+    if (std::optional<std::string> bytes = ReadFileIfThere(dataFolder / kVehicleListFile))
+      image = ReadListImage(std::move(*bytes));
+  } catch (const RecordIO::RecordError&) {
+  }
+  for (VehicleProfile& v : image.records) {
     UpgradeVehicleRecord(v);
     vehicles.push_back(std::move(v));
   }
   vehicles[0] = DefaultVehicle();
-  return result;
+  if (damage) *damage = image.damage;
+  return image.result;
 }
 
-bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder) {
-  VehicleList kept(1);
+KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder) {
+  const std::optional<std::string> bytes = ReadFileIfThere(dataFolder / kVehicleListFile);
+  if (!bytes || ReadListImage(*bytes).whole()) return {};
+  // One copy for each state of the file, however often it is started on or saved over.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsKeptListName(it->path().filename().string())) continue;
+    std::error_code sizeError;
+    if (!it->is_regular_file(sizeError) || it->file_size(sizeError) != bytes->size() || sizeError) continue;
+    try {
+      if (ReadFileIfThere(it->path()) == bytes) return {it->path(), false};
+    } catch (const RecordIO::RecordError&) {
+    }
+  }
+  // An earlier copy of other bytes is never overwritten.
+  const std::string stem = std::string(kKeptListPrefix) + Today();
+  std::filesystem::path target = dataFolder / (stem + ").stp");
+  for (int n = 2;; ++n) {
+    std::error_code taken;
+    if (std::filesystem::symlink_status(target, taken).type() == std::filesystem::file_type::not_found) break;
+    if (n > 1000) throw RecordIO::RecordError("no free name to keep " + target.string());
+    target = dataFolder / (stem + ", " + std::to_string(n) + ").stp");
+  }
+  RecordIO::WriteFileAtomic(target, *bytes);
+  return {target, true};
+}
+
+bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept) {
+  VehicleList compacted(1);
   for (size_t i = 1; i < vehicles.size(); ++i)
-    if (!vehicles[i].name.empty() && vehicles[i].name != DeletedVehicleName) kept.push_back(std::move(vehicles[i]));
-  vehicles = std::move(kept);
+    if (!vehicles[i].name.empty() && vehicles[i].name != DeletedVehicleName) compacted.push_back(std::move(vehicles[i]));
+  vehicles = std::move(compacted);
+  if (kept) *kept = {};
   bool ok = true;
   try {
+    // What the file holds beyond the list in memory is kept before the list replaces it.
+    const KeptList copy = KeepUnreadListFile(dataFolder);
+    if (kept) *kept = copy;
     WriteVehicleListFile(dataFolder / kVehicleListFile, std::vector<VehicleProfile>(vehicles.begin() + 1, vehicles.end()));
   } catch (const RecordIO::RecordError&) {
     ok = false;

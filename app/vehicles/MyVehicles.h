@@ -57,14 +57,40 @@ VehicleProfile DefaultVehicle();
 // row from its type and axles, and its loaded-kilometre pay from the empty one.
 void UpgradeVehicleRecord(VehicleProfile& v);
 
+// What a load of the list could not read from a list file of this version. Records with a value
+// that is not a number are stepped over and the ones after them still load; a record broken in
+// its layout (cut short, a text past the end) ends the reading, so every record its count still
+// promised is not read.
+struct ListDamage {
+  size_t notNumbers = 0;    // records stepped over for a value that is not a number
+  size_t broken = 0;        // records the count promised that were not found whole
+  bool countKnown = true;   // false: the file has no usable count, or bytes follow its records
+  bool any() const { return notNumbers > 0 || broken > 0 || !countKnown; }
+  size_t notRead() const { return notNumbers + broken; }
+};
+
 // Fills the list from "31810.stp" in the data folder: element 0 the default vehicle, then the
 // user's vehicles, upgraded. A missing or unreadable file gives an empty list, silently; the
-// result tells the caller which. unsound, when given, gets how many records were left out for a
-// value that is not a number (the next save drops them from the file).
-ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, size_t* unsound = nullptr);
+// result tells the caller which. damage, when given, gets what a file of this version held that
+// could not be read (the next save would drop it from the file: see KeepUnreadListFile).
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage = nullptr);
 
-// Drops unnamed and deleted vehicles from the list and rewrites "31810.stp". False when the
-// file could not be written (the old file is then kept whole).
-bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder);
+// The copy of a list file kept before it is rewritten.
+struct KeptList {
+  std::filesystem::path file;  // empty: the list file reads whole, or there is none
+  bool madeNow = false;        // false: an earlier copy already held the same bytes
+};
+inline constexpr const char* kKeptListPrefix = "31810 (copia sin leer del ";
+// When "31810.stp" in the data folder does not read whole (damaged, cut short, a record that is
+// not a vehicle, another version), keeps it as it was, byte for byte, beside it as
+// "31810 (copia sin leer del <yyyy-mm-dd>).stp" (", 2)" and on when that name is taken), unless an
+// earlier copy holds the same bytes. Throws RecordIO::RecordError when the list file is there but
+// cannot be read, or the copy cannot be written: the list must not be rewritten then.
+KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder);
+
+// Drops unnamed and deleted vehicles from the list and rewrites "31810.stp", after keeping a
+// copy of a list file that does not read whole (KeepUnreadListFile); kept, when given, gets that
+// copy. False when the copy or the file could not be written (the old file is then kept whole).
+bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept = nullptr);
 
 }  // namespace MyVehicles

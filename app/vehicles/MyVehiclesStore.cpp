@@ -9,28 +9,67 @@ namespace {
 std::filesystem::path DataFolder(const CoreContext& app) { return app.core.DataFolder.toStdString(); }
 }  // namespace
 
-QString LeftOutVehiclesMessage(size_t count) {
-  if (count == 1)
-    return QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.");
-  return QStringLiteral("No se cargaron %1 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.")
-      .arg(count);
+namespace {
+QString Native(const std::filesystem::path& file) {
+  return QDir::toNativeSeparators(QString::fromStdString(file.string()));
+}
+}  // namespace
+
+QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::path& kept,
+                               const std::filesystem::path& listFile) {
+  QString text;
+  const size_t count = damage.notRead();
+  if (!damage.countKnown) {
+    text = QStringLiteral("No se pudo leer toda la lista de veh\u00edculos porque el archivo est\u00e1 da\u00f1ado.");
+  } else if (damage.broken > 0) {
+    text = count == 1
+               ? QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque el archivo est\u00e1 da\u00f1ado.")
+               : QStringLiteral("No se cargaron %1 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.")
+                     .arg(count);
+  } else if (count == 1) {
+    text = QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.");
+  } else {
+    text = QStringLiteral("No se cargaron %1 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.")
+               .arg(count);
+  }
+  if (kept.empty())
+    return text + QStringLiteral("\r\nNo se pudo guardar una copia del archivo; se conservar\u00e1 sin cambios:\r\n") +
+           Native(listFile);
+  return text + QStringLiteral("\r\nSe guard\u00f3 una copia del archivo original en:\r\n") + Native(kept);
+}
+
+QString ListKeptMessage(const std::filesystem::path& kept) {
+  return QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se "
+                        "guard\u00f3 una copia en:\r\n") +
+         Native(kept);
 }
 
 QString ListNotSavedMessage(const std::filesystem::path& file) {
-  return QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") +
-         QDir::toNativeSeparators(QString::fromStdString(file.string()));
+  return QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + Native(file);
 }
 
 ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles) {
-  size_t unsound = 0;
-  const ReadResult result = LoadVehicles(vehicles, DataFolder(app), &unsound);
-  if (unsound > 0) app.boxes->Message(LeftOutVehiclesMessage(unsound));
+  const std::filesystem::path folder = DataFolder(app);
+  ListDamage damage;
+  const ReadResult result = LoadVehicles(vehicles, folder, &damage);
+  if (damage.any()) {
+    // Kept now, before any save can rewrite the file, so that the message names where it is.
+    std::filesystem::path kept;
+    try {
+      kept = KeepUnreadListFile(folder).file;
+    } catch (const RecordIO::RecordError&) {
+    }
+    app.boxes->Message(LeftOutVehiclesMessage(damage, kept, folder / kVehicleListFile));
+  }
   return result;
 }
 
 bool SaveVehicles(CoreContext& app, VehicleList& vehicles) {
   const std::filesystem::path folder = DataFolder(app);
-  if (SaveVehicles(vehicles, folder)) return true;
+  KeptList kept;
+  const bool saved = SaveVehicles(vehicles, folder, &kept);
+  if (kept.madeNow) app.boxes->Message(ListKeptMessage(kept.file));
+  if (saved) return true;
   app.boxes->Message(ListNotSavedMessage(folder / kVehicleListFile));
   return false;
 }

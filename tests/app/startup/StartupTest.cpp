@@ -13,6 +13,7 @@
 #include "app/context/App.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/vehicles/MyVehicles.h"
+#include "app/vehicles/ui/FormVehicle.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -109,33 +110,109 @@ TEST(Startup, ReadsTheTablesAndCountsTheStart) {
   EXPECT_TRUE(std::filesystem::exists(t.dataFolder().toStdString() + "/31803A.stp"));
 }
 
-// A vehicle with a value that is not a number never loads, and the next save drops it from the
-// file: start-up says so once, with how many.
-TEST(Startup, VehiclesLeftOutOfTheListAreToldOnceWithTheirCount) {
-  TestApp t;
-  Startup::Session s(*t);
-  t.writeInstallFolder(31);
-  NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
-  RecordIO::Writer w;
-  w.f64(MyVehicles::kVehicleFileVersion);
-  w.i32(3);
-  for (const char* name : {"NaN", "Torton", "Inf"}) {
+// A list that cannot be read whole loses nothing through a start, an editor save or delete and
+// the save at exit: the start says how many vehicles it could not read and where the file as it
+// was is kept, and every later rewrite leaves that copy alone.
+TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
+  auto record = [](RecordIO::Writer& w, const std::string& name, float value12) {
     w.str(name);
     w.str("KEY");
     w.str("");
-    for (int i = 0; i <= 100; ++i)
-      w.f32(i != 12 || std::string(name) == "Torton" ? 1.0F
-            : std::string(name) == "NaN"            ? std::numeric_limits<float>::quiet_NaN()
-                                                     : std::numeric_limits<float>::infinity());
+    for (int i = 0; i <= 100; ++i) w.f32(i == 12 ? value12 : i == 3 || i == 41 ? 3.5F : i == 34 ? 24.0F : 1.0F);
+  };
+  auto list = [&](const std::vector<std::pair<std::string, float>>& records) {
+    RecordIO::Writer w;
+    w.f64(MyVehicles::kVehicleFileVersion);
+    w.i32(static_cast<int32_t>(records.size()));
+    for (const auto& [name, value] : records) record(w, name, value);
+    return w.bytes();
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  std::vector<std::pair<std::string, float>> ten;
+  for (int i = 1; i <= 10; ++i) ten.emplace_back("Cami\u00f3n " + std::to_string(i), 1.0F);
+  std::string cut = list(ten);
+  cut.resize(12 + 3 * (410 + 8 + 3) + 200);  // inside record 4 of 10
+
+  struct Case {
+    const char* what;
+    std::string image;
+    std::vector<std::string> loaded;
+    QString told;
+    bool deleting;  // the editor deletes the first vehicle; otherwise renames it
+    std::vector<std::string> saved;
+  } cases[] = {
+      {"not numbers", list({{"NaN", nan}, {"Torton", 1.0F}, {"Inf", inf}, {"Rabon", 1.0F}}), {"Torton", "Rabon"},
+       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos."), false,
+       {"Torton editado", "Rabon"}},
+      {"one not a number", list({{"Torton", 1.0F}, {"NaN", nan}, {"Rabon", 1.0F}}), {"Torton", "Rabon"},
+       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos."), true,
+       {"Rabon"}},
+      {"cut inside record 4 of 10", cut, {"Cami\u00f3n 1", "Cami\u00f3n 2", "Cami\u00f3n 3"},
+       QStringLiteral("No se cargaron 7 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado."), true,
+       {"Cami\u00f3n 2", "Cami\u00f3n 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp t;
+    Startup::Session s(*t);
+    t.writeInstallFolder(31);
+    NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
+    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", c.image);
+    const std::filesystem::path data = t.dataFolder().toStdString();
+    auto names = [](const VehicleList& l) {
+      std::vector<std::string> n;
+      for (size_t i = 1; i < l.size(); ++i) n.push_back(l[i].name);
+      return n;
+    };
+    // The copies kept beside the list: always the one file, as the start found it.
+    auto keptCopy = [&] {
+      std::vector<std::filesystem::path> kept;
+      for (const auto& e : std::filesystem::directory_iterator(data))
+        if (e.path().filename().string().find("31810 ") == 0) kept.push_back(e.path());
+      EXPECT_EQ(kept.size(), 1u);
+      if (kept.size() != 1) return std::filesystem::path();
+      EXPECT_EQ(tramanta::test::ReadFileBytes(kept[0]), c.image);
+      return kept[0];
+    };
+    auto stored = [&] {
+      VehicleList l;
+      EXPECT_EQ(MyVehicles::LoadVehicles(l, data), MyVehicles::ReadResult::Ok);
+      return names(l);
+    };
+
+    Recorder r;
+    Start(s, r);
+    EXPECT_EQ(names(t->vehicles), c.loaded);
+    const std::filesystem::path kept = keptCopy();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.filename().string().find("31810 (copia sin leer del "), 0u) << kept;
+    ASSERT_GE(t.boxes->messages.size(), 1u);
+    EXPECT_EQ(t.boxes->messages[0].text,
+              c.told + QStringLiteral("\r\nSe guard\u00f3 una copia del archivo original en:\r\n") +
+                  QString::fromStdString(kept.string()));
+    EXPECT_EQ(tramanta::test::ReadFileBytes(data / "31810.stp"), c.image);  // the start itself writes nothing
+
+    FormVehicle form(*t, VehicleWindowHooks{});
+    int32_t id = 1;
+    form.PopulateInfo(id);
+    form.show();
+    QTest::qWait(10);
+    if (c.deleting) {
+      QTest::mouseClick(form.BtnDelete, Qt::LeftButton);
+    } else {
+      form.TxtName->selectAll();
+      QTest::keyClicks(form.TxtName, QStringLiteral("Torton editado"));
+      QTest::mouseClick(form.BtnOK, Qt::LeftButton);
+    }
+    EXPECT_EQ(stored(), c.saved);
+    EXPECT_EQ(keptCopy(), kept);
+
+    StartupSteps none;
+    Startup::ShutdownCore(s, none);
+    EXPECT_EQ(stored(), c.saved);
+    EXPECT_EQ(keptCopy(), kept);
+    for (const auto& m : t.boxes->messages) EXPECT_FALSE(m.text.contains(QStringLiteral("Imposible"))) << m.text.toStdString();
   }
-  tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", w.bytes());
-  Recorder r;
-  Start(s, r);
-  ASSERT_EQ(t->vehicles.size(), 2u);
-  EXPECT_EQ(t->vehicles[1].name, "Torton");
-  ASSERT_EQ(t.boxes->messages.size(), 1u);
-  EXPECT_EQ(t.boxes->messages[0].text,
-            QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos."));
 }
 
 // Rows the start could not read stay empty, which the route checks would take for roads closed

@@ -1,5 +1,6 @@
 // The vehicle list as the program loads and saves it: vehicles left out at start-up are told once
-// with their count, and a save that cannot write the file says so.
+// with their count and where the file as it was is kept, and a save that cannot write the file
+// says so.
 #include "app/vehicles/MyVehiclesStore.h"
 
 #include <gtest/gtest.h>
@@ -32,37 +33,77 @@ std::string ListImage(const std::vector<std::string>& names) {
 
 }  // namespace
 
-TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCount) {
+TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereTheFileIsKept) {
+  std::string cut = ListImage({"Uno", "Dos", "Tres", "Cuatro"});
+  cut.resize(cut.size() - 100);
   struct Case {
-    std::vector<std::string> names;
+    std::string image;
+    ReadResult result;
     size_t loaded;
     QString message;  // empty: none
   } cases[] = {
-      {{"Uno", "Dos"}, 2, {}},
-      {{"Uno", "NaN", "Dos"}, 2,
+      {ListImage({"Uno", "Dos"}), ReadResult::Ok, 2, {}},
+      {ListImage({"Uno", "NaN", "Dos"}), ReadResult::Ok, 2,
        QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.")},
-      {{"NaN 1", "Uno", "NaN 2", "NaN 3"}, 1,
+      {ListImage({"NaN 1", "Uno", "NaN 2", "NaN 3"}), ReadResult::Ok, 1,
        QStringLiteral("No se cargaron 3 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.")},
+      {cut, ReadResult::Damaged, 3, QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque el archivo est\u00e1 da\u00f1ado.")},
+      {ListImage({"NaN", "Uno", "Dos"}).substr(0, 900), ReadResult::Damaged, 1,
+       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.")},
+      {ListImage({"Uno"}) + "rest", ReadResult::Ok, 1,
+       QStringLiteral("No se pudo leer toda la lista de veh\u00edculos porque el archivo est\u00e1 da\u00f1ado.")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.names.size());
+    SCOPED_TRACE(c.message.toStdString());
     TestApp t;
     t->core.DataFolder = t.dataFolder();
     QDir().mkpath(t.dataFolder());
-    tramanta::test::WriteFileBytes(t.dataFolder().toStdString() + "/31810.stp", ListImage(c.names));
-    EXPECT_EQ(LoadVehicles(*t, t->vehicles), ReadResult::Ok);
+    tramanta::test::WriteFileBytes(t.dataFolder().toStdString() + "/31810.stp", c.image);
+    EXPECT_EQ(LoadVehicles(*t, t->vehicles), c.result);
     EXPECT_EQ(t->vehicles.size(), 1 + c.loaded);
+    // The copy is there already, so the start can name it.
+    const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
+    EXPECT_FALSE(kept.madeNow);
     if (c.message.isEmpty()) {
       EXPECT_TRUE(t.boxes->messages.empty());
+      EXPECT_TRUE(kept.file.empty());
     } else {
       ASSERT_EQ(t.boxes->messages.size(), 1u);
-      EXPECT_EQ(t.boxes->messages[0].text, c.message);
+      EXPECT_EQ(t.boxes->messages[0].text, c.message + QStringLiteral("\r\nSe guard\u00f3 una copia del archivo original en:\r\n") +
+                                                QString::fromStdString(kept.file.string()));
       EXPECT_EQ(t.boxes->messages[0].title, QStringLiteral("Mensaje"));
+      EXPECT_EQ(tramanta::test::ReadFileBytes(kept.file), c.image);
     }
     // The save after it says nothing more.
     EXPECT_TRUE(SaveVehicles(*t, t->vehicles));
     EXPECT_EQ(t.boxes->messages.size(), c.message.isEmpty() ? 0u : 1u);
   }
+}
+
+// A file the start did not see damaged (one of another version, or one changed while the program
+// ran) is kept too when a save replaces it, and the user is told where.
+TEST(MyVehiclesStore, ASaveOverAFileItDidNotReadSaysWhereThatFileIsKept) {
+  TestApp t;
+  t->core.DataFolder = t.dataFolder();
+  QDir().mkpath(t.dataFolder());
+  RecordIO::Writer w;
+  w.f64(5.0);
+  w.i32(0);
+  const std::string file = t.dataFolder().toStdString() + "/31810.stp";
+  tramanta::test::WriteFileBytes(file, w.bytes());
+  EXPECT_EQ(LoadVehicles(*t, t->vehicles), ReadResult::WrongVersion);
+  EXPECT_TRUE(t.boxes->messages.empty());  // another version's list is not read, silently
+  VehicleProfile v = DefaultVehicle();
+  v.name = "Torton";
+  t->vehicles.push_back(v);
+  EXPECT_TRUE(SaveVehicles(*t, t->vehicles));
+  const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
+  EXPECT_TRUE(kept.file.empty());  // the list reads whole now
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  const QString prefix = QStringLiteral(
+      "La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se guard\u00f3 una copia en:\r\n");
+  ASSERT_TRUE(t.boxes->messages[0].text.startsWith(prefix));
+  EXPECT_EQ(tramanta::test::ReadFileBytes(t.boxes->messages[0].text.mid(prefix.size()).toStdString()), w.bytes());
 }
 
 TEST(MyVehiclesStore, ASaveThatCannotWriteTheListSaysSoAndKeepsTheList) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -281,4 +282,133 @@ TEST(MyVehicles, AFailedSaveKeepsTheOldFile) {
   LoadVehicles(loaded, dir.path());
   ASSERT_EQ(loaded.size(), 2u);
   EXPECT_EQ(loaded[1].name, "Uno");
+}
+
+namespace {
+// A list file image of named trucks; a name in notNumbers gets a NaN among its values.
+std::string ListImage(const std::vector<std::string>& names, const std::vector<std::string>& notNumbers = {}) {
+  RecordIO::Writer w;
+  w.f64(kVehicleFileVersion);
+  w.i32(static_cast<int32_t>(names.size()));
+  for (const std::string& name : names) {
+    VehicleProfile v = Truck(name, 3, 2);
+    w.str(v.name);
+    w.str(v.key);
+    w.str(v.plate);
+    const bool nan = std::find(notNumbers.begin(), notNumbers.end(), name) != notNumbers.end();
+    for (size_t i = 0; i <= 100; ++i) w.f32(nan && i == 9 ? std::numeric_limits<float>::quiet_NaN() : 1.0F);
+  }
+  return w.bytes();
+}
+
+std::vector<std::string> Names(const VehicleList& list) {
+  std::vector<std::string> names;
+  for (size_t i = 1; i < list.size(); ++i) names.push_back(list[i].name);
+  return names;
+}
+}  // namespace
+
+// What a list file held that could not be read: the records with a value that is not a number
+// are stepped over, a record broken in its layout ends the reading and every record the count
+// still promised counts as not read; a file whose count cannot be gone by says so. Each such
+// file, and one of another version, is kept as it was before a save rewrites it.
+TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
+  const std::vector<std::string> ten = {"V1", "V2", "V3", "V4", "V5", "V6", "V7", "V8", "V9", "V10"};
+  const size_t recordBytes = 410 + 2 + 3 + 6;  // a name of two letters, "KEY", "ABC-12"
+  auto cutInside4 = [&](std::string image) {
+    image.resize(12 + 3 * recordBytes + 100);
+    return image;
+  };
+  auto nameLengthPastTheEnd = [&](std::string image) {
+    image.replace(12 + 3 * recordBytes, 2, std::string("\xF0\xFF", 2));
+    return image;
+  };
+  auto count = [](std::string image, int32_t n) {
+    std::memcpy(image.data() + 8, &n, 4);
+    return image;
+  };
+  RecordIO::Writer otherVersion;
+  otherVersion.f64(5.0);
+  otherVersion.i32(0);
+  otherVersion.rawBytes("future records");
+  struct Case {
+    const char* what;
+    std::string image;
+    ReadResult result;
+    std::vector<std::string> loaded;
+    size_t notNumbers, broken;
+    bool countKnown, kept;
+  } cases[] = {
+      {"whole", ListImage({"V1", "V2"}), ReadResult::Ok, {"V1", "V2"}, 0, 0, true, false},
+      {"a NaN record", ListImage({"V1", "V2", "V3"}, {"V2"}), ReadResult::Ok, {"V1", "V3"}, 1, 0, true, true},
+      {"cut inside record 4 of 10", cutInside4(ListImage(ten)), ReadResult::Damaged, {"V1", "V2", "V3"}, 0, 7, true, true},
+      {"a name length past the end", nameLengthPastTheEnd(ListImage(ten)), ReadResult::Damaged, {"V1", "V2", "V3"}, 0, 7,
+       true, true},
+      {"a NaN record, then cut", cutInside4(ListImage(ten, {"V2"})), ReadResult::Damaged, {"V1", "V3"}, 1, 7, true, true},
+      {"no count", ListImage({}).substr(0, 10), ReadResult::Damaged, {}, 0, 0, false, true},
+      {"a negative count", count(ListImage({"V1"}), -1), ReadResult::Damaged, {}, 0, 0, false, true},
+      {"a count beyond any list", count(ListImage({"V1", "V2"}), INT32_MAX), ReadResult::Damaged, {"V1", "V2"}, 0, 0,
+       false, true},
+      {"bytes past the counted records", count(ListImage({"V1", "V2"}), 1), ReadResult::Ok, {"V1"}, 0, 0, false, true},
+      {"another version", otherVersion.bytes(), ReadResult::WrongVersion, {}, 0, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes(dir / kVehicleListFile, c.image);
+    VehicleList list;
+    ListDamage damage;
+    EXPECT_EQ(LoadVehicles(list, dir.path(), &damage), c.result);
+    EXPECT_EQ(Names(list), c.loaded);
+    EXPECT_EQ(damage.notNumbers, c.notNumbers);
+    EXPECT_EQ(damage.broken, c.broken);
+    EXPECT_EQ(damage.countKnown, c.countKnown);
+
+    KeptList kept;
+    ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept));
+    EXPECT_EQ(kept.madeNow, c.kept);
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().filename());
+    ASSERT_EQ(files.size(), c.kept ? 2u : 1u);
+    if (c.kept) {
+      EXPECT_EQ(kept.file.parent_path(), dir.path());
+      EXPECT_EQ(kept.file.filename().string().rfind(kKeptListPrefix, 0), 0u);
+      EXPECT_EQ(ReadFileBytes(kept.file), c.image);
+    }
+    // The list now reads whole: later saves keep nothing more.
+    VehicleList again;
+    ListDamage none;
+    EXPECT_EQ(LoadVehicles(again, dir.path(), &none), ReadResult::Ok);
+    EXPECT_FALSE(none.any());
+    EXPECT_EQ(Names(again), c.loaded);
+    ASSERT_TRUE(SaveVehicles(again, dir.path(), &kept));
+    EXPECT_TRUE(kept.file.empty());
+  }
+}
+
+// A start on the same damaged file finds its copy; another damaged file gets a copy of its own,
+// never written over an earlier one.
+TEST(MyVehicles, EachUnreadStateOfTheListIsKeptOnceAndNoCopyIsWrittenOver) {
+  TempDir dir;
+  const std::string first = ListImage({"A", "B"}, {"B"}), second = ListImage({"C", "D"}, {"C"});
+  WriteFileBytes(dir / kVehicleListFile, first);
+  const KeptList a = KeepUnreadListFile(dir.path());
+  EXPECT_TRUE(a.madeNow);
+  const KeptList again = KeepUnreadListFile(dir.path());
+  EXPECT_FALSE(again.madeNow);
+  EXPECT_EQ(again.file, a.file);
+
+  WriteFileBytes(dir / kVehicleListFile, second);
+  VehicleList list;
+  LoadVehicles(list, dir.path());
+  KeptList b;
+  ASSERT_TRUE(SaveVehicles(list, dir.path(), &b));
+  EXPECT_TRUE(b.madeNow);
+  EXPECT_NE(b.file, a.file);
+  EXPECT_EQ(b.file.string().substr(b.file.string().size() - 8), ", 2).stp");
+  EXPECT_EQ(ReadFileBytes(a.file), first);
+  EXPECT_EQ(ReadFileBytes(b.file), second);
+
+  WriteFileBytes(dir / kVehicleListFile, first);
+  EXPECT_EQ(KeepUnreadListFile(dir.path()).file, a.file);
 }

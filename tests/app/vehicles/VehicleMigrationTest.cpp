@@ -6,7 +6,7 @@
 
 #include "app/core/DataFolders.h"
 #include "app/core/RecordIO.h"
-#include "app/vehicles/MyVehicles.h"
+#include "app/vehicles/MyVehiclesStore.h"
 #include "tests/app/core/CoreTestSupport.h"
 
 using coretest::TestApp;
@@ -125,4 +125,27 @@ TEST(VehicleMigration, AFileEndingEarlyKeepsTheRecordsBefore) {
   EXPECT_EQ(old[0].name, "A");
   WriteOldFile(t, {}, 2000000000);
   EXPECT_TRUE(VehicleMigration::ReadLegacyVehicleFile(t.dir / "user/DataMex").empty());
+}
+
+// The import replaces the list it finds; one that could not be read whole is kept as it was
+// beside it first, and the user is told where.
+TEST(VehicleMigration, AListThatCannotBeReadWholeIsKeptBeforeTheImportReplacesIt) {
+  TestApp t;
+  WriteOldFile(t, {OldRecord("Van", 50.0f, 2, 2)}, 1);
+  t.writeInstallFolder(31);
+  std::string cut = MyVehicles::FormatVehicleListFile({MyVehicles::DefaultVehicle(), MyVehicles::DefaultVehicle()});
+  cut.resize(cut.size() - 50);
+  const std::filesystem::path data = t.dataFolder().toStdString();
+  std::filesystem::create_directories(data);
+  tramanta::test::WriteFileBytes(data / MyVehicles::kVehicleListFile, cut);
+  PrepareWithImport(t);
+  ASSERT_EQ(t->vehicles.size(), 2u);
+  EXPECT_EQ(t->vehicles[1].name, "Van");
+  std::vector<std::filesystem::path> kept;
+  for (const auto& e : std::filesystem::directory_iterator(data))
+    if (e.path().filename().string().rfind(MyVehicles::kKeptListPrefix, 0) == 0) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(kept[0]), cut);
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text, MyVehicles::ListKeptMessage(kept[0]));
 }
