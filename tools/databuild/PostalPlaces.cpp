@@ -22,8 +22,13 @@ constexpr std::array<const char*, 33> kIso = {
     "GUA", "GRO", "HID", "JAL", "MEX", "MIC", "MOR", "NAY", "NLE", "OAX", "PUE",
     "QUE", "ROO", "SLP", "SIN", "SON", "TAB", "TAM", "TLA", "VER", "YUC", "ZAC"};
 
-// Distance in km from p to segment ab, on a plane local to p.
-double SegmentKm(LonLat p, LonLat a, LonLat b) {
+struct SegmentPoint {
+  LonLat at;
+  double km;
+};
+
+// The point of segment ab nearest p and its distance in km, on a plane local to p.
+SegmentPoint NearestOnSegment(LonLat p, LonLat a, LonLat b) {
   constexpr double kKmPerDeg = kEarthRadiusKm * kDegToRad;
   const double c = std::cos(p.lat * kDegToRad);
   const double ax = (a.lon - p.lon) * c * kKmPerDeg, ay = (a.lat - p.lat) * kKmPerDeg;
@@ -32,7 +37,15 @@ double SegmentKm(LonLat p, LonLat a, LonLat b) {
   const double len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? -(ax * dx + ay * dy) / len2 : 0;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(ax + t * dx, ay + t * dy);
+  return {{a.lon + t * (b.lon - a.lon), a.lat + t * (b.lat - a.lat)}, std::hypot(ax + t * dx, ay + t * dy)};
+}
+
+SegmentPoint NearestOnRings(const std::vector<Ring>& rings, LonLat p) {
+  SegmentPoint best{p, std::numeric_limits<double>::max()};
+  for (const Ring& r : rings)
+    for (size_t i = 0; i + 1 < r.size(); ++i)
+      if (const SegmentPoint s = NearestOnSegment(p, r[i], r[i + 1]); s.km < best.km) best = s;
+  return best;
 }
 
 }  // namespace
@@ -62,11 +75,12 @@ bool StateOutlines::has(int state) const {
 double StateOutlines::kmOutside(int state, LonLat p) const {
   if (!has(state)) return std::numeric_limits<double>::max();
   const auto s = static_cast<size_t>(state);
-  if (masks_[s].contains(p)) return 0;
-  double best = std::numeric_limits<double>::max();
-  for (const Ring& r : rings_[s])
-    for (size_t i = 0; i + 1 < r.size(); ++i) best = std::min(best, SegmentKm(p, r[i], r[i + 1]));
-  return best;
+  return masks_[s].contains(p) ? 0 : NearestOnRings(rings_[s], p).km;
+}
+
+LonLat StateOutlines::nearestPoint(int state, LonLat p) const {
+  const auto s = static_cast<size_t>(state);
+  return !has(state) || masks_[s].contains(p) ? p : NearestOnRings(rings_[s], p).at;
 }
 
 namespace {
@@ -156,11 +170,22 @@ class TownNames {
   std::map<std::pair<int, std::string>, const Town*> byState_;
 };
 
+bool NearTown(LonLat p, const Town& t) {
+  return HaversineKm(p, t.pos) <= std::max(kPostalNearTownKm, UrbanRadiusKm(t.population));
+}
+
 }  // namespace
 
 PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutlines& states,
                                 const std::vector<Town>& towns, double toleranceKm) {
   const TownNames names(towns, states, toleranceKm);
+  std::set<std::string> withCentres;                          // codes with a row given as an area's centre
+  std::set<std::tuple<std::string, double, double>> centres;  // and those points
+  for (const PostalRow& r : rows)
+    if (r.hasPos && r.accuracy > 0 && r.accuracy < 4) {
+      withCentres.insert(r.code);
+      centres.insert({r.code, r.pos.lon, r.pos.lat});
+    }
   std::set<std::string> codes, placed, moved, kept;
   std::vector<PostalRow> out;
   out.reserve(rows.size());
@@ -172,23 +197,43 @@ PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutline
       out.push_back(std::move(r));
       continue;
     }
+    const double kmOutside = r.hasPos ? states.kmOutside(state, r.pos) : std::numeric_limits<double>::max();
+    const bool outside = kmOutside > toleranceKm;
+    // A point the source gives to a row of the code as an area's centre is no place of its own,
+    // whatever the accuracy of the other rows there ("31000 San Pedro, Chihuahua").
+    const bool areaCentre = (r.accuracy > 0 && r.accuracy < 4) || (r.hasPos && centres.count({r.code, r.pos.lon, r.pos.lat}));
+    // A place the source gives exactly a little outside its state lies near its edge, where the
+    // outline is coarse ("87905 Lázaro Cárdenas, Tula" lies 9 km outside Tamaulipas'): it goes to
+    // the nearest point of its state, not to a town of its municipality tens of km away.
+    if (outside && r.accuracy >= 4 && !areaCentre && kmOutside <= kPostalPlaceReachKm) {
+      r.pos = states.nearestPoint(state, r.pos);
+      moved.insert(r.code);
+      kept.insert(r.code);
+      out.push_back(std::move(r));
+      continue;
+    }
     // The row's own town (its city column, else its place), else its municipality's; a name as
     // written before the leading words of either.
     const bool hasCity = !r.town.empty();
     const NameKeys ownKeys = hasCity ? NameKeys(r.town, true) : NameKeys(r.place, false);
     const NameKeys municipalityKeys(r.municipality, true);
     const Town* town = nullptr;
-    bool own = false;
+    bool ownInMunicipality = false;  // the town of its city or place column, in its municipality
     for (const bool inOwnMunicipality : {true, false}) {
       for (const auto& [keys, ofOwn] : {std::pair{&ownKeys.exact, true}, std::pair{&municipalityKeys.exact, false},
-                                        std::pair{&ownKeys.leading, true}, std::pair{&municipalityKeys.leading, false}})
-        if ((town = names.find(state, r.municipalityCode, *keys, inOwnMunicipality))) {
-          own = ofOwn;
+                                        std::pair{&ownKeys.leading, true}, std::pair{&municipalityKeys.leading, false}}) {
+        const Town* t = names.find(state, r.municipalityCode, *keys, inOwnMunicipality);
+        // A town not known to lie in the row's municipality (none of Natural Earth's is) is the
+        // row's own only where the row lies: away from it, it is a namesake elsewhere in the state
+        // (the ejido Matamoros of Aldama and the city of Matamoros, 340 km away).
+        if (t && ofOwn && !inOwnMunicipality && !outside && !NearTown(r.pos, *t)) continue;
+        if ((town = t)) {
+          ownInMunicipality = ofOwn && inOwnMunicipality;
           break;
         }
+      }
       if (town) break;
     }
-    const bool outside = !r.hasPos || states.kmOutside(state, r.pos) > toleranceKm;
     if (outside && !town) {
       for (const std::vector<std::string>* keys : {&municipalityKeys.exact, &municipalityKeys.leading})
         if (!town) town = names.inState(state, *keys);
@@ -197,10 +242,15 @@ PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutline
           if (!town) town = names.inState(state, *keys);
     }
     if (outside && !town) continue;
-    const bool areaCentre = r.accuracy > 0 && r.accuracy < 4;
-    const bool farFromOwnTown =
-        own && HaversineKm(r.pos, town->pos) > std::max(kPostalNearTownKm, UrbanRadiusKm(town->population));
-    if (town && (outside || areaCentre || farFromOwnTown)) {
+    // A point off the town of its city or place column, in its municipality, is that town's
+    // ("80000 Centro, Culiacán" lay 20 km south of the city). Beyond kPostalPlaceReachKm it is a
+    // place of its own, as the city column also gives a village its municipality's city ("23039
+    // La Escondida, La Paz" lies 87 km from La Paz), unless the source could place the code only
+    // as an area: then such a point is a namesake of the place ("97000 La Quinta, Mérida" lay
+    // 44 km from the city).
+    const bool offItsTown = ownInMunicipality && !NearTown(r.pos, *town) &&
+                            (withCentres.count(r.code) || HaversineKm(r.pos, town->pos) <= kPostalPlaceReachKm);
+    if (town && (outside || areaCentre || offItsTown)) {
       r.pos = town->pos;
       r.hasPos = true;
       (outside ? moved : placed).insert(r.code);
@@ -223,10 +273,12 @@ std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodesInStates(const std::vec
     if (it == byCode.end()) continue;
     const int state = StateOfIsoCode(it->second.front()->stateIso);
     const LonLat mean{z.Lon, z.Lat};
-    if (!states.has(state) || states.kmOutside(state, mean) <= toleranceKm) continue;
     const PostalRow* nearest = it->second.front();
     for (const PostalRow* r : it->second)
       if (HaversineKm(r->pos, mean) < HaversineKm(nearest->pos, mean)) nearest = r;
+    // The mean of places far apart lies on none of them.
+    const bool inState = !states.has(state) || states.kmOutside(state, mean) <= toleranceKm;
+    if (inState && HaversineKm(nearest->pos, mean) <= kPostalPlaceReachKm) continue;
     z.Lon = static_cast<float>(nearest->pos.lon);
     z.Lat = static_cast<float>(nearest->pos.lat);
   }

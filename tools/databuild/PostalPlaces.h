@@ -24,6 +24,9 @@ class StateOutlines {
   bool has(int state) const;
   // 0 inside the state, else the distance to its outline; a huge figure for an unknown state.
   double kmOutside(int state, LonLat p) const;
+  // The point of the state nearest p: p itself inside it (or for an unknown state), else a point
+  // of its outline.
+  LonLat nearestPoint(int state, LonLat p) const;
 
  private:
   std::vector<std::vector<Ring>> rings_;  // by state number
@@ -36,25 +39,30 @@ struct PostalPlacement {
   size_t leftOut = 0;  // codes with no row left
 };
 
-// Within this distance of the town it names (or its built-up area's radius, when larger), a row
-// the source places on that town itself keeps its own point.
+// Within this distance of a town (or its built-up area's radius, when larger), a row lies on it.
 inline constexpr double kPostalNearTownKm = 5.0;
+// Farther than this from a place, a point is no point of that place.
+inline constexpr double kPostalPlaceReachKm = 30.0;
 
 // Places each row where the place it names is. The town a row names is that of its city column,
 // else of its place column, else of its municipality (a name as written before its leading
-// words), by name or alternate name: the largest such town of the row's municipality and state (a
-// town without a municipality counts in every one of its state). The row takes that town's
-// position when the source gives only an area's centre (accuracy below 4), when its city or place
-// column names the town and its point lies farther from it than kPostalNearTownKm (or the town's
-// built-up radius), or when the point lies more than toleranceKm outside its state; such a row
-// with no town in its municipality takes the largest town of its municipality's or city's name in
-// its state, else it is dropped. Rows of states without an outline stay as they are.
+// words), by name or alternate name: the largest such town of the row's municipality and state,
+// else of its state without a municipality (a town of its city or place column only when the row
+// lies on it). The row takes that town's position when the source gives only an area's centre
+// (accuracy below 4, or a point that another row of the code has as an area's centre), when the
+// town is of its city or place column and its municipality and the point lies off it (within
+// kPostalPlaceReachKm, unless another row of the code is an area's centre), or when the point
+// lies more than toleranceKm outside its state; any other row keeps its point. A row given
+// exactly (accuracy 4 or more) up to kPostalPlaceReachKm outside its state takes the nearest
+// point of its state instead. A row outside its state with no town in its municipality takes the
+// largest town of its municipality's or city's name in its state, else it is dropped. Rows of
+// states without an outline stay as they are.
 PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutlines& states,
                                 const std::vector<Town>& towns, double toleranceKm = 4.0);
 
 // One record per code from rows already placed (PostalCodeRecords); a code whose mean position
-// falls outside its state (rows on both shores of a bay) takes the position of its row nearest
-// that mean.
+// falls outside its state (rows on both shores of a bay), or farther than kPostalPlaceReachKm from
+// every one of its rows, takes the position of its row nearest that mean.
 std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodesInStates(const std::vector<PostalRow>& rows,
                                                                    const StateOutlines& states,
                                                                    double toleranceKm = 4.0);

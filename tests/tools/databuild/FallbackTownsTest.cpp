@@ -14,6 +14,7 @@
 #include "engine/calc/TKVcalc.h"
 #include "engine/network/TKVnetBase.h"
 #include "tests/support/TestEnv.h"
+#include "tests/tools/databuild/ExactPostalCodes.h"
 #include "tools/databuild/DataMex2Builder.h"
 #include "tools/databuild/Towns.h"
 #include "tools/databuild/VectorReader.h"
@@ -145,6 +146,19 @@ TEST(FallbackTowns, MexicoCityKeepsItsPostalCodes) {
   }
   EXPECT_TRUE(centro) << "no 06000:\n" << f.log;
   EXPECT_GT(inCapital, 1000u) << f.log;
+}
+
+// Natural Earth's places carry no municipality: a code GeoNames places exactly is not carried
+// onto a place of its city's or its own name away from it ("23039 La Escondida, La Paz" once went
+// 87 km to the city of La Paz).
+TEST(FallbackTowns, ExactPostalCodesStayOnTheirSourcePoints) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const FallbackFolder& f = Fallback(data);
+  const test::ExactCodesOff off = test::ExactCodesFarFromTheirSource(
+      data / "postal" / "geonames-postal-MX.zip", f.path() / RenderingZipCodes::kZipCodeFile, 30.0);
+  EXPECT_GT(off.exact, 11000u) << f.log;
+  EXPECT_EQ(off.far.size(), 0u) << "of " << off.exact << " exact codes";
+  for (size_t i = 0; i < off.far.size() && i < 10; ++i) ADD_FAILURE() << off.far[i];
 }
 
 // A towns file that cannot be used (empty, garbage, no Mexican place, not a file) counts as

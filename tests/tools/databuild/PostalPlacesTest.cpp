@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "app/map/MapFiles.h"
 #include "app/places/ZipCodeFile.h"
 #include "tests/support/TestEnv.h"
+#include "tests/tools/databuild/ExactPostalCodes.h"
+#include "tests/tools/databuild/GeoNamesTowns.h"
 
 using namespace databuild;
 namespace fs = std::filesystem;
@@ -53,17 +56,26 @@ Town MakeTown(const char* name, const char* municipality, LonLat pos, int64_t po
 
 }  // namespace
 
-// GeoNames gives many rows only the centre of their municipality or state (accuracy below 4), or
-// a point on another place of the same name: "31000 Chihuahua" lay 47 km north of the city.
+// GeoNames gives many rows only the centre of their municipality or state (accuracy below 4):
+// "31000 Chihuahua" lay 47 km north of the city, its "San Pedro" row too, at accuracy 4 on the
+// same point. A row placed exactly keeps its point beyond 30 km of the city its city column names
+// (a village is given its municipality's city), unless its code is an area's, and far from a
+// namesake in another municipality or without one (as every one of Natural Earth's): "95357
+// Santo Domingo, Tres Valles" went 263 km.
 TEST(PostalPlaces, RowsTakeTheTownTheyNameWhenTheSourceGivesAnAreaOrAFarPoint) {
   const StateOutlines states({Square("MX-CHH", -107, 28, 2)});
   const Town chihuahua = MakeTown("Chihuahua", "019", {-106.089, 28.635}, 925762);
   const Town elSauz = MakeTown("El Sauz", "019", {-106.25, 29.05}, 1499);
   const Town cuauhtemoc = MakeTown("Cuauhtémoc", "017", {-106.86, 28.405}, 115000, "CUU2,Ciudad Cuauhtemoc");
-  const Town delicias = MakeTown("Delicias", "", {-105.47, 28.19}, 120000);  // no municipality: any in its state
+  const Town delicias = MakeTown("Delicias", "", {-105.47, 28.19}, 120000);  // no municipality
+  const Town guadalupe = MakeTown("Guadalupe", "", {-105.6, 29.6}, 5000);     // no municipality
+  const Town santaIsabel = MakeTown("Santa Isabel", "037", {-106.8, 29.6}, 3000);
   // A larger place of the same name in another municipality is never taken.
   const Town elsewhere = MakeTown("Chihuahua", "037", {-106.45, 29.7}, 2000000);
-  const std::vector<Town> towns = {chihuahua, elSauz, cuauhtemoc, delicias, elsewhere};
+  const std::vector<Town> geoNames = {chihuahua, elSauz, cuauhtemoc, delicias, guadalupe, santaIsabel, elsewhere};
+  // Natural Earth's places: no municipality, one place of a name in a state.
+  std::vector<Town> naturalEarth = {chihuahua, elSauz, cuauhtemoc, delicias, guadalupe, santaIsabel};
+  for (Town& t : naturalEarth) t.municipality.clear();
 
   struct Case {
     const char* code;
@@ -73,40 +85,55 @@ TEST(PostalPlaces, RowsTakeTheTownTheyNameWhenTheSourceGivesAnAreaOrAFarPoint) {
     const char* place;
     LonLat pos;
     int accuracy;
-    std::optional<LonLat> placedAt;  // none: keeps its own point
+    std::optional<LonLat> geoNamesAt;  // none: keeps its own point
+    std::optional<LonLat> fallbackAt;  // the same on Natural Earth's towns
   } cases[] = {
-      {"31000", "Chihuahua", "019", "Chihuahua", "Zona Centro", {-106.2455, 29.0334}, 3, chihuahua.pos},  // an area's centre
-      {"31001", "Chihuahua", "019", "Chihuahua", "San Pedro", {-106.2455, 29.0334}, 4, chihuahua.pos},    // 47 km off its city
-      {"31020", "Chihuahua", "019", "Chihuahua", "Campestre", {-106.03, 28.69}, 4, std::nullopt},         // 8 km: in the city
-      {"31100", "Chihuahua", "019", "", "El Sauz", {-106.26, 29.06}, 4, std::nullopt},                    // on its village
-      {"31101", "Chihuahua", "019", "", "El Sauz", {-106.0, 29.5}, 4, elSauz.pos},                        // far from it
-      {"31102", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 4, std::nullopt},  // its own place unknown
-      {"31103", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 1, chihuahua.pos},  // the municipality's town
-      {"31104", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 3, chihuahua.pos},  // a municipality's centre too
-      {"31500", "Cuauhtémoc", "017", "Ciudad Cuauhtémoc", "Centro", {-106.5, 28.1}, 1, cuauhtemoc.pos},  // alternate name
-      {"31501", "Cuauhtémoc", "017", "Cuauhtémoc (Ciudad Cuauhtémoc)", "Centro", {-106.5, 28.1}, 3, cuauhtemoc.pos},
-      {"33000", "Delicias", "021", "Delicias", "Centro", {-105.9, 28.5}, 1, delicias.pos},
-      {"33001", "Delicias", "021", "Delicias", "Centro", {-105.9, 28.5}, 0, delicias.pos},  // accuracy unknown, far
-      {"33002", "Meoqui", "022", "Meoqui", "Centro", {-105.48, 28.27}, 1, std::nullopt},    // no town of that name
+      {"31000", "Chihuahua", "019", "Chihuahua", "Zona Centro", {-106.2455, 29.0334}, 3, chihuahua.pos, chihuahua.pos},  // an area's centre
+      {"31000", "Chihuahua", "019", "Chihuahua", "San Pedro", {-106.2455, 29.0334}, 4, chihuahua.pos, chihuahua.pos},    // on that centre
+      {"31000", "Chihuahua", "019", "Chihuahua", "La Quinta", {-106.5, 29.0}, 4, chihuahua.pos, std::nullopt},           // a namesake, 57 km off
+      {"31001", "Chihuahua", "019", "Chihuahua", "San Pedro", {-106.2455, 29.0334}, 4, std::nullopt, std::nullopt},      // 47 km off its city
+      {"31002", "Chihuahua", "019", "Chihuahua", "Centro", {-106.089, 28.815}, 4, chihuahua.pos, std::nullopt},          // 20 km off it
+      {"31020", "Chihuahua", "019", "Chihuahua", "Campestre", {-106.03, 28.69}, 4, std::nullopt, std::nullopt},          // 8 km: in the city
+      {"31100", "Chihuahua", "019", "", "El Sauz", {-106.26, 29.06}, 4, std::nullopt, std::nullopt},                     // on its village
+      {"31101", "Chihuahua", "019", "", "El Sauz", {-106.0, 29.5}, 4, std::nullopt, std::nullopt},                       // far from it
+      {"31102", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 4, std::nullopt, std::nullopt},  // its own place unknown
+      {"31103", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 1, chihuahua.pos, chihuahua.pos},  // the municipality's town
+      {"31104", "Chihuahua", "019", "", "Rancho Perdido", {-106.6, 29.4}, 3, chihuahua.pos, chihuahua.pos},  // a municipality's centre too
+      {"31500", "Cuauhtémoc", "017", "Ciudad Cuauhtémoc", "Centro", {-106.5, 28.1}, 1, cuauhtemoc.pos, cuauhtemoc.pos},  // alternate name
+      {"31501", "Cuauhtémoc", "017", "Cuauhtémoc (Ciudad Cuauhtémoc)", "Centro", {-106.5, 28.1}, 3, cuauhtemoc.pos, cuauhtemoc.pos},
+      {"33000", "Delicias", "021", "Delicias", "Centro", {-105.9, 28.5}, 1, delicias.pos, delicias.pos},
+      {"33001", "Delicias", "021", "Delicias", "Centro", {-105.9, 28.5}, 0, std::nullopt, std::nullopt},  // accuracy unknown
+      {"33002", "Meoqui", "022", "Meoqui", "Centro", {-105.48, 28.27}, 1, std::nullopt, std::nullopt},    // no town of that name
+      // Places of Aldama, which has no town of its name, named like towns elsewhere in the state.
+      {"32000", "Aldama", "002", "", "Santa Isabel", {-105.9, 28.75}, 4, std::nullopt, std::nullopt},  // of another municipality
+      {"32001", "Aldama", "002", "", "Guadalupe", {-105.9, 28.75}, 4, std::nullopt, std::nullopt},     // of none, 110 km away
+      {"32002", "Aldama", "002", "", "Guadalupe", {-105.62, 29.61}, 4, std::nullopt, std::nullopt},    // of none, 2 km away
+      {"32003", "Aldama", "002", "", "Guadalupe", {-105.9, 28.75}, 3, std::nullopt, std::nullopt},     // Aldama's centre
+      {"32004", "Aldama", "002", "", "Guadalupe", {-105.62, 29.61}, 3, guadalupe.pos, guadalupe.pos},  // an area's centre on it
   };
-  std::vector<PostalRow> rows;
-  for (const Case& c : cases) {
-    PostalRow r = Row(c.code, "CHH", c.municipality, c.city, c.pos);
-    r.municipalityCode = c.municipalityCode;
-    r.place = c.place;
-    r.accuracy = c.accuracy;
-    rows.push_back(r);
+  for (const bool onFallback : {false, true}) {
+    SCOPED_TRACE(onFallback ? "Natural Earth's towns" : "GeoNames' towns");
+    std::vector<PostalRow> rows;
+    std::set<std::string> placedCodes;
+    for (const Case& c : cases) {
+      PostalRow r = Row(c.code, "CHH", c.municipality, c.city, c.pos);
+      r.municipalityCode = c.municipalityCode;
+      r.place = c.place;
+      r.accuracy = c.accuracy;
+      rows.push_back(r);
+      if ((onFallback ? c.fallbackAt : c.geoNamesAt)) placedCodes.insert(c.code);
+    }
+    const PostalPlacement placed = PlacePostalRows(rows, states, onFallback ? naturalEarth : geoNames);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Case& c = cases[i];
+      EXPECT_EQ(rows[i].pos, (onFallback ? c.fallbackAt : c.geoNamesAt).value_or(c.pos))
+          << c.code << " " << c.place << " at " << rows[i].pos.lon << ", " << rows[i].pos.lat;
+    }
+    EXPECT_EQ(placed.placed, placedCodes.size());
+    EXPECT_EQ(placed.moved, 0u);
+    EXPECT_EQ(placed.leftOut, 0u);
   }
-  const PostalPlacement placed = PlacePostalRows(rows, states, towns);
-  ASSERT_EQ(rows.size(), std::size(cases));
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const Case& c = cases[i];
-    EXPECT_EQ(rows[i].pos, c.placedAt.value_or(c.pos))
-        << c.code << " " << c.place << " at " << rows[i].pos.lon << ", " << rows[i].pos.lat;
-  }
-  EXPECT_EQ(placed.placed, 9u);
-  EXPECT_EQ(placed.moved, 0u);
-  EXPECT_EQ(placed.leftOut, 0u);
 }
 
 // A broken row (a 70,000-character place, a code the program cannot read as a number) is skipped
@@ -165,13 +192,23 @@ TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
       Row("63004", "NAY", "Nowhere", "", {-99.1, 19.4}),                   // no town: left out
       Row("63005", "NAY", "Tepic de los Cerros", "", {-99.1, 19.4}),       // the short name of a seat
       Row("01000", "DIF", "Alvaro Obregon", "", {-99.2, 19.35}),           // inside its state
+      // Given exactly (accuracy 4): 9 km out, to the state's edge; 40 km out, to its town.
+      Row("63006", "NAY", "Nowhere", "", {-105.587, 21.5}),
+      Row("63007", "NAY", "Tepic", "", {-105.887, 21.5}),
+      Row("63008", "NAY", "Tepic", "", {-105.587, 21.5}),  // an area's centre 9 km out
   };
+  rows[7].accuracy = rows[8].accuracy = 4;
+  rows[9].accuracy = 3;
   const PostalPlacement placed = PlacePostalRows(rows, states, {tepicVillage, tepic, elsewhere, ixtlan});
-  EXPECT_EQ(placed.moved, 3u);
+  EXPECT_EQ(placed.moved, 6u);
   EXPECT_EQ(placed.leftOut, 1u);
   std::map<std::string, LonLat> pos;
   for (const PostalRow& r : rows) pos[r.code] = r.pos;
-  ASSERT_EQ(pos.size(), 6u);
+  ASSERT_EQ(pos.size(), 9u);
+  EXPECT_NEAR(pos["63006"].lon, -105.5, 1e-9);
+  EXPECT_NEAR(pos["63006"].lat, 21.5, 1e-9);
+  EXPECT_EQ(pos["63007"], tepic.pos);
+  EXPECT_EQ(pos["63008"], tepic.pos);
   EXPECT_EQ(pos["63005"], tepic.pos);
   EXPECT_EQ(pos["63000"], tepic.pos);
   EXPECT_EQ(pos["63001"], (LonLat{-105.0, 21.6}));
@@ -188,22 +225,29 @@ TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
   EXPECT_EQ(states.kmOutside(18, {-105, 21.5}), 0);
 }
 
-TEST(PostalPlaces, ACodeWhoseMeanFallsOutsideItsStateTakesItsNearestRow) {
+TEST(PostalPlaces, ACodeWhoseMeanFallsOutsideItsStateOrFarFromItsRowsTakesItsNearestRow) {
   // Colima as two islands 0.3° apart; a code with rows on both.
   VectorFeature colima = Square("MX-COL", -104, 19, 0.2);
   colima.parts.push_back(Square("", -103.5, 19, 0.2).parts[0]);
-  const StateOutlines states({colima});
+  // Jalisco a 1° square.
+  const StateOutlines states({colima, Square("MX-JAL", -104.5, 20, 1)});
   const std::vector<PostalRow> rows = {Row("28000", "COL", "Colima", "", {-103.9, 19.1}),
                                        Row("28000", "COL", "Colima", "", {-103.85, 19.1}),
                                        Row("28000", "COL", "Colima", "", {-103.4, 19.1}),
                                        Row("28100", "COL", "Colima", "", {-103.95, 19.05}),
-                                       Row("28100", "COL", "Colima", "", {-103.85, 19.15})};
+                                       Row("28100", "COL", "Colima", "", {-103.85, 19.15}),
+                                       // Villages of a code 130 km apart.
+                                       Row("44100", "JAL", "Jalisco", "", {-104.45, 20.05}),
+                                       Row("44100", "JAL", "Jalisco", "", {-104.4, 20.05}),
+                                       Row("44100", "JAL", "Jalisco", "", {-103.55, 20.95})};
   const auto records = PostalCodesInStates(rows, states);
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].Lon, -103.85f);  // the mean, -103.72, lies 5 km off the western island
   EXPECT_EQ(records[0].Lat, 19.1f);
   EXPECT_EQ(records[1].Lon, -103.9f);   // a mean inside stays
   EXPECT_EQ(records[1].Lat, 19.1f);
+  EXPECT_EQ(records[2].Lon, -104.4f);  // the mean lies 43 km from the nearest: on none of them
+  EXPECT_EQ(records[2].Lat, 20.05f);
 }
 
 TEST(PostalPlaces, StateNamesAndCodes) {
@@ -275,4 +319,19 @@ TEST(PostalPlaces, BundledPostalCodesLieInTheirStates) {
     ASSERT_TRUE(pos.count(code)) << code;
     EXPECT_LT(HaversineKm(pos[code], *t), 5.0) << code << " " << name;
   }
+}
+
+// A code GeoNames places exactly keeps its points: none is carried onto a namesake town of
+// another municipality ("95357 Santo Domingo, Tres Valles" went 263 km, to a Santo Domingo of the
+// sierra), nor onto the city its city column names ("23039 La Escondida, La Paz" went 87 km).
+TEST(PostalPlaces, BundledExactCodesStayOnTheirSourcePoints) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  TRAMANTA_REQUIRE_GEONAMES_TOWNS();
+  const std::optional<fs::path> folder = Bundled();
+  if (!folder) GTEST_SKIP() << "bundled data folder not built (no 31305.stp in TRAMANTA_BUNDLED_DATA)";
+  const test::ExactCodesOff off = test::ExactCodesFarFromTheirSource(
+      data / "postal" / "geonames-postal-MX.zip", *folder / RenderingZipCodes::kZipCodeFile, 30.0);
+  EXPECT_GT(off.exact, 11000u);
+  EXPECT_EQ(off.far.size(), 0u) << "of " << off.exact << " exact codes";
+  for (size_t i = 0; i < off.far.size() && i < 10; ++i) ADD_FAILURE() << off.far[i];
 }
