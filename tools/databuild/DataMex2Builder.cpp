@@ -626,7 +626,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       const PostalPlacement placed = PlacePostalRows(rows, outlines, towns);
       log << "postal codes: " << placed.placed << " placed on the town they name (the source gave an area's "
           << "centre or a point far from that town), " << placed.moved
-          << " moved to their town (their position lay outside their state), " << placed.leftOut
+          << " moved into their state (their position lay outside it), " << placed.leftOut
           << " left out (no town of that name in their state)\n";
       const auto records = PostalCodesInStates(rows, outlines);
       report.postalCodes = records.size();

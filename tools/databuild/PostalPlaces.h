@@ -35,7 +35,7 @@ class StateOutlines {
 
 struct PostalPlacement {
   size_t placed = 0;   // codes with a row that took the position of the town it names
-  size_t moved = 0;    // codes with a row moved to its town (their position lay outside their state)
+  size_t moved = 0;    // codes with a row moved into their state: to its town, or to the state's edge
   size_t leftOut = 0;  // codes with no row left
 };
 
