@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/map/MapFiles.h"
 #include "app/places/ZipCodeFile.h"
 #include "engine/calc/TKVcalc.h"
 #include "engine/network/TKVnetBase.h"
@@ -145,6 +146,16 @@ TEST(FallbackTowns, MexicoCityKeepsItsPostalCodes) {
   }
   EXPECT_TRUE(centro) << "no 06000:\n" << f.log;
   EXPECT_GT(inCapital, 1000u) << f.log;
+}
+
+// Natural Earth's places have no other names: the list is written all the same, empty, so that
+// the list of an earlier build never stands beside these towns.
+TEST(FallbackTowns, TheirListOfOtherNamesIsEmpty) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const FallbackFolder& f = Fallback(data);
+  std::vector<MapFiles::TownOtherNames> others{{31051, 0, "x", {"y"}}};
+  EXPECT_TRUE(MapFiles::ReadTownOtherNames(f.path() / MapFiles::kTownOtherNamesFile, others)) << f.log;
+  EXPECT_TRUE(others.empty());
 }
 
 // A towns file that cannot be used (empty, garbage, no Mexican place, not a file) counts as
