@@ -337,6 +337,64 @@ TownSize TownSizeOf(size_t layer, size_t record) {
   return s;
 }
 
+namespace {
+constexpr std::string_view kTownOtherNamesFormat = "tramanta town names 1";
+
+std::vector<std::string_view> TabFields(std::string_view line) {
+  std::vector<std::string_view> out;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    out.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return out;
+    start = tab + 1;
+  }
+}
+
+template <typename T>
+bool WholeNumber(std::string_view s, T& v) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+bool ReadTownOtherNames(const fs::path& path, std::vector<TownOtherNames>& towns) {
+  towns.clear();
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line != kTownOtherNamesFormat) return false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string_view> f = TabFields(line);
+    TownOtherNames t;
+    if (f.size() < 4 || !WholeNumber(f[0], t.file) || !WholeNumber(f[1], t.record)) continue;
+    t.name = f[2];
+    for (size_t i = 3; i < f.size(); ++i)
+      if (!f[i].empty()) t.others.emplace_back(f[i]);
+    towns.push_back(std::move(t));
+  }
+  return true;
+}
+
+void WriteTownOtherNames(const fs::path& path, const std::vector<TownOtherNames>& towns) {
+  std::string text(kTownOtherNamesFormat);
+  text += '\n';
+  auto field = [&](const std::string& s) {
+    if (s.find_first_of("\t\r\n") != std::string::npos) throw RecordError("a town name holds a tab or a line break");
+    text += '\t';
+    text += s;
+  };
+  for (const TownOtherNames& t : towns) {
+    if (t.others.empty()) continue;
+    text += std::to_string(t.file) + '\t' + std::to_string(t.record);
+    field(t.name);
+    for (const std::string& o : t.others) field(o);
+    text += '\n';
+  }
+  RecordIO::WriteFileAtomic(path, text);
+}
+
 bool ReadPoiFile(const fs::path& path, bool extended, std::vector<PoiRecord>& records) {
   return ReadLayer(path, extended ? 18 : 10, records, [extended](Reader& r, PoiRecord& rec) {
     rec.Lon = r.f32();

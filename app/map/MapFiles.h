@@ -149,6 +149,23 @@ void WriteNamedShapeFile(const fs::path& path, const std::vector<NamedShapeRecor
 bool ReadCityFile(const fs::path& path, std::vector<CityRecord>& records);
 void WriteCityFile(const fs::path& path, const std::vector<CityRecord>& records);
 
+// The other names the towns are known by (the town search finds a town by them too): a text
+// file of the data builder's own beside the town files, UTF-8, a first line naming the format,
+// then one line per town with other names: its town file, its record, its name as that file
+// holds it (so that a line of another build is never taken for another town) and its other
+// names, all separated by tabs. A folder without the file has none.
+inline constexpr const char* kTownOtherNamesFile = "townnames.txt";
+struct TownOtherNames {
+  int file = 0;        // 31051 to 31054
+  size_t record = 0;   // within that file, from 0
+  std::string name;
+  std::vector<std::string> others;
+};
+// False (nothing read) for a missing file or another format; lines it cannot read are skipped.
+bool ReadTownOtherNames(const fs::path& path, std::vector<TownOtherNames>& towns);
+// Throws RecordIO::RecordError; a name holding a tab or a line break is refused.
+void WriteTownOtherNames(const fs::path& path, const std::vector<TownOtherNames>& towns);
+
 // How a town layer's records are ordered: by size (the first layer keeps its largest town last,
 // since its labels are drawn from the end), or by map tile, which tells nothing of size.
 enum class TownOrder { LargestLast, LargestFirst, ByTile };

@@ -39,6 +39,9 @@ struct RoadLayers {
 struct CityLayers {
   std::vector<MapFiles::CityRecord> c31051, c31052, c31053, c31054;
   std::vector<TileRange> t31153, t31154;
+  // The search keys (NormalizeSearchText) of the other names each town is known by, by layer
+  // and record; empty where the folder names none.
+  std::array<std::vector<std::vector<std::string>>, MapFiles::kTownLayers.size()> otherKeys;
 };
 
 struct BaseMapLayers {

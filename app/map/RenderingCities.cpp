@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <iterator>
 #include <span>
 
 #include "app/core/NumberLocaleQt.h"
@@ -59,6 +60,24 @@ void LoadCities(const std::filesystem::path& folder, MapState& s) {
     }
   for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l)
     MapFiles::ReadCityFile(file(MapFiles::kTownLayers[l].file), RecordsOf(s, l));
+  std::vector<MapFiles::TownOtherNames> others;
+  MapFiles::ReadTownOtherNames(folder / MapFiles::kTownOtherNamesFile, others);
+  SetOtherNames(s, others);
+}
+
+void SetOtherNames(MapState& s, const std::vector<MapFiles::TownOtherNames>& towns) {
+  for (auto& keys : s.cities.otherKeys) keys.clear();
+  for (const MapFiles::TownOtherNames& t : towns) {
+    const int l = LayerOfFile(t.file);
+    if (l < 0) continue;
+    const std::vector<CityRecord>& recs = RecordsOf(s, size_t(l));
+    if (t.record >= recs.size() || recs[t.record].Name != t.name) continue;
+    std::vector<std::vector<std::string>>& keys = s.cities.otherKeys[size_t(l)];
+    if (keys.size() < recs.size()) keys.resize(recs.size());
+    for (const std::string& other : t.others)
+      if (std::string k = TextHelpers::NormalizeSearchText(other); !k.empty())
+        keys[t.record].push_back(std::move(k));
+  }
 }
 
 namespace {
@@ -210,17 +229,27 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
   const QLocale& locale = ShownLocale();
   int running = 0;
   size_t added = 0;
+  std::vector<CityRow> exactPastCut;
   // Past the cut the walk goes on for the towns named as typed only.
   for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l) {
     const std::vector<CityRecord>& f = TownRecords(s, l);
+    const std::vector<std::vector<std::string>>& others = s.cities.otherKeys[l];
     for (size_t i = 0; i < f.size(); ++i) {
       ++running;
       if (i % 100 == 0 && progress) progress(total, running);
       const CityRecord& c = f[i];
       const std::string k = TextHelpers::NormalizeSearchText(c.Name);
-      if (k.empty() || k.find(key) == std::string::npos) continue;
-      const bool exact = NamedAs(k, key);
-      if (added >= kCut && !exact) continue;
+      bool found = !k.empty() && k.find(key) != std::string::npos;
+      bool exact = found && NamedAs(k, key);
+      bool otherBegins = false;
+      if (i < others.size())
+        for (const std::string& o : others[i])
+          if (o.find(key) != std::string::npos) {
+            found = true;
+            exact = exact || NamedAs(o, key);
+            otherBegins = otherBegins || o.starts_with(key);
+          }
+      if (!found || (added >= kCut && !exact)) continue;
       CityRow row;
       row.Name = TextHelpers::NormalizePlaceName(c.Name);
       row.State = TextHelpers::NormalizePlaceName(c.State);
@@ -229,12 +258,26 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
       row.Layer = static_cast<int>(l) + 1;
       row.Record = i;
       row.Exact = exact;
+      row.OtherBegins = otherBegins;
       row.LonText = locale.toString(double(c.Lon), 'g', 9).toStdString();
       row.LatText = locale.toString(double(c.Lat), 'g', 9).toStdString();
-      out.rows.push_back(std::move(row));
-      if (added < kCut) ++added;
+      if (added < kCut) {
+        out.rows.push_back(std::move(row));
+        ++added;
+      } else {
+        exactPastCut.push_back(std::move(row));
+      }
     }
   }
+  // The towns named as typed past the cut take the places of the last ones that are not.
+  size_t taken = 0;
+  std::vector<char> dropped(out.rows.size());
+  for (size_t j = out.rows.size(); j-- > 0 && taken < exactPastCut.size();)
+    if (!out.rows[j].Exact) dropped[j] = 1, ++taken;
+  size_t j = 0;
+  std::erase_if(out.rows, [&](const CityRow&) { return dropped[j++]; });
+  out.rows.insert(out.rows.end(), std::make_move_iterator(exactPastCut.begin()),
+                  std::make_move_iterator(exactPastCut.begin() + static_cast<std::ptrdiff_t>(taken)));
   out.showLimitMessage = added >= kCut - 1;
   std::stable_sort(out.rows.begin(), out.rows.end(), [](const CityRow& a, const CityRow& b) { return a.State < b.State; });
   return out;

@@ -9,7 +9,12 @@
 
 namespace RenderingCities {
 
+// The four town layers and the other names their towns are known by
+// (MapFiles::kTownOtherNamesFile; none without it).
 void LoadCities(const std::filesystem::path& installFolder, MapView::MapState& s);
+// The other names of the loaded towns, in place of those held: a line is taken only for a record
+// that exists and bears the line's name.
+void SetOtherNames(MapView::MapState& s, const std::vector<MapFiles::TownOtherNames>& towns);
 // The records of a town layer and its tile index (nullptr when the layer is not tiled); layer
 // counts from 0, as MapFiles::kTownLayers.
 const std::vector<MapFiles::CityRecord>& TownRecords(const MapView::MapState& s, size_t layer);
@@ -31,7 +36,8 @@ struct CityRow {
   float Lat = 0;
   int Layer = 0;      // 1 for 31051 to 4 for 31054
   size_t Record = 0;  // within its file
-  bool Exact = false;  // named as typed (NamedAs)
+  bool Exact = false;        // named as typed (NamedAs), by its name or one of its other names
+  bool OtherBegins = false;  // one of its other names begins with the typed text
 };
 struct CitySearch {
   std::vector<CityRow> rows;  // sorted ascending by state
@@ -41,8 +47,10 @@ struct CitySearch {
 // is Ciudad Victoria as much as the villages called Victoria).
 bool NamedAs(const std::string& normalisedName, const std::string& key);
 // key: already normalised search text. progress(max, value) is called every 100 records of a file.
-// The rows are the first 1,000 towns whose name holds the key, in file order, and every town
-// named as typed beyond them: a common word's first thousand never hide the town it names.
+// A town is found by its name or by any of its other names, one row a town, which shows its
+// name. The rows are the first 1,000 towns found, in file order, where the towns named as typed
+// beyond them take the places of the last of those not named so: a common word's first thousand
+// never hide the town it names, and the rows never pass 1,000.
 CitySearch SearchCities(const MapView::MapState& s, const std::string& key,
                         const std::function<void(int max, int value)>& progress = {});
 

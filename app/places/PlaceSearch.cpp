@@ -217,11 +217,12 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
                  const std::function<void(int, int)>& progress, const RenderingZipCodes::ZipCodeTable* zips) {
   const std::string key = TextHelpers::NormalizeSearchText(typed);
   RenderingCities::CitySearch found = RenderingCities::SearchCities(map, key, progress);
-  // The places named exactly as typed come first, the largest first, so that the one click on
-  // the first row picks the city rather than a village of the same name; then the names that
-  // begin with the typed text, the largest first ("San Pedro" finds San Pedro Garza García
-  // before the villages whose name only holds it). The rest follow by state; within a state
-  // the larger places come first, so that a big town is not lost among villages of the same name.
+  // The places named exactly as typed (by their name or another they are known by) come first,
+  // the largest first, so that the one click on the first row picks the city rather than a
+  // village of the same name; then the names that begin with the typed text, the largest first
+  // ("San Pedro" finds San Pedro Garza García before the villages whose name only holds it). The
+  // rest follow by state; within a state the larger places come first, so that a big town is
+  // not lost among villages of the same name.
   const PostalCodesNear codes(found.rows.empty() ? nullptr : zips);
   std::vector<size_t> order(found.rows.size());
   std::vector<int> group(found.rows.size());
@@ -229,7 +230,7 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
   for (size_t i = 0; i < order.size(); ++i) {
     order[i] = i;
     const RenderingCities::CityRow& c = found.rows[i];
-    group[i] = c.Exact ? 0 : TextHelpers::NormalizeSearchText(c.Name).starts_with(key) ? 1 : 2;
+    group[i] = c.Exact ? 0 : (c.OtherBegins || TextHelpers::NormalizeSearchText(c.Name).starts_with(key)) ? 1 : 2;
     size[i] = {SizeOf(c), 0};
     if (!codes.Empty() && size[i].size.withinLayer == 0) size[i].codes = codes.CountAround(c.Lon, c.Lat);
   }

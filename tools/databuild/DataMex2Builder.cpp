@@ -456,14 +456,18 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
       return RanksBefore(ranks[a], towns[a].id, ranks[b], towns[b].id);
     });
-    std::array<std::vector<std::pair<int32_t, MapFiles::CityRecord>>, MapFiles::kTownLayers.size()> layers;
+    // Each record with its town, whose other names go beside the layers.
+    using Placed = std::pair<MapFiles::CityRecord, size_t>;
+    std::array<std::vector<std::pair<int32_t, Placed>>, MapFiles::kTownLayers.size()> layers;
     for (size_t i : sorted) {
       const Town& t = towns[i];
       const int rank = ranks[i].layer;
       const size_t l = rank >= 1 && rank <= int(layers.size()) ? size_t(rank - 1) : layers.size() - 1;
-      layers[l].push_back({TileOf(grid, t.pos.lon, t.pos.lat),
-                           {static_cast<float>(t.pos.lon), static_cast<float>(t.pos.lat), t.name, StateName(t.stateCode)}});
+      layers[l].push_back(
+          {TileOf(grid, t.pos.lon, t.pos.lat),
+           {{static_cast<float>(t.pos.lon), static_cast<float>(t.pos.lat), t.name, StateName(t.stateCode)}, i}});
     }
+    std::vector<MapFiles::TownOtherNames> otherNames;
     for (size_t l = 0; l < layers.size(); ++l) {
       const MapFiles::TownLayer& d = MapFiles::kTownLayers[l];
       auto& recs = layers[l];
@@ -473,12 +477,21 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
         case MapFiles::TownOrder::ByTile: SortByTile(recs); break;
       }
       std::vector<MapFiles::CityRecord> out;
-      for (const auto& r : recs) out.push_back(r.second);
+      for (const auto& [tile, placed] : recs) {
+        // Named as the town file reads back, so that the program takes the line for this record.
+        if (std::vector<std::string> others = OtherNamesInUse(towns[placed.second]); !others.empty())
+          otherNames.push_back({d.file, out.size(),
+                                platform::text::Cp1252ToUtf8(platform::text::Utf8ToCp1252(placed.first.Name)),
+                                std::move(others)});
+        out.push_back(placed.first);
+      }
       w.file(std::to_string(d.file) + ".stp", [&](const fs::path& p) { MapFiles::WriteCityFile(p, out); });
       if (d.tileIndexFile != 0)
         w.file(std::to_string(d.tileIndexFile) + ".stp",
                [&](const fs::path& p) { MapFiles::WriteTileIndex(p, IndexOf(recs, grid.n * grid.n)); });
     }
+    // Written even empty (Natural Earth's towns have none): no older list stays beside these towns.
+    w.file(MapFiles::kTownOtherNamesFile, [&](const fs::path& p) { MapFiles::WriteTownOtherNames(p, otherNames); });
   }
 
   // Base map from Natural Earth: the country's land from its states, the neighbours from the rest

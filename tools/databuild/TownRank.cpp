@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include "app/core/TextHelpers.h"
+#include "platform/text/Cp1252.h"
 
 namespace databuild {
 
@@ -95,6 +98,81 @@ std::string NameKey(std::string_view name) {
   std::string key = TextHelpers::NormalizeSearchText(name);
   key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
   return key;
+}
+
+namespace {
+
+// The words of a name as the search reads them (upper case, Spanish accents dropped).
+std::vector<std::string> SearchWords(std::string_view name) {
+  std::vector<std::string> words;
+  std::istringstream in(TextHelpers::NormalizeSearchText(name));
+  for (std::string w; in >> w;) words.push_back(std::move(w));
+  return words;
+}
+
+// The words that tell which place a name is: X read as J, without the generic ones.
+std::set<std::string> TellingWords(std::string_view name) {
+  static const std::set<std::string> kGeneric = {"DE",  "DEL",   "LA",    "LAS",   "LOS",   "EL",    "CIUDAD",
+                                                 "CD",  "SAN",   "SANTA", "SANTO", "VILLA", "HEROICA"};
+  std::set<std::string> out;
+  for (std::string w : SearchWords(name)) {
+    if (w.size() < 3 || kGeneric.count(w)) continue;
+    std::replace(w.begin(), w.end(), 'X', 'J');
+    out.insert(std::move(w));
+  }
+  return out;
+}
+
+// Spanish letters only, a capital first and small letters in it: a name as Mexico writes it,
+// not a code ("TGZ") nor a romanised script ("tu si te la gu tie lei si").
+bool WrittenAsAName(std::string_view name) {
+  static constexpr std::u32string_view kCapitals =
+      U"ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00c1\u00c9\u00cd\u00d3\u00da\u00d1\u00dc";
+  static constexpr std::u32string_view kSmall = U"abcdefghijklmnopqrstuvwxyz\u00e1\u00e9\u00ed\u00f3\u00fa\u00f1\u00fc";
+  const std::u32string cps = platform::text::Utf8ToCodePoints(name);
+  if (cps.empty() || kCapitals.find(cps.front()) == std::u32string_view::npos) return false;
+  bool small = false;
+  for (char32_t c : cps) {
+    if (kSmall.find(c) != std::u32string_view::npos) small = true;
+    else if (kCapitals.find(c) == std::u32string_view::npos && c != U' ' && c != U'-' && c != U'.') return false;
+  }
+  return small;
+}
+
+}  // namespace
+
+std::vector<std::string> OtherNamesInUse(const Town& town) {
+  // Words other languages put with a place's name ("Mexiko-Stadt", "Lungsod ng Puebla").
+  static const std::set<std::string> kForeign = {"CITY",  "BY",      "STAD",     "STADT", "BYEN",        "LUNGSOD",
+                                                 "NG",    "OPSTINA", "DAKBAYAN", "SA",    "DELEGAZIONE", "CIDADE",
+                                                 "LLAQTA", "I",      "ALTEPETL"};
+  const std::string own = NameKey(town.name);
+  const std::set<std::string> ownWords = TellingWords(town.name);
+  std::set<std::string> seen{own};
+  std::vector<std::string> out;
+  for (size_t at = 0; at <= town.alternateNames.size();) {
+    const size_t comma = std::min(town.alternateNames.find(',', at), town.alternateNames.size());
+    std::string_view name = std::string_view(town.alternateNames).substr(at, comma - at);
+    at = comma + 1;
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (!WrittenAsAName(name)) continue;
+    const std::string key = NameKey(name);
+    // A part of the name ("Durango" of Victoria de Durango) already finds the town.
+    if (key.empty() || own.find(key) != std::string::npos || seen.count(key)) continue;
+    // K and W are rare in Spanish: "Viktorija", "Kuliakan" are another language's spelling.
+    if ((key.find('K') != std::string::npos && own.find('K') == std::string::npos) ||
+        (key.find('W') != std::string::npos && own.find('W') == std::string::npos))
+      continue;
+    const std::vector<std::string> words = SearchWords(name);
+    if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return kForeign.count(w) > 0; })) continue;
+    const std::set<std::string> telling = TellingWords(name);
+    if (std::none_of(telling.begin(), telling.end(), [&](const std::string& w) { return ownWords.count(w) > 0; }))
+      continue;
+    seen.insert(key);
+    out.emplace_back(name);
+  }
+  return out;
 }
 
 void ApplySpanishNames(std::vector<Town>& towns, const std::vector<NaturalEarthPlace>& places) {

@@ -15,6 +15,14 @@ namespace databuild {
 // Upper case without accents, spaces or punctuation: spellings of one name compare equal.
 std::string NameKey(std::string_view name);
 
+// The other names a town is known by in Mexico, for the town search: GeoNames' alternate names
+// written in Spanish letters, capitalised as names are (codes and romanised scripts are not),
+// that share a word with the town's name (X read as J: "Jalapa" for Xalapa) and are neither
+// that name in another spelling nor part of it; names in other languages are left out where a
+// word or a letter tells them ("Durango City", "Byen Durango", "Viktorija de Durango"). Each
+// once, in GeoNames' order.
+std::vector<std::string> OtherNamesInUse(const Town& town);
+
 // Radius of the built-up area of a place known only by its population (about 4 km at 100,000
 // people, 12 km at a million); none below 20,000.
 double UrbanRadiusKm(int64_t population);

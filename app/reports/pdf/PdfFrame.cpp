@@ -184,9 +184,16 @@ QString FitText(const PdfContext& c, const QString& text, int size, double width
   return lines.join(QLatin1Char('\n'));
 }
 
-std::string FirstChars(const std::string& text, int n) {
-  const QString q = QString::fromStdString(text);
-  return q.size() <= n ? text : q.first(n).toStdString();
+QString Shortened(const PdfContext& c, const QString& text, qsizetype maxChars, double width) {
+  const QString mark = QStringLiteral("\u2026");
+  const auto fits = [&](const QString& t) { return width <= 0 || c.doc.TextWidth(kHelveticaBold, 7, t) <= width; };
+  QString t = text;
+  const bool tooLong = t.size() > maxChars;
+  if (tooLong) t = t.first(maxChars);
+  if (!tooLong && fits(t)) return t;
+  while (!t.isEmpty() && !fits(t + mark)) t.chop(1);
+  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+  return t + mark;
 }
 
 std::string Trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }

@@ -101,8 +101,10 @@ QString DataFile(const PdfContext& c, const char* name);
 // the last one kept ending in "...". Line breaks in the text are kept.
 QString FitText(const PdfContext& c, const QString& text, int size, double width, double height);
 
-// The first n characters of a UTF-8 text.
-std::string FirstChars(const std::string& text, int n);
+// A text cut to at most maxChars characters and, given a width (mm), to what fits it at 7 points
+// in the sections' font. A text cut short ends in an ellipsis, without a blank before it, so that
+// a shortened name never reads as the whole name.
+QString Shortened(const PdfContext& c, const QString& text, qsizetype maxChars, double width = 0);
 // A text without blanks at either end.
 std::string Trimmed(const std::string& text);
 

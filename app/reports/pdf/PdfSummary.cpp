@@ -130,7 +130,7 @@ void LowerRow(PdfContext& c, int page, double top, int32_t titleColour) {
   if (v.T[44] == AssignedMarker && row >= 0)
     configuration = c.app.core.VehicleClassTable[static_cast<size_t>(row)].Tipo;
   Block(c, page, 135, 160, top, "Veh\u00edculo Utilizado", nullptr, kTotal,
-        {{5, "ID Nombre", FirstChars(Trimmed(v.name), 20), true},
+        {{5, "ID Nombre", Shortened(c, QString::fromStdString(Trimmed(v.name)), 20).toStdString(), true},
          {9, "Tipo de Veh\u00edculo", type, true},
          {13, "Ejes", NumberFormat::General(v.T[36])},
          {17, "Configuraci\u00f3n", configuration, true}});

@@ -23,19 +23,9 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-// An item's text on its row: at most its first 70 characters and no wider than its column; a text
-// cut short ends in an ellipsis, so that a shortened name never reads as the whole name.
+// An item's text on its row: at most its first 70 characters and no wider than its column.
 QString RowText(const PdfContext& c, const std::string& text, double width) {
-  constexpr qsizetype kMaxChars = 70;
-  const QString mark = QStringLiteral("\u2026");
-  const auto fits = [&](const QString& t) { return c.doc.TextWidth(kHelveticaBold, 7, t) <= width; };
-  QString t = QString::fromStdString(OneLine(text));
-  const bool tooLong = t.size() > kMaxChars;
-  if (tooLong) t = t.first(kMaxChars);
-  if (!tooLong && fits(t)) return t;
-  while (!t.isEmpty() && !fits(t + mark)) t.chop(1);
-  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-  return t + mark;
+  return Shortened(c, QString::fromStdString(OneLine(text)), 70, width);
 }
 
 // The icons of the item types: each drawn by the window and read into the document once per

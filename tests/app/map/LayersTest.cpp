@@ -114,7 +114,8 @@ TEST(Cities, SearchListsAtMostAThousandSortedByState) {
 }
 
 // A town named as typed is listed even when a thousand towns whose names hold the text come
-// before it in the files; no other town past the cut is.
+// before it in the files, in the place of the last of those: never more than 1,000 rows. No
+// other town past the cut is listed.
 TEST(Cities, ATownNamedAsTypedIsFoundPastTheCut) {
   auto s = MakeState(15000);
   for (int i = 0; i < 1200; ++i) s->cities.c31053.push_back({-100.f, 20.f, "San Pedro " + std::to_string(i), "Jalisco"});
@@ -131,7 +132,10 @@ TEST(Cities, ATownNamedAsTypedIsFoundPastTheCut) {
   std::sort(exact.begin(), exact.end());
   EXPECT_EQ(exact, (std::vector<std::string>{"Ciudad Pedro", "Pedro"}));
   EXPECT_EQ(exactRows, 2u);
-  EXPECT_EQ(r.rows.size(), 1002u);
+  EXPECT_EQ(r.rows.size(), 1000u);
+  // By state: Colima, then Jalisco's in file order, then Zacatecas; the last two of the first
+  // thousand made room.
+  EXPECT_EQ(r.rows[r.rows.size() - 2].Name, "San Pedro 997");
 }
 
 TEST(ReverseGeocoding, PlaceTexts) {

@@ -278,6 +278,34 @@ TEST(MapFiles, CityAndPoiFilesRoundTrip) {
   EXPECT_EQ(pb[1].Extra[7], 8);
 }
 
+TEST(MapFiles, TownOtherNamesRoundTripAndRefuseOtherFiles) {
+  TempDir dir;
+  const std::filesystem::path file = dir / kTownOtherNamesFile;
+  WriteTownOtherNames(file, {{31051, 7, "Tuxtla", {"Tuxtla Guti\u00e9rrez", "Tuxtla Gtz"}},
+                             {31052, 0, "Sin otros", {}},  // nothing to say: no line
+                             {31054, 1200, "Xalapa", {"Jalapa"}}});
+  std::vector<TownOtherNames> back;
+  ASSERT_TRUE(ReadTownOtherNames(file, back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].file, 31051);
+  EXPECT_EQ(back[0].record, 7u);
+  EXPECT_EQ(back[0].name, "Tuxtla");
+  EXPECT_EQ(back[0].others, (std::vector<std::string>{"Tuxtla Guti\u00e9rrez", "Tuxtla Gtz"}));
+  EXPECT_EQ(back[1].record, 1200u);
+
+  // Lines it cannot read are skipped; a file of another format, or none, names nothing.
+  std::string text = ReadFileBytes(file);
+  WriteFileBytes(file, text + "x\t1\tA\tB\n31053\t-1\tA\tB\n31053\t2\tSolo\n");
+  ASSERT_TRUE(ReadTownOtherNames(file, back));
+  EXPECT_EQ(back.size(), 2u);
+  WriteFileBytes(file, "31051\t7\tTuxtla\tTuxtla Gutierrez\n");
+  EXPECT_FALSE(ReadTownOtherNames(file, back));
+  EXPECT_TRUE(back.empty());
+  EXPECT_FALSE(ReadTownOtherNames(dir / "none.txt", back));
+
+  EXPECT_THROW(WriteTownOtherNames(file, {{31051, 0, "A", {"B\tC"}}}), RecordIO::RecordError);
+}
+
 TEST(MapFiles, ContourFilesRoundTripByTile) {
   TempDir dir;
   ContourRecord a;

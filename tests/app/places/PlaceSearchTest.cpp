@@ -197,6 +197,115 @@ TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
   EXPECT_EQ(grid.Row(0)->Lon, -93.245f);
 }
 
+// Towns with the other names they are known by: each row shows the town's own name.
+TEST(PlaceSearch, TownsAreFoundByTheOtherNamesTheyAreKnownBy) {
+  MapView::MapState s;
+  s.cities.c31051 = {{-96.9f, 19.5f, "Xalapa", "Veracruz"}, {-93.1f, 16.8f, "Tuxtla", "Chiapas"}};
+  s.cities.c31052 = {{-104.7f, 24.0f, "Victoria de Durango", "Durango"}};
+  s.cities.c31054 = {{-92.8f, 17.7f, "Jalapa", "Tabasco"},
+                     {-92.0f, 16.0f, "Tuxtla Guti\u00e9rrez Viejo", "Chiapas"},
+                     {-98.0f, 18.0f, "Ciudad de Durango Nuevo", "Puebla"}};
+  RenderingCities::SetOtherNames(s, {{31051, 0, "Xalapa", {"Jalapa", "Xalapa de Enr\u00edquez"}},
+                                     {31051, 1, "Tuxtla", {"Tuxtla Guti\u00e9rrez", "Tuxtla Gtz"}},
+                                     {31052, 0, "Victoria de Durango", {"Ciudad de Durango"}}});
+  struct Case {
+    const char* typed;
+    std::vector<std::string> rows;  // name | state, in order
+  } cases[] = {
+      // An other name typed whole counts as the name: before the towns whose name begins with it.
+      {"Tuxtla Guti\u00e9rrez", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      {"tuxtla gutierrez", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      // Found by its name and its other names: one row.
+      {"Tuxtla", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      // Named so by another name, the larger first, then the village of that name.
+      {"Jalapa", {"Xalapa | Veracruz", "Jalapa | Tabasco"}},
+      {"Ciudad de Durango", {"Victoria de Durango | Durango", "Ciudad de Durango Nuevo | Puebla"}},
+      // An other name that begins with the text counts as a beginning.
+      {"Jalap", {"Xalapa | Veracruz", "Jalapa | Tabasco"}},
+      {"Tuxtla G", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      // Held anywhere in an other name, as in a name: by state.
+      {"gutierrez", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      {"enriquez", {"Xalapa | Veracruz"}},
+  };
+  ResultGrid grid(CitiesLayout());
+  for (const Case& c : cases) {
+    SearchTowns(s, c.typed, grid);
+    std::vector<std::string> rows;
+    for (int r = 0; r < grid.RowCount(); ++r) rows.push_back(grid.Text(r, 0) + " | " + grid.Text(r, 1));
+    EXPECT_EQ(rows, c.rows) << c.typed;
+  }
+  SearchTowns(s, "Jalapa", grid);
+  EXPECT_EQ(grid.Row(0)->Title, "Xalapa, Veracruz");
+  EXPECT_EQ(grid.Row(0)->Lon, -96.9f);
+
+  // A line for a record that is not there, or that bears another name (a list of another
+  // build), names nothing; without the list the search is as before.
+  RenderingCities::SetOtherNames(s, {{31051, 0, "Tuxtla", {"Tuxtla Guti\u00e9rrez"}},
+                                     {31052, 5, "Victoria de Durango", {"Ciudad de Durango"}},
+                                     {31050, 0, "Xalapa", {"Jalapa"}}});
+  SearchTowns(s, "Tuxtla Gutierrez", grid);
+  ASSERT_EQ(grid.RowCount(), 1);
+  EXPECT_EQ(grid.Text(0, 0), "Tuxtla Guti\u00e9rrez Viejo");
+  SearchTowns(s, "Ciudad de Durango", grid);
+  EXPECT_EQ(grid.RowCount(), 1);
+  SearchTowns(s, "Jalapa", grid);
+  ASSERT_EQ(grid.RowCount(), 1);
+  EXPECT_EQ(grid.Text(0, 1), "Tabasco");
+}
+
+// The town layers and the list of other names as the program reads them from a data folder.
+TEST(PlaceSearch, OtherNamesComeFromTheDataFolder) {
+  tramanta::test::TempDir dir;
+  MapFiles::WriteCityFile(dir / "31051.stp", {{-93.1f, 16.8f, "Tuxtla", "Chiapas"}});
+  for (const char* f : {"31052.stp", "31053.stp", "31054.stp"}) MapFiles::WriteCityFile(dir / f, {});
+  MapFiles::WriteTownOtherNames(dir / MapFiles::kTownOtherNamesFile, {{31051, 0, "Tuxtla", {"Tuxtla Guti\u00e9rrez"}}});
+  MapView::MapState map;
+  RenderingCities::LoadCities(dir.path(), map);
+  ResultGrid grid(CitiesLayout());
+  SearchTowns(map, "Tuxtla Guti\u00e9rrez", grid);
+  ASSERT_EQ(grid.RowCount(), 1);
+  EXPECT_EQ(grid.Text(0, 0), "Tuxtla");
+
+  // An older folder without the list: the names of the town files only.
+  std::filesystem::remove(dir / MapFiles::kTownOtherNamesFile);
+  RenderingCities::LoadCities(dir.path(), map);
+  SearchTowns(map, "Tuxtla Guti\u00e9rrez", grid);
+  EXPECT_EQ(grid.RowCount(), 0);
+  SearchTowns(map, "Tuxtla", grid);
+  EXPECT_EQ(grid.RowCount(), 1);
+}
+
+// "Mostrando únicamente los primeros 1,000 resultados." stands over 1,000 rows at most: the
+// towns named as typed past the first thousand found take the places of the last of those.
+TEST(PlaceSearch, TheTownListStopsAtAThousandRowsWithTheTownsNamedAsTyped) {
+  MapView::MapState s;
+  for (int i = 0; i < 1200; ++i)
+    s.cities.c31053.push_back({-100.0f + 0.001f * float(i), 20, "Rancho Guadalupe " + std::to_string(i), "Jalisco"});
+  s.cities.c31054 = {{-101, 21, "Guadalupe", "Zacatecas"}, {-102, 22, "Guadalupe", "Nuevo Le\u00f3n"},
+                     {-103, 23, "El Tepame", "Colima"}};
+  RenderingCities::SetOtherNames(s, {{31054, 2, "El Tepame", {"Guadalupe"}}});
+  ResultGrid grid(CitiesLayout());
+  EXPECT_TRUE(SearchTowns(s, "guadalupe", grid));
+  ASSERT_EQ(grid.RowCount(), 1000);
+  EXPECT_EQ(grid.Text(0, 0) + " | " + grid.Text(0, 1), "El Tepame | Colima");
+  EXPECT_EQ(grid.Text(1, 0) + " | " + grid.Text(1, 1), "Guadalupe | Nuevo Le\u00f3n");
+  EXPECT_EQ(grid.Text(2, 0) + " | " + grid.Text(2, 1), "Guadalupe | Zacatecas");
+  // The first 997 of those found, in file order.
+  EXPECT_EQ(grid.Text(3, 0), "Rancho Guadalupe 0");
+  EXPECT_EQ(grid.Text(999, 0), "Rancho Guadalupe 996");
+
+  // The exact names alone past the cut: all of them, and never more than 1,000 rows.
+  for (auto& c : s.cities.c31053) c.Name = "Guadalupe";
+  for (int i = 0; i < 1200; ++i) s.cities.c31053[size_t(i)].Lat = 20 + 0.1f * float(i);  // apart: one row each
+  EXPECT_TRUE(SearchTowns(s, "guadalupe", grid));
+  EXPECT_EQ(grid.RowCount(), 1000);
+
+  // Under the cut every town is listed.
+  s.cities.c31053.resize(900);
+  SearchTowns(s, "guadalupe", grid);
+  EXPECT_EQ(grid.RowCount(), 903);
+}
+
 TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
   const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
   if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31051.stp"))
@@ -214,6 +323,36 @@ TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
                {"Monterrey", "Monterrey", "Nuevo Le\u00f3n"},
                {"Guadalajara", "Guadalajara", "Jalisco"},
                {"Victoria", "Ciudad Victoria", "Tamaulipas"}};
+  for (const Case& c : cases) {
+    SearchTowns(map, c.typed, grid);
+    ASSERT_GT(grid.RowCount(), 0) << c.typed;
+    EXPECT_EQ(grid.Text(0, 0), c.name) << c.typed;
+    EXPECT_EQ(grid.Text(0, 1), c.state) << c.typed;
+  }
+}
+
+// The bundled towns with the other names they are known by: a capital by its official name or
+// an older spelling.
+TEST(PlaceSearch, BundledTownsAreFoundByTheNamesTheyAreKnownBy) {
+  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
+  if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31051.stp"))
+    GTEST_SKIP() << "bundled data folder not built (no 31051.stp in TRAMANTA_BUNDLED_DATA)";
+  std::vector<MapFiles::TownOtherNames> others;
+  if (!MapFiles::ReadTownOtherNames(std::filesystem::path(env) / MapFiles::kTownOtherNamesFile, others) ||
+      others.empty())
+    GTEST_SKIP() << "the bundled folder names no other names of its towns (built from Natural Earth's places, "
+                    "which have none, or by an older builder)";
+  MapView::MapState map;
+  RenderingCities::LoadCities(env, map);
+  ResultGrid grid(CitiesLayout());
+  struct Case {
+    const char* typed;
+    const char* name;
+    const char* state;
+  } cases[] = {{"Tuxtla Guti\u00e9rrez", "Tuxtla", "Chiapas"},
+               {"Tuxtla Gutierrez", "Tuxtla", "Chiapas"},
+               {"Jalapa", "Xalapa", "Veracruz"},
+               {"Ciudad de Durango", "Durango", "Durango"}};
   for (const Case& c : cases) {
     SearchTowns(map, c.typed, grid);
     ASSERT_GT(grid.RowCount(), 0) << c.typed;
@@ -250,13 +389,16 @@ TEST(PlaceSearch, BundledRowsAllReadDifferentlyAndBeginningsComeNext) {
       }
     }
   }
-  // After the towns named San Pedro, San Pedro Garza García (Nuevo León, a city of 130,000).
+  // After the towns named San Pedro, the larger first, those whose name begins so: Tlaquepaque
+  // (Jalisco, officially San Pedro Tlaquepaque, a city of 576,000), then San Pedro Garza García
+  // (Nuevo León, 130,000).
   SearchTowns(map, "San Pedro", grid, {}, &zips);
   int r = 0;
   while (r < grid.RowCount() && (grid.Text(r, 0) == "San Pedro" || grid.Text(r, 0).starts_with("San Pedro ("))) ++r;
-  ASSERT_LT(r, grid.RowCount());
+  ASSERT_LT(r + 1, grid.RowCount());
   EXPECT_GT(r, 0);
-  EXPECT_EQ(grid.Text(r, 0) + " / " + grid.Text(r, 1), "San Pedro Garza Garc\u00eda / Nuevo Le\u00f3n");
+  EXPECT_EQ(grid.Text(r, 0) + " / " + grid.Text(r, 1), "Tlaquepaque / Jalisco");
+  EXPECT_EQ(grid.Text(r + 1, 0) + " / " + grid.Text(r + 1, 1), "San Pedro Garza Garc\u00eda / Nuevo Le\u00f3n");
 }
 
 TEST(PlaceSearch, PostalCodesNeedFourCharactersAndFindOneRecord) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -185,6 +186,33 @@ TEST(DataMex2Build, TownFilesHoldSpanishNamesOncePerPlaceLargestFirst) {
     for (const auto& c : l1) found |= c.Name == city;
     EXPECT_TRUE(found) << city;
   }
+}
+
+// Beside the town layers, the other names the search finds a town by, each line naming its record.
+TEST(DataMex2Build, TheTownsOtherNamesNameTheirRecords) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  TRAMANTA_REQUIRE_GEONAMES_TOWNS();
+  const Folder& f = Built(data);
+  std::map<int, std::vector<MapFiles::CityRecord>> layers;
+  for (int n : {31051, 31052, 31053, 31054})
+    ASSERT_TRUE(MapFiles::ReadCityFile(f.path() / (std::to_string(n) + ".stp"), layers[n]));
+  std::vector<MapFiles::TownOtherNames> others;
+  ASSERT_TRUE(MapFiles::ReadTownOtherNames(f.path() / MapFiles::kTownOtherNamesFile, others));
+  std::map<std::string, std::vector<std::string>> capitals;
+  for (const MapFiles::TownOtherNames& o : others) {
+    ASSERT_TRUE(layers.count(o.file)) << o.file;
+    ASSERT_LT(o.record, layers[o.file].size()) << o.name;
+    EXPECT_EQ(layers[o.file][o.record].Name, o.name);
+    EXPECT_FALSE(o.others.empty()) << o.name;
+    if (o.file == 31051) capitals[o.name] = o.others;
+  }
+  auto has = [&](const std::string& town, const std::string& other) {
+    const auto& v = capitals[town];
+    return std::find(v.begin(), v.end(), other) != v.end();
+  };
+  EXPECT_TRUE(has("Tuxtla", "Tuxtla Gutierrez"));
+  EXPECT_TRUE(has("Xalapa", "Jalapa"));
+  EXPECT_TRUE(has("Durango", "Ciudad de Durango"));
 }
 
 TEST(DataMex2Build, EveryFileIsWrittenAndTheBuildRepeatsByteForByte) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/map/MapFiles.h"
 #include "app/places/ZipCodeFile.h"
 #include "engine/calc/TKVcalc.h"
 #include "engine/network/TKVnetBase.h"
@@ -159,6 +160,16 @@ TEST(FallbackTowns, ExactPostalCodesStayOnTheirSourcePoints) {
   EXPECT_GT(off.exact, 11000u) << f.log;
   EXPECT_EQ(off.far.size(), 0u) << "of " << off.exact << " exact codes";
   for (size_t i = 0; i < off.far.size() && i < 10; ++i) ADD_FAILURE() << off.far[i];
+}
+
+// Natural Earth's places have no other names: the list is written all the same, empty, so that
+// the list of an earlier build never stands beside these towns.
+TEST(FallbackTowns, TheirListOfOtherNamesIsEmpty) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const FallbackFolder& f = Fallback(data);
+  std::vector<MapFiles::TownOtherNames> others{{31051, 0, "x", {"y"}}};
+  EXPECT_TRUE(MapFiles::ReadTownOtherNames(f.path() / MapFiles::kTownOtherNamesFile, others)) << f.log;
+  EXPECT_TRUE(others.empty());
 }
 
 // A towns file that cannot be used (empty, garbage, no Mexican place, not a file) counts as

@@ -59,6 +59,47 @@ TEST(TownNames, NaturalEarthGivesSpanishAccentedAndShortNames) {
   }
 }
 
+// GeoNames' alternate names of a town, kept as the other names the search finds it by.
+TEST(TownNames, OtherNamesAreTheLatinNamesInUseThatShareAWord) {
+  struct Case {
+    const char* name;
+    const char* alternates;
+    std::vector<std::string> kept;
+  };
+  for (const Case& c : {
+           // Codes, other scripts, romanisations and other languages' spellings are left out;
+           // of two spellings the first is kept.
+           Case{"Tuxtla",
+                "Gutierrez,TGZ,Tochtlan Gutierrez,Touxtla Nkoutierres,Tukstla Gutijerez,Tuxtla,Tuxtla Gtz,"
+                "Tuxtla Gutierrez,Tuxtla Guti\u00e9rrez,tu si te la gu tie lei si,"
+                "\u0422\u0443\u0441\u0442\u043b\u0430,\u56fe\u65af\u7279\u62c9",
+                {"Tuxtla Gtz", "Tuxtla Gutierrez"}},
+           // X read as J; blanks around a name trimmed.
+           Case{"Xalapa", "JAL, Jalapa ,Jalapa Enriquez,Xalapa,Xalapa-Enr\u00edquez",
+                {"Jalapa", "Jalapa Enriquez", "Xalapa-Enr\u00edquez"}},
+           Case{"Durango",
+                "Byen Durango,Ciudad de Durango,DGO,Durango City,Victoria de Durango,Viktorija de Durango,dourango",
+                {"Ciudad de Durango", "Victoria de Durango"}},
+           // Written in small letters only (a romanised script) or in capitals only (a code).
+           Case{"Durango", "victoria de durango,VICTORIA DE DURANGO,Victoria de Durango", {"Victoria de Durango"}},
+           // A part of the name already finds the town.
+           Case{"Victoria de Durango", "Durango,Ciudad de Durango", {"Ciudad de Durango"}},
+           Case{"Ecatepec de Morelos", "San Cristobal,Ecatepec,Morelos,San Cristobal Ecatepec",
+                {"San Cristobal Ecatepec"}},
+           // Names of other places, that share no word with the name but generic ones.
+           Case{"Gustavo Adolfo Madero", "Guadalupe,Villa de Guadalupe,Gustavo A. Madero", {"Gustavo A. Madero"}},
+           Case{"Tijuana", "Zaragoza,Tia Juana", {}},
+           Case{"Ciudad de M\u00e9xico", "Mexico,Mexiko-Stadt,Ciudad de Mejico,Cidade do Mexico,Lungsod ng Mexico",
+                {"Ciudad de Mejico"}},
+           Case{"M\u00e9rida", "Merida,M\u00e9rida,Merida i Yucatan", {}},
+           Case{"Monterrey", "", {}},
+       }) {
+    Town t = MakeTown(1, c.name, {-99, 19}, 1000);
+    t.alternateNames = c.alternates;
+    EXPECT_EQ(OtherNamesInUse(t), c.kept) << c.name;
+  }
+}
+
 TEST(TownNames, MatchesByNameNearbyWhenTheIdIsUnknownAndNotFarAway) {
   std::vector<Town> towns{MakeTown(1, "Mexico City", {-99.13, 19.43}, 1000), MakeTown(2, "Mexico City", {-90, 19}, 10)};
   ApplySpanishNames(towns, {Place(0, "Mexico City", "Mexico City", "Ciudad de México", {-99.10, 19.45})});

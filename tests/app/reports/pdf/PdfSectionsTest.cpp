@@ -298,7 +298,7 @@ TEST_F(Sections, SummaryCostPerKmOptionsAndVehicle) {
   EXPECT_EQ(Find(1, "S\u00ed").x, 107);
   EXPECT_TRUE(Has(1, "No"));
   EXPECT_TRUE(Has(1, "Media"));
-  EXPECT_EQ(Find(1, "Kenworth T800 de la ").x, 160);  // trimmed, 20 characters
+  EXPECT_EQ(Find(1, "Kenworth T800 de la\u2026").x, 160);  // trimmed, 20 characters and the mark
   EXPECT_TRUE(Has(1, "Tractocami\u00f3n Articulado"));
   EXPECT_TRUE(Has(1, "5"));
   EXPECT_EQ(Find(1, "Paradas Total").x, 7);  // the lower row does not move with x
@@ -333,7 +333,33 @@ TEST_F(Sections, TheVehicleBlockStaysInsideTheRightMargin) {
       }
     }
     EXPECT_TRUE(type) << "the whole class name, smaller";
-    EXPECT_EQ(Find(1, "Doble T3-S2-R4 Sonor").size, 7);  // the name's first 20 characters fit as they are
+    EXPECT_EQ(Find(1, "Doble T3-S2-R4 Sonor\u2026").size, 7);  // 20 characters and the mark, unshrunk
+  }
+}
+
+// The vehicle's name in "ID Nombre": its first 20 characters, and a name cut short ends in "…".
+TEST_F(Sections, TheVehicleNameCutShortEndsInAnEllipsis) {
+  Stops(0);
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"Full T3-S2-R4 Mexicana", "Full T3-S2-R4 Mexica\u2026"},
+      {"Exactamente veinte c", "Exactamente veinte c"},              // 20 characters: whole
+      {"  Cami\u00f3n 07  ", "Cami\u00f3n 07"},                      // trimmed, not cut
+      // No blank before the mark.
+      {"Tractocami\u00f3n N\u00fam. 7 \u00d1and\u00fa", "Tractocami\u00f3n N\u00fam. 7\u2026"},
+  };
+  for (const auto& k : cases) {
+    Restart();
+    r().Vehicle.name = k.name;
+    double y = 269;
+    PdfSummarySection(c, 7, y, 1);
+    const double nameY = Find(1, "ID Nombre").y;
+    std::string shown;
+    for (const PlacedText& p : Texts(1))
+      if (p.x == 160 && p.y == nameY) shown = p.text;
+    EXPECT_EQ(shown, k.shown) << k.name;
   }
 }
 
