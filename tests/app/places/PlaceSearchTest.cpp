@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <set>
 
 #include "app/core/CoreState.h"
@@ -306,42 +307,16 @@ TEST(PlaceSearch, TheTownListStopsAtAThousandRowsWithTheTownsNamedAsTyped) {
   EXPECT_EQ(grid.RowCount(), 903);
 }
 
+// The capital or the big city comes first, also when typed by another name it is known by (its
+// official name, an older spelling), which needs the folder's list of other names.
 TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
   const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
   if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31051.stp"))
     GTEST_SKIP() << "bundled data folder not built (no 31051.stp in TRAMANTA_BUNDLED_DATA)";
-  MapView::MapState map;
-  RenderingCities::LoadCities(env, map);
-  ResultGrid grid(CitiesLayout());
-  struct Case {
-    const char* typed;
-    const char* name;
-    const char* state;
-  } cases[] = {{"Hermosillo", "Hermosillo", "Sonora"},
-               {"culiacan", "Culiac\u00e1n", "Sinaloa"},
-               {"Culiac\u00e1n", "Culiac\u00e1n", "Sinaloa"},
-               {"Monterrey", "Monterrey", "Nuevo Le\u00f3n"},
-               {"Guadalajara", "Guadalajara", "Jalisco"},
-               {"Victoria", "Ciudad Victoria", "Tamaulipas"}};
-  for (const Case& c : cases) {
-    SearchTowns(map, c.typed, grid);
-    ASSERT_GT(grid.RowCount(), 0) << c.typed;
-    EXPECT_EQ(grid.Text(0, 0), c.name) << c.typed;
-    EXPECT_EQ(grid.Text(0, 1), c.state) << c.typed;
-  }
-}
-
-// The bundled towns with the other names they are known by: a capital by its official name or
-// an older spelling.
-TEST(PlaceSearch, BundledTownsAreFoundByTheNamesTheyAreKnownBy) {
-  const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
-  if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31051.stp"))
-    GTEST_SKIP() << "bundled data folder not built (no 31051.stp in TRAMANTA_BUNDLED_DATA)";
   std::vector<MapFiles::TownOtherNames> others;
-  if (!MapFiles::ReadTownOtherNames(std::filesystem::path(env) / MapFiles::kTownOtherNamesFile, others) ||
-      others.empty())
-    GTEST_SKIP() << "the bundled folder names no other names of its towns (built from Natural Earth's places, "
-                    "which have none, or by an older builder)";
+  const bool withOtherNames =
+      MapFiles::ReadTownOtherNames(std::filesystem::path(env) / MapFiles::kTownOtherNamesFile, others) &&
+      !others.empty();
   MapView::MapState map;
   RenderingCities::LoadCities(env, map);
   ResultGrid grid(CitiesLayout());
@@ -349,11 +324,23 @@ TEST(PlaceSearch, BundledTownsAreFoundByTheNamesTheyAreKnownBy) {
     const char* typed;
     const char* name;
     const char* state;
-  } cases[] = {{"Tuxtla Guti\u00e9rrez", "Tuxtla", "Chiapas"},
-               {"Tuxtla Gutierrez", "Tuxtla", "Chiapas"},
-               {"Jalapa", "Xalapa", "Veracruz"},
-               {"Ciudad de Durango", "Durango", "Durango"}};
+    bool byOtherName;
+  } cases[] = {{"Hermosillo", "Hermosillo", "Sonora", false},
+               {"culiacan", "Culiac\u00e1n", "Sinaloa", false},
+               {"Culiac\u00e1n", "Culiac\u00e1n", "Sinaloa", false},
+               {"Monterrey", "Monterrey", "Nuevo Le\u00f3n", false},
+               {"Guadalajara", "Guadalajara", "Jalisco", false},
+               {"Victoria", "Ciudad Victoria", "Tamaulipas", false},
+               {"Tuxtla Guti\u00e9rrez", "Tuxtla", "Chiapas", true},
+               {"Tuxtla Gutierrez", "Tuxtla", "Chiapas", true},
+               {"Jalapa", "Xalapa", "Veracruz", true},
+               {"Ciudad de Durango", "Durango", "Durango", true}};
   for (const Case& c : cases) {
+    if (c.byOtherName && !withOtherNames) {
+      // Built from Natural Earth's places, which have no other names, or by an older builder.
+      std::cout << "skipped \"" << c.typed << "\": the bundled folder names no other names of its towns\n";
+      continue;
+    }
     SearchTowns(map, c.typed, grid);
     ASSERT_GT(grid.RowCount(), 0) << c.typed;
     EXPECT_EQ(grid.Text(0, 0), c.name) << c.typed;
