@@ -152,4 +152,17 @@ std::string NormalizePlaceName(std::string_view text) {
   return s;
 }
 
+std::vector<std::string_view> Split(std::string_view text, std::string_view sep) {
+  std::vector<std::string_view> parts;
+  for (size_t pos = 0;;) {
+    const size_t hit = text.find(sep, pos);
+    if (hit == std::string_view::npos) {
+      parts.push_back(text.substr(pos));
+      return parts;
+    }
+    parts.push_back(text.substr(pos, hit - pos));
+    pos = hit + sep.size();
+  }
+}
+
 }  // namespace TextHelpers

@@ -1,8 +1,11 @@
 // Small text functions shared across the program: duration texts, search keys and the tidying of
 // place names that come from the data files. Text is UTF-8.
 #pragma once
+#include <charconv>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace TextHelpers {
 
@@ -26,5 +29,15 @@ std::string ProperCase(std::string_view text);
 
 // Blanks (spaces only) removed at both ends.
 std::string Trim(std::string_view text);
+
+// The pieces of text between the separators, empty ones included (one piece without any).
+std::vector<std::string_view> Split(std::string_view text, std::string_view sep);
+
+// The whole text read as a number ('.' decimals whatever the locale; no blanks, no sign '+').
+template <typename T>
+bool ParseWhole(std::string_view s, T& v) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
 
 }  // namespace TextHelpers

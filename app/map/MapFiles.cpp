@@ -1,11 +1,11 @@
 #include "app/map/MapFiles.h"
 
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "app/core/RecordIO.h"
+#include "app/core/TextHelpers.h"
 
 namespace MapFiles {
 
@@ -50,16 +50,14 @@ class ItemReader {
     std::string_view s;
     if (!next(s)) return false;
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return TextHelpers::ParseWhole(s, v);
   }
 
   bool nextFloat(float& v) {
     std::string_view s;
     if (!next(s)) return false;
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
+    return TextHelpers::ParseWhole(s, v);
   }
 
  private:
@@ -340,21 +338,6 @@ TownSize TownSizeOf(size_t layer, size_t record) {
 namespace {
 constexpr std::string_view kTownOtherNamesFormat = "tramanta town names 1";
 
-std::vector<std::string_view> TabFields(std::string_view line) {
-  std::vector<std::string_view> out;
-  for (size_t start = 0;;) {
-    const size_t tab = line.find('\t', start);
-    out.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) return out;
-    start = tab + 1;
-  }
-}
-
-template <typename T>
-bool WholeNumber(std::string_view s, T& v) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 }  // namespace
 
 bool ReadTownOtherNames(const fs::path& path, std::vector<TownOtherNames>& towns) {
@@ -366,9 +349,9 @@ bool ReadTownOtherNames(const fs::path& path, std::vector<TownOtherNames>& towns
   if (line != kTownOtherNamesFormat) return false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string_view> f = TabFields(line);
+    const std::vector<std::string_view> f = TextHelpers::Split(line, "\t");
     TownOtherNames t;
-    if (f.size() < 4 || !WholeNumber(f[0], t.file) || !WholeNumber(f[1], t.record)) continue;
+    if (f.size() < 4 || !TextHelpers::ParseWhole(f[0], t.file) || !TextHelpers::ParseWhole(f[1], t.record)) continue;
     t.name = f[2];
     for (size_t i = 3; i < f.size(); ++i)
       if (!f[i].empty()) t.others.emplace_back(f[i]);

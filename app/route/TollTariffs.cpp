@@ -14,19 +14,6 @@
 namespace TollTariffs {
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, std::string_view sep) {
-  std::vector<std::string_view> parts;
-  for (size_t pos = 0;;) {
-    size_t hit = text.find(sep, pos);
-    if (hit == std::string_view::npos) {
-      parts.push_back(text.substr(pos));
-      return parts;
-    }
-    parts.push_back(text.substr(pos, hit - pos));
-    pos = hit + sep.size();
-  }
-}
-
 // A whole number when the text is numeric (blanks around allowed), rounded half to even.
 std::optional<int64_t> WholeNumber(std::string_view text) {
   auto v = CoreSettings::NumericValue(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -63,13 +50,13 @@ TollTable FallbackTable() {
 
 std::optional<TollTable> ParseTariffReply(std::string_view reply) {
   if (reply.empty() || reply == "000" || reply.find("<||>") == std::string_view::npos) return std::nullopt;
-  const std::vector<std::string_view> pieces = Split(reply, "<||>");
+  const std::vector<std::string_view> pieces = TextHelpers::Split(reply, "<||>");
   auto upper = WholeNumber(pieces[0]);
   if (!upper || *upper < 0 || *upper > kMaxUpperBound) return std::nullopt;
   TollTable table;
   table.rows.assign(static_cast<size_t>(*upper) + 1, TollBooth{});
   for (size_t p = 1; p + 1 < pieces.size(); ++p) {
-    const std::vector<std::string_view> f = Split(pieces[p], "<|>");
+    const std::vector<std::string_view> f = TextHelpers::Split(pieces[p], "<|>");
     if (f.size() < 18) return std::nullopt;
     auto booth = WholeNumber(f[0]);
     if (!booth || *booth < 0 || *booth > *upper) return std::nullopt;

@@ -95,8 +95,12 @@ struct Writer {
       // A folder without one of its files is no data folder: the build fails.
       throw OutputError("cannot write " + (folder / name).string() + ": " + e.what());
     }
-    report.written.push_back(name);
-    report.owned.push_back(name);
+    wrote({name});
+  }
+  // Files a writer of its own put into the folder.
+  void wrote(const std::vector<std::string>& names) {
+    report.written.insert(report.written.end(), names.begin(), names.end());
+    report.owned.insert(report.owned.end(), names.begin(), names.end());
   }
   // Files left out for want of their input are still the build's: a rebuild never keeps the
   // previous build's copies of them.
@@ -385,10 +389,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     wo.Coordsys = "CoordSys Earth Projection 1, 104";
     const int32_t rc = kvnet::WriteNetwork(ng, folder.string(), wo);
     if (rc == 0) {
-      for (const std::string& f : kNetworkFiles) {
-        report.written.push_back(f);
-        report.owned.push_back(f);
-      }
+      w.wrote(kNetworkFiles);
     } else {
       throw OutputError("cannot write the network files into " + folder.string() + ": writer returned " +
                         std::to_string(rc));
@@ -617,10 +618,7 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
       } catch (const std::exception& e) {
         throw OutputError("cannot write the contour files into " + folder.string() + ": " + e.what());
       }
-      for (const std::string& f : kContourFiles) {
-        report.written.push_back(f);
-        report.owned.push_back(f);
-      }
+      w.wrote(kContourFiles);
     } else {
       w.leftOut(kContourFiles, "contours: no elevation grid in the shared data");
     }

@@ -126,12 +126,9 @@ class TownNames {
     for (const Town& t : towns) {
       if (states.kmOutside(t.stateCode, t.pos) > toleranceKm) continue;  // only towns in their own state
       std::set<std::string> keys{NameKey(t.name)};
-      for (size_t at = 0; at < t.alternateNames.size();) {
-        const size_t comma = std::min(t.alternateNames.find(',', at), t.alternateNames.size());
-        // Short alternates are codes (airports, abbreviations), not names.
-        if (std::string k = NameKey(t.alternateNames.substr(at, comma - at)); k.size() >= 4) keys.insert(std::move(k));
-        at = comma + 1;
-      }
+      // Short alternates are codes (airports, abbreviations), not names.
+      for (const std::string_view other : AlternateNames(t))
+        if (std::string k = NameKey(other); k.size() >= 4) keys.insert(std::move(k));
       for (const std::string& k : keys) {
         if (k.empty()) continue;
         Keep(byMunicipality_[{t.stateCode, t.municipality, k}], t);

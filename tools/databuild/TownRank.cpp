@@ -150,12 +150,7 @@ std::vector<std::string> OtherNamesInUse(const Town& town) {
   const std::set<std::string> ownWords = TellingWords(town.name);
   std::set<std::string> seen{own};
   std::vector<std::string> out;
-  for (size_t at = 0; at <= town.alternateNames.size();) {
-    const size_t comma = std::min(town.alternateNames.find(',', at), town.alternateNames.size());
-    std::string_view name = std::string_view(town.alternateNames).substr(at, comma - at);
-    at = comma + 1;
-    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  for (const std::string_view name : AlternateNames(town)) {
     if (!WrittenAsAName(name)) continue;
     const std::string key = NameKey(name);
     // A part of the name ("Durango" of Victoria de Durango) already finds the town.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <fstream>
 #include <ostream>
 
+#include "app/core/TextHelpers.h"
 #include "tools/databuild/TownRank.h"
 #include "tools/databuild/VectorReader.h"
 
@@ -38,24 +38,17 @@ constexpr std::pair<const char*, int> kOtherStateNames[] = {
     {"Coahuila de Zaragoza", 7}, {"Michoac\u00e1n de Ocampo", 16}, {"Veracruz de Ignacio de la Llave", 30},
     {"Distrito Federal", 9}, {"CDMX", 9}, {"Cd. de Mexico", 9}};
 
-template <typename T>
-bool ParseNum(std::string_view s, T& v) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t tab = line.find('\t', start);
-    out.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  return out;
-}
+using TextHelpers::ParseWhole;
 }  // namespace
+
+std::vector<std::string_view> AlternateNames(const Town& town) {
+  std::vector<std::string_view> names = TextHelpers::Split(town.alternateNames, ",");
+  for (std::string_view& n : names) {
+    while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
+    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
+  }
+  return names;
+}
 
 std::string StateName(int stateCode) {
   return stateCode >= 1 && stateCode <= 32 ? kStates[static_cast<size_t>(stateCode)] : "";
@@ -78,20 +71,20 @@ std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto f = SplitTabs(line);
+    const auto f = TextHelpers::Split(line, "\t");
     if (f.size() < 15 || f[8] != "MX") continue;
     Town t;
-    if (!ParseNum(f[0], t.id) || !ParseNum(f[4], t.pos.lat) || !ParseNum(f[5], t.pos.lon)) continue;
+    if (!ParseWhole(f[0], t.id) || !ParseWhole(f[4], t.pos.lat) || !ParseWhole(f[5], t.pos.lon)) continue;
     t.name = std::string(f[1]);
     t.alternateNames = std::string(f[3]);
     t.municipality = std::string(f[11]);
-    ParseNum(f[14], t.population);
+    ParseWhole(f[14], t.population);
     int code = 0;
-    if (ParseNum(f[10], code) && code >= 1 && code <= 32) t.stateCode = code;
+    if (ParseWhole(f[10], code) && code >= 1 && code <= 32) t.stateCode = code;
     t.featureCode = std::string(f[7]);
     t.stateCapital = f[7] == "PPLA" || f[7] == "PPLC";
     t.nationalCapital = f[7] == "PPLC";
-    if (f.size() > 16 && !ParseNum(f[15], t.elevation)) ParseNum(f[16], t.elevation);
+    if (f.size() > 16 && !ParseWhole(f[15], t.elevation)) ParseWhole(f[16], t.elevation);
     out.push_back(std::move(t));
   }
   std::array<bool, 33> hasCapital{};
@@ -112,7 +105,7 @@ namespace {
 double NumberProp(const VectorFeature& f, const char* key, double otherwise) {
   double v = 0;
   const std::string s = f.prop(key);
-  return ParseNum(std::string_view(s), v) ? v : otherwise;
+  return ParseWhole(std::string_view(s), v) ? v : otherwise;
 }
 bool Mexican(const VectorFeature& f) {
   return f.prop("ADM0_A3") == "MEX" && !f.parts.empty() && !f.parts[0].empty();

@@ -26,6 +26,9 @@ struct Town {
   std::string alternateNames;  // GeoNames' other names of the place, comma-separated
 };
 
+// The town's other names, each without blanks at either end.
+std::vector<std::string_view> AlternateNames(const Town& town);
+
 // A populated place of Natural Earth: its names, the population of its urban area and that
 // area's bounding box.
 struct NaturalEarthPlace {
