@@ -190,9 +190,9 @@ TEST(DataMex2Output, APreviousFolderLeftAsideByAKilledSwapIsPutBack) {
   EXPECT_FALSE(fs::exists(bin / (".DataMex2.new-" + pid + ".old")));
 }
 
-// Work folders beside the data folder are removed only when their build has ended: not one
-// changed within the hour (a build on another machine sharing the folder, whose process this one
-// cannot see), nor one whose lock a build holds.
+// Work folders beside the data folder are removed, or a previous folder put back, only when their
+// build has ended: not one changed within the hour (a build on another machine sharing the folder,
+// whose process this one cannot see), nor one whose lock a build holds.
 TEST(DataMex2Output, OnlyTheWorkFoldersOfEndedBuildsAreRemoved) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   StandIn s(data);
@@ -200,7 +200,10 @@ TEST(DataMex2Output, OnlyTheWorkFoldersOfEndedBuildsAreRemoved) {
   const std::string dead = std::to_string(EndedProcess());
   const fs::path fresh = bin / (".DataMex2.new-" + dead), old = bin / ".DataMex2.new-99999999",
                  locked = bin / ".DataMex2.new-99999998";
-  for (const fs::path& p : {fresh, old, locked}) fs::create_directories(p);
+  // The previous folder that the locked build is putting aside is its own, not one to put back.
+  const fs::path lockedPrevious = bin / ".DataMex2.new-99999998.old";
+  for (const fs::path& p : {fresh, old, locked, lockedPrevious}) fs::create_directories(p);
+  tramanta::test::WriteFileBytes(lockedPrevious / "31001.stp", "previous");
   Age(old, std::chrono::hours(2));
   Age(locked, std::chrono::hours(2));
   const int fd = ::open(locked.c_str(), O_RDONLY | O_DIRECTORY);
@@ -211,7 +214,10 @@ TEST(DataMex2Output, OnlyTheWorkFoldersOfEndedBuildsAreRemoved) {
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_FALSE(fs::exists(old));
   EXPECT_TRUE(fs::exists(locked));
-  EXPECT_EQ(Names(bin), (std::set<std::string>{"DataMex2", fresh.filename().string(), locked.filename().string()}));
+  EXPECT_TRUE(fs::exists(lockedPrevious / "31001.stp"));
+  EXPECT_NE(tramanta::test::ReadFileBytes(s.folder / "31001.stp"), "previous");
+  EXPECT_EQ(Names(bin), (std::set<std::string>{"DataMex2", fresh.filename().string(), locked.filename().string(),
+                                               lockedPrevious.filename().string()}));
 }
 
 // A file the builder cannot write fails the build, naming the file: from the map files' writer, the
