@@ -4,9 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 # Only what the program needs: the program, which brings what it reads at run time (the engine,
-# the report templates), then the bundled data (the test command builds everything else). A
-# warning never stops the program from building, whatever the test command left in the cache.
-bash "$root/scripts/build.sh" -DTRAMANTA_WERROR=OFF --target tramanta
+# the report templates), then the bundled data (the test command builds everything else), in the
+# build the test command configures too, so neither recompiles what the other built.
+bash "$root/scripts/build.sh" --target tramanta
 bin="$root/build/bin"
 # Status 2: the rebuild failed and the previous whole folder is used; prepare-data.sh says so.
 # Any other failure stops here: there is no data folder to start on.
