@@ -360,6 +360,10 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
     const KeptNetwork kept = KeepConnectedNetwork(graph, townNodes, log);
     report.stronglyConnectedShare = kept.share;
   }
+  // After the network's own refusal, which names the towns its roads leave out: towns it keeps
+  // that still leave a state without a town (a towns file of one place joined to the Guadalajara
+  // streets) never stand in for the country either.
+  RequireTownsInEveryState(towns);
   report.nodes = graph.nodes.size();
   report.links = graph.links.size();
   log << "network: " << report.nodes << " nodes, " << report.links << " links\n";

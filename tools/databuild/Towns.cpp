@@ -64,6 +64,23 @@ int StateOfName(std::string_view name) {
   return 0;
 }
 
+void RequireTownsInEveryState(const std::vector<Town>& towns) {
+  std::array<bool, 33> has{};
+  for (const Town& t : towns)
+    if (t.stateCode >= 1 && t.stateCode <= 32) has[static_cast<size_t>(t.stateCode)] = true;
+  std::vector<std::string> without;
+  for (int s = 1; s <= 32; ++s)
+    if (!has[static_cast<size_t>(s)]) without.push_back(kStates[static_cast<size_t>(s)]);
+  if (without.empty()) return;
+  std::string names;
+  const size_t shown = std::min<size_t>(without.size(), 8);
+  for (size_t i = 0; i < shown; ++i) names += (i ? ", " : "") + without[i];
+  if (without.size() > shown) names += " and " + std::to_string(without.size() - shown) + " more";
+  throw InputError("the " + std::to_string(towns.size()) + (towns.size() == 1 ? " town lies" : " towns lie") +
+                   " in " + std::to_string(32 - without.size()) + " of Mexico's 32 states (none in " + names +
+                   "): too few to make a network of towns of the country, so no data folder is written");
+}
+
 std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError("cannot open GeoNames file " + path.string());

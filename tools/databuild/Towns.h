@@ -57,6 +57,11 @@ std::string StateName(int stateCode);
 // ("Coahuila de Zaragoza", "Coahuila", "Distrito Federal"); 0 when unknown.
 int StateOfName(std::string_view name);
 
+// Throws InputError unless the towns lie in every one of Mexico's 32 states: fewer are too few to
+// make a network of towns of the country, wherever they lie. The message names the states left
+// without a town.
+void RequireTownsInEveryState(const std::vector<Town>& towns);
+
 // The towns of a build: the GeoNames file when it holds a Mexican place, else Natural Earth's
 // populated places (nePlaces). A towns file that is missing, unreadable, empty or holds no Mexican
 // row is not used; the log says which file and why. fellBack tells which was taken.

@@ -247,6 +247,58 @@ TEST(FallbackTowns, ANetworkWhoseKeptPartDropsTheTownsIsRefused) {
   EXPECT_FALSE(fs::exists(dir.path() / "DataMex2" / "node.bin"));
 }
 
+// A towns file of a few places is refused wherever they lie: places joined to the Guadalajara
+// streets make a network the roads keep whole, but never one of the country.
+TEST(FallbackTowns, TownsThatLeaveAStateWithoutATownAreRefusedWhereverTheyLie) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  tramanta::test::TempDir dir;
+  BuildOptions opt;
+  opt.sharedData = SharedSubset(dir, data, {"naturalearth", "roads-gdl"});
+  const std::string zapopan =
+      "1\tZapopan\tZapopan\t\t20.72\t-103.39\tP\tPPLA2\tMX\t\t14\t120\t\t\t1200000\t\t1560\tAmerica/Mexico_City\t2020-01-01\n";
+  const std::string guadalajara =
+      "2\tGuadalajara\tGuadalajara\t\t20.67\t-103.35\tP\tPPLA\tMX\t\t14\t039\t\t\t1500000\t\t1560\tAmerica/Mexico_City\t2020-01-01\n";
+  for (const std::string& rows : {zapopan, zapopan + guadalajara}) {
+    SCOPED_TRACE(rows);
+    opt.townsFile = dir.path() / "towns.txt";
+    tramanta::test::WriteFileBytes(opt.townsFile, rows);
+    std::ostringstream log;
+    const fs::path out = dir.path() / "DataMex2";
+    try {
+      BuildDataMex2(opt, out, log);
+      ADD_FAILURE() << "built a folder from a towns file of one state:\n" << log.str();
+    } catch (const InputError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("in 1 of Mexico's 32 states"), std::string::npos) << what;
+      EXPECT_NE(what.find("none in Aguascalientes, Baja California"), std::string::npos) << what;
+      EXPECT_EQ(what.find("Jalisco"), std::string::npos) << what;
+    }
+    fs::remove_all(out);
+  }
+}
+
+// Every state but one is still too few; all 32 are enough.
+TEST(FallbackTowns, EveryStateMustHaveATown) {
+  std::vector<Town> towns;
+  for (int s = 1; s <= 32; ++s) {
+    Town t;
+    t.name = "Pueblo " + std::to_string(s);
+    t.stateCode = s;
+    towns.push_back(t);
+  }
+  EXPECT_NO_THROW(RequireTownsInEveryState(towns));
+  towns.erase(towns.begin() + 29);  // Veracruz
+  try {
+    RequireTownsInEveryState(towns);
+    ADD_FAILURE() << "31 states were enough";
+  } catch (const InputError& e) {
+    EXPECT_NE(std::string(e.what()).find("31 towns lie in 31 of Mexico's 32 states (none in Veracruz)"), std::string::npos)
+        << e.what();
+  }
+  towns.push_back(Town{});  // a town of no known state counts for none
+  EXPECT_THROW(RequireTownsInEveryState(towns), InputError);
+}
+
 // With one or two towns there is no pair of towns for a ferry: the builder still ends with its
 // refusal naming them, never a crash.
 TEST(FallbackTowns, OneOrTwoTownsAreRefusedWithAMessage) {
