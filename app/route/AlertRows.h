@@ -19,6 +19,7 @@ struct RoadRow {
   int32_t kindCode = 0;
   std::string routeNumber;
   double km = 0;
+  int32_t leg = 0;  // the stops passed before the row
 };
 
 // What every row is checked and placed with.

@@ -67,7 +67,7 @@ std::optional<RouteListRow> ReadRow(ItemReader::Reader& in) {
 
 std::optional<RoadAttributes> SplitRoadAttributeText(std::string_view name) {
   RoadAttributes a;
-  const auto f = SplitOn(name, "||");
+  const auto f = SplitOn(name, kFieldSeparator);
   if (f.size() < 8) return a;
   auto category = WholeNumber<int16_t>(std::string(f[1]));
   auto booth = WholeNumber<int32_t>(std::string(f[3]));

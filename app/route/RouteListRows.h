@@ -46,7 +46,10 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path);
 // The next row of the MID text; nothing at its end or when an item cannot be read or converted.
 std::optional<RouteListRow> ReadRow(ItemReader::Reader& in);
 
-// The eight fields of a road record's Name, joined by "||".
+// What joins the fields of a road record's Name; no field holds it.
+inline constexpr std::string_view kFieldSeparator = "||";
+
+// The eight fields of a road record's Name, joined by kFieldSeparator.
 struct RoadAttributes {
   std::string RoadName;
   int16_t Category = 0;

@@ -36,7 +36,8 @@ inline constexpr float kShortSectionKm = 2.0F;
 inline constexpr const char* kNoAlertsNotice = "No se han detectado alertas de conectividad en esta ruta";
 
 // Rebuilds the list from the alert rows: one row per group key with an alerted entry, the group's
-// kilometres summed over all its entries, short sections dropped. "N.C." rows stay.
+// kilometres summed over all its entries, short sections dropped. "N.C." rows stay. A new
+// calculation keys a road by its name, class and leg; a route saved before keeps its keys.
 void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const PlaceNames& places);
 
 // Drops the unclassified rows and numbers the rest from 1.

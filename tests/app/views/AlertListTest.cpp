@@ -1,8 +1,12 @@
 // The NOM-012 alerts list: grouping by section, the group's kilometres, short sections and
-// unclassified rows dropped, numbering, the empty list, and the score of the alternative search.
+// unclassified rows dropped, numbering, the empty list, and the score of the alternative search;
+// the list of a route list with stops, whose legs are never grouped together.
 #include "app/views/AlertList.h"
 
 #include <gtest/gtest.h>
+
+#include "app/route/ItineraryBuilder.h"
+#include "tests/app/route/ResultsTestSupport.h"
 
 namespace {
 
@@ -141,4 +145,75 @@ TEST(AlertList, ScoreWeighsEachRowByItsKind) {
 TEST(AlertList, KindCodeReadsTheLeadingNumber) {
   const std::pair<const char*, int32_t> cases[] = {{"9", 9}, {" 8", 8}, {"", 0}, {"x", 0}, {"12abc", 12}, {"+5", 5}};
   for (const auto& [text, v] : cases) EXPECT_EQ(AlertList::KindCode(text), v) << text;
+}
+
+namespace {
+
+// A step of a route list: a road row, or a stop (no road) where load units are unloaded and loaded.
+struct TripStep {
+  const char* road;
+  const char* nomClass;
+  double km;
+  double unload = 0, load = 0;
+};
+
+// The alerts list of a trip that leaves with 25 load units (40 t on board of a truck of 15 t empty
+// whose limits are 30 t on class B and 38 t on class A), its rows given as name and kilometres.
+std::vector<std::pair<std::string, float>> ListOfTrip(const std::vector<TripStep>& steps) {
+  using namespace resultstest;
+  RouteResult r;
+  r.Vehicle = Truck();
+  r.Vehicle.T[45] = 15;  // within every length limit
+  r.OriginLoad = 25;
+  RouteList list;
+  list.Via(1, 0, -1);
+  int id = 1;
+  for (const TripStep& s : steps) {
+    if (s.road) {
+      list.Road(RoadText(s.road, 0, s.nomClass, -1, 2), s.km, s.km);
+      continue;
+    }
+    list.Via(++id, 0);
+    r.StopPoints.push_back({});
+    r.StopUnloads.push_back(s.unload);
+    r.StopLoads.push_back(s.load);
+  }
+  list.Via(++id, 0, -3);
+  r.RoutePieces = list.pieces;
+  std::vector<RouteAlert> alerts;
+  const TollTariffs::TollTable tolls;
+  Itinerary::BuildDirectionsFromText(list.text, {r, alerts, tolls, PlaceNames{}, Classes()});
+  std::vector<std::pair<std::string, float>> rows;
+  for (const AlertList::AlertRow& row : AlertList::BuildAlertList(alerts, {}).rows) rows.emplace_back(row.name, row.km);
+  return rows;
+}
+
+}  // namespace
+
+TEST(AlertList, RowsOfTwoLegsAreNeverOneRow) {
+  struct Case {
+    const char* what;
+    std::vector<TripStep> steps;
+    std::vector<std::pair<std::string, float>> rows;
+  };
+  const TripStep stop{nullptr, "", 0, 0};
+  const Case cases[] = {
+      {"the stop a few metres into the next leg's first road, all unloaded there",
+       {{"Uno", "B", 10}, {"Dos", "B", 0.003}, {nullptr, "", 0, 25}, {"Dos", "B", 14.894}, {"Tres", "B", 10}},
+       {{"Uno", 10}}},
+      {"unloaded down to the limit", {{"Dos", "B", 0.003}, {nullptr, "", 0, 10}, {"Dos", "B", 14.894}}, {}},
+      {"overweight on both legs: one row for each with its own kilometres",
+       {{"Dos", "B", 3}, {nullptr, "", 0, 5}, {"Dos", "B", 4}},
+       {{"Dos", 3}, {"Dos", 4}}},
+      {"a stop that changes nothing still parts the legs", {{"Dos", "B", 3}, stop, {"Dos", "B", 4}},
+       {{"Dos", 3}, {"Dos", 4}}},
+      {"within a leg a road met twice is one row; a short road of another leg stays out",
+       {{"Dos", "B", 3}, {"Tres", "A", 1}, {"Dos", "B", 2}, stop, {"Tres", "A", 1.5}},
+       {{"Dos", 5}}},
+      {"overweight on the first and third legs of one road, empty on the second",
+       {{"Dos", "B", 3}, {nullptr, "", 0, 25}, {"Dos", "B", 9}, {nullptr, "", 0, 0, 25}, {"Dos", "B", 2.5}},
+       {{"Dos", 3}, {"Dos", 2.5}}},
+  };
+  // Every length that reaches the list is a whole or half kilometre, exact in single precision.
+  for (const Case& c : cases) EXPECT_EQ(ListOfTrip(c.steps), c.rows) << c.what;
 }
