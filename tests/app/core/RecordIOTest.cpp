@@ -211,9 +211,9 @@ TEST(RecordIO, ASaveFlushesTheNewFileBeforeItReplacesTheOld) {
   watchedDocument = target;
   WriteFileAtomic(target, bytes);
   watchedDocument.clear();
-  const std::string tmpName = "31803A.stp.tmp" + std::to_string(::getpid());
-  const auto flushed =
-      std::find_if(synced.begin(), synced.end(), [&](const SyncedFile& f) { return f.name == tmpName; });
+  const std::string tmpPrefix = "31803A.stp.tmp" + std::to_string(::getpid()) + "-";
+  const auto flushed = std::find_if(synced.begin(), synced.end(),
+                                    [&](const SyncedFile& f) { return f.name.rfind(tmpPrefix, 0) == 0; });
   ASSERT_NE(flushed, synced.end());
   EXPECT_EQ(flushed->size, static_cast<long long>(bytes.size()));  // flushed whole
   EXPECT_EQ(flushed->documentThen, "old");                          // and before the rename
