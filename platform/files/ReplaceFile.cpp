@@ -112,7 +112,7 @@ void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& 
   tmp += ".tmp";
   try {
     tmp = CreateOwnFile(tmp);
-  } catch (const std::system_error& e) {
+  } catch (const std::exception& e) {
     throw ReplaceError(ReplaceError::Stage::Write, "cannot write " + path.string() + ": " + e.what());
   }
   std::error_code ec;
