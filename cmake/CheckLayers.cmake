@@ -3,7 +3,7 @@
 #   app/startup, app/mainwindow  ->  app/<subsystem>/ui  ->  app/context  ->  app/<subsystem> logic  ->  app/core
 #   ->  platform; the engine is reached only through the typed controls of app/route.
 # - engine/ includes nothing of app/, only the Qt-free platform layers (automation, code page,
-#   MITAB), and no Qt;
+#   MITAB, replace-file), and no Qt;
 # - platform/ includes nothing of app/ or engine/;
 # - app/core includes no other subsystem and none of its own windows;
 # - logic (outside ui/, startup and mainwindow) includes no window header: no ui/ folder, no

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "engine/network/DbfTable.h"
 #include "engine/network/FileStreamBuffer.h"
@@ -15,6 +16,7 @@
 #include "engine/network/Scrambler.h"
 #include "engine/network/TKVnetBase.h"
 #include "engine/network/TTurnRestrictions.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace kvnet {
 
@@ -38,16 +40,14 @@ void SetEntrySign(TKVnetBase& net, int32_t node, int32_t link, bool closed) {
   }
 }
 
-// Writes `words` to path through a temporary file renamed over it, so a failure leaves the old
-// file as it was.
+// Replaces path with `words` whole, as every save does (platform::files::ReplaceFile): a temporary
+// of this writer's own, flushed before the rename, so a failure or a power cut leaves the old file
+// or the new one.
 int32_t WriteWordsFile(const std::string& path, const std::vector<uint16_t>& words) {
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return -32;
-  const bool ok = std::fwrite(words.data(), 2, words.size(), f) == words.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  try {
+    platform::files::ReplaceFileBytes(
+        path, std::string_view(reinterpret_cast<const char*>(words.data()), words.size() * sizeof(uint16_t)));
+  } catch (const platform::files::ReplaceError&) {
     return -32;
   }
   return 0;

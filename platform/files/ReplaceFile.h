@@ -23,12 +23,22 @@ class ReplaceError : public std::runtime_error {
   Stage stage_;
 };
 
-// The temporary a save of path by this process writes: "<name>.tmp<pid>".
-std::filesystem::path TemporaryOf(const std::filesystem::path& path);
+// A writer's temporary file or work folder is its own: "<prefix><pid>-<random>", created
+// exclusively, so no other writer shares it, not even one whose process has the same id (each
+// instance in a container of its own, two machines on a shared folder) nor a second save in this
+// process. The id tells a later writer whether the entry was left behind (IsAbandoned).
+// Both throw std::system_error when nothing can be created there.
+std::filesystem::path CreateOwnFile(const std::filesystem::path& prefix);
+std::filesystem::path CreateOwnFolder(const std::filesystem::path& prefix);
 
-// Replaces path with what write puts into the temporary it is given (a file it creates or
-// overwrites). The replaced file's permissions are kept. Throws ReplaceError (Write when write
-// throws or the temporary cannot be flushed; Replace when the rename fails), path untouched.
+// The writer's process id in what follows the prefix in such a name: "<pid>-<random>", or
+// "<pid>" alone as older writers named theirs; 0 when it is neither.
+pid_t WriterOfName(std::string_view rest);
+
+// Replaces path with what write puts into the temporary it is given: the writer's own empty file
+// beside path, "<name>.tmp<pid>-<random>", which write overwrites (or replaces). The replaced
+// file's permissions are kept. Throws ReplaceError (Write when the temporary cannot be created,
+// write throws or the temporary cannot be flushed; Replace when the rename fails), path untouched.
 void ReplaceFile(const std::filesystem::path& path, const std::function<void(const std::filesystem::path& temp)>& write);
 
 // Replaces path with bytes.

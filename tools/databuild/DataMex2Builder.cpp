@@ -672,39 +672,38 @@ BuildReport BuildDataMex2(const BuildOptions& opt, const fs::path& folder, std::
 
 namespace {
 
-// The folder a build of target works in, beside it: ".DataMex2.new-<pid>" (and, for a moment while
-// it is put in place on a file system without an atomic exchange, the previous one at "….old").
+// The folder a build of target works in, beside it: ".DataMex2.new-<pid>-<random>", the build's
+// own (platform::files::CreateOwnFolder); and, for a moment while it is put in place on a file
+// system without an atomic exchange, the previous folder at "….old".
 std::string WorkPrefix(const fs::path& target) { return "." + target.filename().string() + ".new-"; }
 
 // A build holds a lock on its work folder while it runs; a folder whose lock is taken is another
 // build's, running here or on a machine that shares the folder.
 class FolderLock {
  public:
-  // Where the file system keeps no locks, the hour without change still guards the folder.
+  // Takes folder's lock unless a build holds it. Where the file system keeps no locks none is
+  // taken, and the hour without change still guards the folder.
   explicit FolderLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
+    ours_ = fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
   }
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
   }
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
-  // Whether no build holds folder's lock (a folder that cannot be opened is held by nobody).
-  static bool Free(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
-  }
+  // Whether no build holds the folder but this one, while this lock lives (a folder that cannot be
+  // opened is held by nobody).
+  bool ours() const { return ours_; }
 
  private:
   int fd_;
+  bool ours_ = false;
 };
 
-// The work folders beside target: name, and the id of the build that made it.
+// The work folders beside target, and the id of the build that made each.
 struct WorkFolder {
   fs::path path;
+  fs::path work;  // the folder whose lock that build holds: path, or for "….old" its work folder
   pid_t pid = 0;
   bool previous = false;  // "….old": the folder that stood at target
 };
@@ -715,42 +714,44 @@ std::vector<WorkFolder> WorkFolders(const fs::path& target) {
   for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path(), ec)) {
     const std::string name = e.path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
-    std::string digits = name.substr(prefix.size());
-    const bool previous = digits.size() > 4 && digits.compare(digits.size() - 4, 4, ".old") == 0;
-    if (previous) digits.resize(digits.size() - 4);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-    out.push_back({e.path(), static_cast<pid_t>(std::stol(digits)), previous});
+    std::string rest = name.substr(prefix.size());
+    const bool previous = rest.size() > 4 && rest.compare(rest.size() - 4, 4, ".old") == 0;
+    if (previous) rest.resize(rest.size() - 4);
+    const pid_t pid = platform::files::WriterOfName(rest);
+    if (pid != 0) out.push_back({e.path(), target.parent_path() / (prefix + rest), pid, previous});
   }
   return out;
 }
 
-// Whether the build that made a work folder has ended: no process of its id runs here, and its
-// folder is not locked (a build on another machine may hold it).
-bool Ended(const WorkFolder& f, const fs::path& target) {
-  if (f.pid == getpid() || kill(f.pid, 0) == 0 || errno != ESRCH) return false;
-  return FolderLock::Free(target.parent_path() / (WorkPrefix(target) + std::to_string(f.pid)));
-}
+// Whether a process of the id of the build that made a work folder may run here.
+bool MayRunHere(pid_t pid) { return pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH; }
 
 // A build killed between the two renames of a swap left no folder at target and the previous one
 // at "….old": that one is put back. Then the work folders of builds that ended are removed, once
-// nothing has changed them for an hour.
+// nothing has changed them for an hour. A folder is touched only while its build's lock is taken
+// here: never one a build (here or on a machine that shares the folder) holds.
 void RecoverLeftovers(const fs::path& target, std::ostream& log) {
   if (!fs::exists(fs::symlink_status(target))) {
     std::vector<WorkFolder> previous;
     for (const WorkFolder& f : WorkFolders(target))
-      if (f.previous && Ended(f, target)) previous.push_back(f);
+      if (f.previous && !MayRunHere(f.pid)) previous.push_back(f);
     std::error_code ec;
     std::sort(previous.begin(), previous.end(), [&](const WorkFolder& a, const WorkFolder& b) {
       return fs::last_write_time(a.path, ec) > fs::last_write_time(b.path, ec);
     });
-    if (!previous.empty()) {
-      fs::rename(previous.front().path, target, ec);
-      if (!ec) log << "put back " << target.string() << " from " << previous.front().path.string()
+    for (const WorkFolder& f : previous) {
+      const FolderLock lock(f.work);
+      if (!lock.ours()) continue;
+      fs::rename(f.path, target, ec);
+      if (!ec) log << "put back " << target.string() << " from " << f.path.string()
                    << ", where a build that did not finish had left it\n";
+      break;
     }
   }
   for (const WorkFolder& f : WorkFolders(target)) {
-    if (!Ended(f, target) || !platform::files::IsAbandoned(f.path, f.pid)) continue;
+    if (!platform::files::IsAbandoned(f.path, f.pid)) continue;
+    const FolderLock lock(f.work);
+    if (!lock.ours()) continue;
     std::error_code rm;
     fs::remove_all(f.path, rm);
     if (!rm) log << "removed " << f.path.string() << ", left by a build that did not finish\n";
@@ -767,7 +768,8 @@ void PutInPlace(const fs::path& built, const fs::path& target) {
   if (renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return;
   if (errno != EINVAL && errno != ENOSYS)
     throw OutputError("cannot put " + built.string() + " in place of " + target.string() + ": " + std::strerror(errno));
-  const fs::path old = target.parent_path() / (WorkPrefix(target) + std::to_string(getpid()) + ".old");
+  fs::path old = built;
+  old += ".old";
   fs::rename(target, old);
   std::error_code ec;
   fs::rename(built, target, ec);
@@ -803,10 +805,10 @@ BuildReport BuildDataMex2Folder(const BuildOptions& opt, const fs::path& folder,
   if (target.filename().empty()) target = target.parent_path();  // "DataMex2/"
   fs::create_directories(target.parent_path());
   RecoverLeftovers(target, log);
-  const fs::path work = target.parent_path() / (WorkPrefix(target) + std::to_string(getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
-  const FolderLock lock(work);  // held on the folder whatever its name, until the build returns
+  // A folder no other build can hold, locked before anything goes into it: the lock stays on the
+  // folder whatever its name, until the build returns.
+  const fs::path work = platform::files::CreateOwnFolder(target.parent_path() / WorkPrefix(target));
+  const FolderLock lock(work);
   BuildReport report;
   try {
     report = BuildDataMex2(opt, work, log);

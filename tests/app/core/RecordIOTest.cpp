@@ -1,8 +1,6 @@
 #include "app/core/RecordIO.h"
 
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,37 +13,10 @@
 
 #include "platform/text/Cp1252.h"
 
+#include "tests/support/FlushWatch.h"
 #include "tests/support/TestEnv.h"
 
 using namespace RecordIO;
-
-namespace {
-// What each fsync of this test program was asked to flush: the file's name and size, and what
-// the watched document held at that moment.
-struct SyncedFile {
-  std::string name;
-  long long size = -1;
-  std::string documentThen;
-};
-std::vector<SyncedFile> synced;
-std::filesystem::path watchedDocument;
-}  // namespace
-
-// Stands in for the C library's fsync in this program (then calls it), so the saves' flushes
-// can be seen.
-extern "C" int fsync(int fd) {
-  using Real = int (*)(int);
-  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
-  SyncedFile f;
-  char target[4096];
-  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
-  if (n > 0) f.name = std::filesystem::path(std::string(target, static_cast<size_t>(n))).filename().string();
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f.size = st.st_size;
-  if (!watchedDocument.empty()) f.documentThen = tramanta::test::ReadFileBytes(watchedDocument);
-  synced.push_back(f);
-  return real ? real(fd) : 0;
-}
 
 TEST(RecordIO, WritesTheStoredLayoutByteForByte) {
   Writer w;
@@ -207,16 +178,13 @@ TEST(RecordIO, ASaveFlushesTheNewFileBeforeItReplacesTheOld) {
   const auto target = dir / "31803A.stp";
   tramanta::test::WriteFileBytes(target, "old");
   const std::string bytes(100000, 'n');
-  synced.clear();
-  watchedDocument = target;
+  const tramanta::test::FlushWatch watch(target);
   WriteFileAtomic(target, bytes);
-  watchedDocument.clear();
-  const std::string tmpName = "31803A.stp.tmp" + std::to_string(::getpid());
-  const auto flushed =
-      std::find_if(synced.begin(), synced.end(), [&](const SyncedFile& f) { return f.name == tmpName; });
-  ASSERT_NE(flushed, synced.end());
-  EXPECT_EQ(flushed->size, static_cast<long long>(bytes.size()));  // flushed whole
-  EXPECT_EQ(flushed->documentThen, "old");                          // and before the rename
+  const auto flushed = watch.firstOf("31803A.stp.tmp" + std::to_string(::getpid()) + "-");
+  ASSERT_TRUE(flushed);
+  const tramanta::test::Flush f = watch.flushes()[*flushed];
+  EXPECT_EQ(f.size, static_cast<long long>(bytes.size()));  // flushed whole
+  EXPECT_EQ(f.watchedThen, "old");                           // and before the rename
   EXPECT_EQ(tramanta::test::ReadFileBytes(target), bytes);
 }
 

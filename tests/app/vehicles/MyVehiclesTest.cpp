@@ -1,9 +1,10 @@
 #include "app/vehicles/MyVehicles.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -260,10 +261,18 @@ TEST(MyVehicles, ASaveThatCannotWriteLeavesTheListFileWhole) {
   list.push_back(Truck("Uno", 3, 2));
   ASSERT_TRUE(SaveVehicles(list, dir.path()));
   const std::string before = ReadFileBytes(dir / kVehicleListFile);
-  // The new list goes to a temporary file beside the old one first; block that file.
-  std::filesystem::create_directory(dir / (std::string(kVehicleListFile) + ".tmp" + std::to_string(::getpid())));
+  // The new list, longer than the old one, goes to a temporary file beside it first: no file may
+  // grow past the old one's size meanwhile.
   list.push_back(Truck("Dos", 3, 2));
-  EXPECT_FALSE(SaveVehicles(list, dir.path()));
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  const rlimit cap{before.size(), was.rlim_max};
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cap), 0);
+  const bool saved = SaveVehicles(list, dir.path());
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFileBytes(dir / kVehicleListFile), before);
   EXPECT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0], DefaultVehicle());

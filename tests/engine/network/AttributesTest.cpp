@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -7,6 +8,7 @@
 
 #include "engine/network/TKVnetBase.h"
 #include "tests/engine/network/NetFixtures.h"
+#include "tests/support/FlushWatch.h"
 #include "tests/support/TestEnv.h"
 
 namespace kvnet {
@@ -205,6 +207,29 @@ TEST(AttributesTest, CreateValidatesEveryLineBeforeReplacingTheFile) {
   EXPECT_EQ(seen.front(), 0);
   EXPECT_EQ(seen.back(), 0);
   EXPECT_EQ(seen[seen.size() - 2], 100);
+}
+
+// A new attribute file replaces the old one whole, as every save does: written to a temporary of
+// this writer's own (never one another writer holds, such as the name these saves used to take),
+// flushed before the rename, and the rename flushed with the folder.
+TEST(AttributesTest, CreateReplacesTheFileThroughAFlushedTemporaryOfItsOwn) {
+  TwoNodeNet t({7, 7, 7});
+  const std::filesystem::path file = t.dir / "attribute.bin";
+  const std::string original = ReadFileBytes(file);
+  WriteFileBytes(t.dir / "attribute.bin.tmp", "another writer's");
+  WriteFileBytes(t.dir / "good.txt", "1\r\n2\r\n3\r\n");
+  const tramanta::test::FlushWatch watch(file);
+  ASSERT_EQ(t.net.AttributeCreate("good.txt"), 0);
+  const std::vector<tramanta::test::Flush> flushes = watch.flushes();
+  const auto temporary = watch.firstOf("attribute.bin.tmp" + std::to_string(::getpid()) + "-");
+  ASSERT_TRUE(temporary) << "the new file was not flushed";
+  EXPECT_EQ(flushes[*temporary].size, 6);
+  EXPECT_EQ(flushes[*temporary].watchedThen, original);
+  const auto folder = watch.firstOf(t.dir.path().filename().string());
+  ASSERT_TRUE(folder && *folder > *temporary) << "the rename was not flushed";
+  EXPECT_EQ(flushes[*folder].watchedThen, ReadFileBytes(file));
+  EXPECT_EQ(ReadFileBytes(file).size(), 6u);
+  EXPECT_EQ(ReadFileBytes(t.dir / "attribute.bin.tmp"), "another writer's");
 }
 
 TEST(AttributesTest, CreateFromANumericTableField) {

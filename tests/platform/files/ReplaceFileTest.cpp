@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/files/ReplaceFile.h"
@@ -58,7 +59,7 @@ TEST(ReplaceFile, AFailureKeepsThePreviousFileAndLeavesNoTemporary) {
     std::function<void(const fs::path&)> write;
   } writes[] = {
       {"the writer throws after half", [](const fs::path& t) { WriteFileBytes(t, "half"); throw std::runtime_error("disk full"); }},
-      {"the writer writes nothing", [](const fs::path&) {}},
+      {"the writer removes the temporary", [](const fs::path& t) { fs::remove(t); }},
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.what);
@@ -97,12 +98,18 @@ TEST(ReplaceFile, OnlyTemporariesLeftByEndedSavesAreRemoved) {
     int minutesOld;
     bool removed;
   } cases[] = {
-      {"31810.stp.tmp" + dead, 120, true},
+      {"31810.stp.tmp" + dead + "-a1B2c3D4", 120, true},
+      {"31810.stp.tmp99999999-zzzzzzzz", 61, true},
+      {"31810.stp.tmp" + dead, 120, true},  // named as older saves named theirs
       {"31810.stp.tmp99999999", 61, true},
-      {"31810.stp.tmp" + dead, 0, false},       // another machine's save in progress
-      {"31810.stp.tmp99999998", 59, false},     // not yet an hour
-      {"31810.stp.tmp" + running, 120, false},  // a process of that id runs here
-      {"31804.stp.tmp" + dead, 120, false},     // another file's
+      {"31810.stp.tmp" + dead + "-a1B2c3D4", 0, false},       // another machine's save in progress
+      {"31810.stp.tmp99999998-a1B2c3D4", 59, false},          // not yet an hour
+      {"31810.stp.tmp" + running + "-a1B2c3D4", 120, false},  // a process of that id runs here
+      {"31810.stp.tmp" + running, 120, false},
+      {"31804.stp.tmp" + dead + "-a1B2c3D4", 120, false},  // another file's
+      {"31810.stp.tmp" + dead + "-a1B2", 120, false},
+      {"31810.stp.tmp" + dead + "-a1B2c3D4.x", 120, false},
+      {"31810.stp.tmp-a1B2c3D4", 120, false},
       {"31810.stp.tmpx", 120, false},
       {"31810.stp.tmp", 120, false},
   };
@@ -115,6 +122,31 @@ TEST(ReplaceFile, OnlyTemporariesLeftByEndedSavesAreRemoved) {
     EXPECT_EQ(fs::exists(one / c.name), !c.removed);
     EXPECT_EQ(ReadFileBytes(one / "31810.stp"), "new");
   }
+}
+
+// Two writers whose processes have one id (each instance in a container of its own, two machines
+// on a shared folder) never share a temporary: a temporary that another writer holds at the name
+// older saves used stays as it is, and a second save run while the first is half written (here
+// within it, by this very process) leaves one whole version, then the first leaves its own.
+TEST(ReplaceFile, WritersWithOneProcessIdNeverShareATemporary) {
+  TempDir dir;
+  const fs::path target = dir / "31810.stp";
+  const fs::path others = dir / ("31810.stp.tmp" + std::to_string(::getpid()));
+  WriteFileBytes(others, "another writer's half");
+  const std::string first(1 << 20, 'a'), second(1 << 19, 'b');
+  ReplaceFile(target, [&](const fs::path& temp) {
+    const std::string name = temp.filename().string();
+    ASSERT_EQ(name.rfind("31810.stp.tmp", 0), 0u) << name;
+    EXPECT_EQ(WriterOfName(std::string_view(name).substr(13)), ::getpid()) << name;
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << first.substr(0, first.size() / 2) << std::flush;
+    ReplaceFileBytes(target, second);
+    EXPECT_EQ(ReadFileBytes(target), second);
+    out << first.substr(first.size() / 2);
+  });
+  EXPECT_EQ(ReadFileBytes(target), first);
+  EXPECT_EQ(ReadFileBytes(others), "another writer's half");
+  EXPECT_EQ(Entries(dir.path()), 2);
 }
 
 TEST(ReplaceFile, AWorkFolderIsAbandonedOnlyWhenItsWriterEndedAnHourAgo) {

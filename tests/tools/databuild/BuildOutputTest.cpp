@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -170,24 +171,27 @@ TEST(DataMex2Output, TheBuildOwnsEveryFileItWritesAndThoseLeftOut) {
 
 // A build killed between the two renames of a swap leaves no folder and the previous one aside:
 // the next build puts that one back (here the next build fails, so the folder it keeps is the one
-// put back, byte for byte).
+// put back, byte for byte), whether it was named by this builder or by an older one.
 TEST(DataMex2Output, APreviousFolderLeftAsideByAKilledSwapIsPutBack) {
   TRAMANTA_REQUIRE_SHARED_DATA(data);
   if (!fs::exists(data / "naturalearth" / kRivers)) GTEST_SKIP() << "no Natural Earth rivers in the shared data";
-  StandIn s(data);
-  const fs::path &bin = s.bin, &folder = s.folder;
-  s.build();
-  const std::map<std::string, std::string> before = Contents(folder);
-  const std::string pid = std::to_string(EndedProcess());
-  fs::rename(folder, bin / (".DataMex2.new-" + pid + ".old"));
-  fs::create_directories(bin / (".DataMex2.new-" + pid));  // the new folder it was putting in place
-  tramanta::test::WriteFileBytes(bin / (".DataMex2.new-" + pid) / "node.bin", "new");
+  for (const std::string random : {"-a1B2c3D4", ""}) {
+    SCOPED_TRACE("work folder .DataMex2.new-<pid>" + random);
+    StandIn s(data);
+    const fs::path &bin = s.bin, &folder = s.folder;
+    s.build();
+    const std::map<std::string, std::string> before = Contents(folder);
+    const fs::path work = bin / (".DataMex2.new-" + std::to_string(EndedProcess()) + random);
+    fs::rename(folder, work.string() + ".old");
+    fs::create_directories(work);  // the new folder it was putting in place
+    tramanta::test::WriteFileBytes(work / "node.bin", "new");
 
-  s.cutRivers();
-  EXPECT_THROW(s.build(), InputError);
-  EXPECT_EQ(Contents(folder), before);
-  EXPECT_NE(s.log.str().find("put back"), std::string::npos) << s.log.str();
-  EXPECT_FALSE(fs::exists(bin / (".DataMex2.new-" + pid + ".old")));
+    s.cutRivers();
+    EXPECT_THROW(s.build(), InputError);
+    EXPECT_EQ(Contents(folder), before);
+    EXPECT_NE(s.log.str().find("put back"), std::string::npos) << s.log.str();
+    EXPECT_FALSE(fs::exists(work.string() + ".old"));
+  }
 }
 
 // Work folders beside the data folder are removed, or a previous folder put back, only when their
@@ -198,14 +202,13 @@ TEST(DataMex2Output, OnlyTheWorkFoldersOfEndedBuildsAreRemoved) {
   StandIn s(data);
   const fs::path& bin = s.bin;
   const std::string dead = std::to_string(EndedProcess());
-  const fs::path fresh = bin / (".DataMex2.new-" + dead), old = bin / ".DataMex2.new-99999999",
-                 locked = bin / ".DataMex2.new-99999998";
+  const fs::path fresh = bin / (".DataMex2.new-" + dead + "-a1B2c3D4"), old = bin / ".DataMex2.new-99999999-zzzzzzzz",
+                 olderBuilders = bin / ".DataMex2.new-99999999", locked = bin / ".DataMex2.new-99999998-a1B2c3D4";
   // The previous folder that the locked build is putting aside is its own, not one to put back.
-  const fs::path lockedPrevious = bin / ".DataMex2.new-99999998.old";
-  for (const fs::path& p : {fresh, old, locked, lockedPrevious}) fs::create_directories(p);
+  const fs::path lockedPrevious = bin / ".DataMex2.new-99999998-a1B2c3D4.old";
+  for (const fs::path& p : {fresh, old, olderBuilders, locked, lockedPrevious}) fs::create_directories(p);
   tramanta::test::WriteFileBytes(lockedPrevious / "31001.stp", "previous");
-  Age(old, std::chrono::hours(2));
-  Age(locked, std::chrono::hours(2));
+  for (const fs::path& p : {old, olderBuilders, locked}) Age(p, std::chrono::hours(2));
   const int fd = ::open(locked.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
@@ -213,11 +216,39 @@ TEST(DataMex2Output, OnlyTheWorkFoldersOfEndedBuildsAreRemoved) {
   ::close(fd);
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_FALSE(fs::exists(old));
+  EXPECT_FALSE(fs::exists(olderBuilders));
   EXPECT_TRUE(fs::exists(locked));
   EXPECT_TRUE(fs::exists(lockedPrevious / "31001.stp"));
   EXPECT_NE(tramanta::test::ReadFileBytes(s.folder / "31001.stp"), "previous");
   EXPECT_EQ(Names(bin), (std::set<std::string>{"DataMex2", fresh.filename().string(), locked.filename().string(),
                                                lockedPrevious.filename().string()}));
+}
+
+// Two builds whose processes have one id (each in a container of its own, or on two machines
+// sharing the folder) work in folders of their own: a build never empties nor writes into the
+// folder of another, here one at the name builds used to take, ".DataMex2.new-<pid>", locked and
+// half written; and the folder it puts in place holds everything it wrote.
+TEST(DataMex2Output, ABuildNeverTakesTheWorkFolderOfAnotherWithItsProcessId) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  StandIn s(data);
+  const fs::path other = s.bin / (".DataMex2.new-" + std::to_string(::getpid()));
+  fs::create_directories(other);
+  tramanta::test::WriteFileBytes(other / "node.bin", "the other build's");
+  const int fd = ::open(other.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::optional<BuildReport> r;
+  EXPECT_NO_THROW(r = s.build());
+  ASSERT_TRUE(fs::is_directory(other)) << "the other build's folder was removed";
+  EXPECT_EQ(Contents(other), (std::map<std::string, std::string>{{"node.bin", "the other build's"}}));
+  ::close(fd);
+  ASSERT_TRUE(r);
+  ASSERT_FALSE(r->written.empty());
+  for (const std::string& f : r->written) {
+    ASSERT_TRUE(fs::exists(s.folder / f)) << f << " missing from the folder put in place";
+    EXPECT_NE(tramanta::test::ReadFileBytes(s.folder / f), "the other build's") << f;
+  }
+  EXPECT_EQ(Names(s.bin), (std::set<std::string>{"DataMex2", other.filename().string()}));
 }
 
 // A file the builder cannot write fails the build, naming the file: from the map files' writer, the
