@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <tuple>
@@ -21,6 +22,9 @@ constexpr std::array<const char*, 33> kIso = {
     "",    "AGU", "BCN", "BCS", "CAM", "CHP", "CHH", "COA", "COL", "DIF", "DUR",
     "GUA", "GRO", "HID", "JAL", "MEX", "MIC", "MOR", "NAY", "NLE", "OAX", "PUE",
     "QUE", "ROO", "SLP", "SIN", "SON", "TAB", "TAM", "TLA", "VER", "YUC", "ZAC"};
+
+// A point this far inside its state's outline reads that state whatever the rounding of either.
+constexpr double kClearOfOutlineKm = 0.05;
 
 struct SegmentPoint {
   LonLat at;
@@ -81,6 +85,31 @@ double StateOutlines::kmOutside(int state, LonLat p) const {
 LonLat StateOutlines::nearestPoint(int state, LonLat p) const {
   const auto s = static_cast<size_t>(state);
   return !has(state) || masks_[s].contains(p) ? p : NearestOnRings(rings_[s], p).at;
+}
+
+LonLat StateOutlines::inside(int state, LonLat p) const {
+  if (!has(state)) return p;
+  const auto s = static_cast<size_t>(state);
+  // Tested as the program reads it, in single precision, and clear of the outline: a point on a
+  // border two states share reads either of them.
+  auto clearInside = [&](LonLat q) {
+    q = {static_cast<float>(q.lon), static_cast<float>(q.lat)};
+    return masks_[s].contains(q) && NearestOnRings(rings_[s], q).km >= kClearOfOutlineKm;
+  };
+  if (clearInside(p)) return p;
+  const LonLat edge = NearestOnRings(rings_[s], p).at;
+  // A little past the edge, the way from p first, then round it, a little farther each time.
+  constexpr double kKmPerDeg = kEarthRadiusKm * kDegToRad;
+  const double c = std::cos(edge.lat * kDegToRad);
+  const double way = std::atan2(edge.lat - p.lat, (edge.lon - p.lon) * c);
+  constexpr int kTurns = 16;
+  for (double km = 2 * kClearOfOutlineKm; km <= 3.2; km *= 2)
+    for (int k = 0; k < kTurns; ++k) {
+      const double a = way + (k % 2 ? 1 : -1) * ((k + 1) / 2) * (2 * std::numbers::pi / kTurns);
+      const LonLat q{edge.lon + km * std::cos(a) / (kKmPerDeg * c), edge.lat + km * std::sin(a) / kKmPerDeg};
+      if (clearInside(q)) return q;
+    }
+  return p;
 }
 
 namespace {
@@ -186,6 +215,12 @@ PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutline
   std::set<std::string> codes, placed, moved, kept;
   std::vector<PostalRow> out;
   out.reserve(rows.size());
+  auto keepAtEdge = [&](PostalRow& r, int state) {
+    r.pos = states.nearestPoint(state, r.pos);
+    moved.insert(r.code);
+    kept.insert(r.code);
+    out.push_back(std::move(r));
+  };
   for (PostalRow& r : rows) {
     codes.insert(r.code);
     const int state = StateOfIsoCode(r.stateIso);
@@ -199,14 +234,16 @@ PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutline
     // A point the source gives to a row of the code as an area's centre is no place of its own,
     // whatever the accuracy of the other rows there ("31000 San Pedro, Chihuahua").
     const bool areaCentre = (r.accuracy > 0 && r.accuracy < 4) || (r.hasPos && centres.count({r.code, r.pos.lon, r.pos.lat}));
-    // A place the source gives exactly a little outside its state lies near its edge, where the
-    // outline is coarse ("87905 Lázaro Cárdenas, Tula" lies 9 km outside Tamaulipas'): it goes to
-    // the nearest point of its state, not to a town of its municipality tens of km away.
-    if (outside && r.accuracy >= 4 && !areaCentre && kmOutside <= kPostalPlaceReachKm) {
-      r.pos = states.nearestPoint(state, r.pos);
-      moved.insert(r.code);
-      kept.insert(r.code);
-      out.push_back(std::move(r));
+    // A row in its state, or a little outside it (the outlines are coarse) where the source gives
+    // its place or its area's centre, lies near its place; an estimated point (accuracy 1) a
+    // little outside tells as little as one far off in another state.
+    const bool nearItsState = kmOutside <= kPostalPlaceReachKm;
+    const bool byItsPoint = !outside || (nearItsState && r.accuracy >= 3);
+    // A place the source gives exactly a little outside its state lies near its edge ("87905
+    // Lázaro Cárdenas, Tula" lies 9 km outside Tamaulipas'): it goes to the nearest point of its
+    // state, not to a town of its municipality tens of km away.
+    if (outside && r.accuracy >= 4 && !areaCentre && nearItsState) {
+      keepAtEdge(r, state);
       continue;
     }
     // The row's own town (its city column, else its place), else its municipality's; a name as
@@ -222,8 +259,9 @@ PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutline
         const Town* t = names.find(state, r.municipalityCode, *keys, inOwnMunicipality);
         // A town not known to lie in the row's municipality (none of Natural Earth's is) is the
         // row's own only where the row lies: away from it, it is a namesake elsewhere in the state
-        // (the ejido Matamoros of Aldama and the city of Matamoros, 340 km away).
-        if (t && ofOwn && !inOwnMunicipality && !outside && !NearTown(r.pos, *t)) continue;
+        // (the ejido Matamoros of Aldama and the city of Matamoros, 340 km away; "61010 La Luz,
+        // Epitacio Huerta", 7.5 km outside Michoacán, went 143 km).
+        if (t && ofOwn && !inOwnMunicipality && byItsPoint && !NearTown(r.pos, *t)) continue;
         if ((town = t)) {
           ownInMunicipality = ofOwn && inOwnMunicipality;
           break;
@@ -232,13 +270,26 @@ PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutline
       if (town) break;
     }
     if (outside && !town) {
+      // A town of the name elsewhere in the state may be another municipality's: for a row that
+      // lies near its place it is its own only near its point ("86989 Reforma, Emiliano Zapata",
+      // 4.6 km outside Tabasco, went 155 km to the namesake of another municipality). Any other
+      // row has only its names to go by ("90000 Tlaxcala" lay in Mexico City, and GeoNames files
+      // the city under another municipality's number).
+      auto namesake = [&](const std::vector<std::string>& keys) -> const Town* {
+        const Town* t = names.inState(state, keys);
+        return t && (!byItsPoint || HaversineKm(r.pos, t->pos) <= kPostalPlaceReachKm) ? t : nullptr;
+      };
       for (const std::vector<std::string>* keys : {&municipalityKeys.exact, &municipalityKeys.leading})
-        if (!town) town = names.inState(state, *keys);
+        if (!town) town = namesake(*keys);
       if (hasCity)
         for (const std::vector<std::string>* keys : {&ownKeys.exact, &ownKeys.leading})
-          if (!town) town = names.inState(state, *keys);
+          if (!town) town = namesake(*keys);
     }
-    if (outside && !town) continue;
+    if (outside && !town) {
+      // Without a town of its own, a row near its place still lies by its state's edge.
+      if (byItsPoint) keepAtEdge(r, state);
+      continue;
+    }
     // A point off the town of its city or place column, in its municipality, is that town's
     // ("80000 Centro, Culiacán" lay 20 km south of the city). Beyond kPostalPlaceReachKm it is a
     // place of its own, as the city column also gives a village its municipality's city ("23039
@@ -275,9 +326,11 @@ std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodesInStates(const std::vec
       if (HaversineKm(r->pos, mean) < HaversineKm(nearest->pos, mean)) nearest = r;
     // The mean of places far apart lies on none of them.
     const bool inState = !states.has(state) || states.kmOutside(state, mean) <= toleranceKm;
-    if (inState && HaversineKm(nearest->pos, mean) <= kPostalPlaceReachKm) continue;
-    z.Lon = static_cast<float>(nearest->pos.lon);
-    z.Lat = static_cast<float>(nearest->pos.lat);
+    const bool onItsRows = inState && HaversineKm(nearest->pos, mean) <= kPostalPlaceReachKm;
+    // Rows the coarse outlines leave a little outside their state still name it where they lie.
+    const LonLat at = states.inside(state, onItsRows ? mean : nearest->pos);
+    z.Lon = static_cast<float>(at.lon);
+    z.Lat = static_cast<float>(at.lat);
   }
   return records;
 }

@@ -27,6 +27,10 @@ class StateOutlines {
   // The point of the state nearest p: p itself inside it (or for an unknown state), else a point
   // of its outline.
   LonLat nearestPoint(int state, LonLat p) const;
+  // p itself when it lies inside the state and clear of its outline, as written in single
+  // precision (as the program reads points); else such a point a little past the state's outline
+  // nearest p, or p when none lies within a few km. p for an unknown state.
+  LonLat inside(int state, LonLat p) const;
 
  private:
   std::vector<std::vector<Ring>> rings_;  // by state number
@@ -55,14 +59,20 @@ inline constexpr double kPostalPlaceReachKm = 30.0;
 // lies more than toleranceKm outside its state; any other row keeps its point. A row given
 // exactly (accuracy 4 or more) up to kPostalPlaceReachKm outside its state takes the nearest
 // point of its state instead. A row outside its state with no town in its municipality takes the
-// largest town of its municipality's or city's name in its state, else it is dropped. Rows of
-// states without an outline stay as they are.
+// largest town of its municipality's or city's name in its state; but a row up to
+// kPostalPlaceReachKm outside, given as its place or its area's centre (accuracy 3 or more),
+// lies near its place: it takes such a town only within kPostalPlaceReachKm of its point, one of
+// its own name without a municipality only when it lies on it, and else the nearest point of its
+// state. Any other row without a town is
+// dropped. Rows of states without an outline stay as they are.
 PostalPlacement PlacePostalRows(std::vector<PostalRow>& rows, const StateOutlines& states,
                                 const std::vector<Town>& towns, double toleranceKm = 4.0);
 
 // One record per code from rows already placed (PostalCodeRecords); a code whose mean position
 // falls outside its state (rows on both shores of a bay), or farther than kPostalPlaceReachKm from
-// every one of its rows, takes the position of its row nearest that mean.
+// every one of its rows, takes the position of its row nearest that mean. A position outside its
+// state or on its outline then goes a little inside it (StateOutlines::inside), so that the
+// program, naming states by these outlines, names the code's own.
 std::vector<RenderingZipCodes::ZipCodeRecord> PostalCodesInStates(const std::vector<PostalRow>& rows,
                                                                    const StateOutlines& states,
                                                                    double toleranceKm = 4.0);

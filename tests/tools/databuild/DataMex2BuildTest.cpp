@@ -249,10 +249,10 @@ TEST(DataMex2Build, ContoursPostalCodesTablesAndVehiclesReadBack) {
 
   const auto zips = RenderingZipCodes::ReadZipCodeFile(f.path() / "31305.stp");
   EXPECT_TRUE(zips.complete);
-  // One record per distinct GeoNames code but 2, whose rows lie far outside their state and name
-  // no town of it (the fallback's fewer towns place fewer).
+  // One record per distinct GeoNames code but 1, whose only row lies outside its state at an
+  // estimated point and names no town of it (the fallback's fewer towns place fewer).
   if (fs::exists(TRAMANTA_TOWNS_FILE)) {
-    EXPECT_EQ(zips.records.size(), 32442u);
+    EXPECT_EQ(zips.records.size(), 32443u);
   }
   const auto table = RenderingZipCodes::ReadZipCodeTable(f.path() / "31305.stp");
   EXPECT_EQ(table[20000].State, "Aguascalientes");

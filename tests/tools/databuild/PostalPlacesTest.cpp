@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "app/map/MapFiles.h"
+#include "app/map/RenderingBaseMap.h"
+#include "app/map/ReverseGeocoding.h"
 #include "app/places/ZipCodeFile.h"
+#include "tests/app/map/MapFixture.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/databuild/ExactPostalCodes.h"
 #include "tests/tools/databuild/GeoNamesTowns.h"
@@ -33,6 +38,23 @@ PostalRow Row(const char* code, const char* iso, const char* municipality, const
   r.town = town;
   r.pos = pos;
   r.hasPos = true;
+  return r;
+}
+
+// The columns of a postal row that name its place.
+struct RowNames {
+  const char* code;
+  const char* municipality;
+  const char* municipalityCode;
+  const char* city;
+  const char* place;
+};
+
+PostalRow Row(const RowNames& n, const char* iso, LonLat pos, int accuracy) {
+  PostalRow r = Row(n.code, iso, n.municipality, n.city, pos);
+  r.municipalityCode = n.municipalityCode;
+  r.place = n.place;
+  r.accuracy = accuracy;
   return r;
 }
 
@@ -77,12 +99,7 @@ TEST(PostalPlaces, RowsTakeTheTownTheyNameWhenTheSourceGivesAnAreaOrAFarPoint) {
   std::vector<Town> naturalEarth = {chihuahua, elSauz, cuauhtemoc, delicias, guadalupe, santaIsabel};
   for (Town& t : naturalEarth) t.municipality.clear();
 
-  struct Case {
-    const char* code;
-    const char* municipality;
-    const char* municipalityCode;
-    const char* city;
-    const char* place;
+  struct Case : RowNames {
     LonLat pos;
     int accuracy;
     std::optional<LonLat> geoNamesAt;  // none: keeps its own point
@@ -116,11 +133,7 @@ TEST(PostalPlaces, RowsTakeTheTownTheyNameWhenTheSourceGivesAnAreaOrAFarPoint) {
     std::vector<PostalRow> rows;
     std::set<std::string> placedCodes;
     for (const Case& c : cases) {
-      PostalRow r = Row(c.code, "CHH", c.municipality, c.city, c.pos);
-      r.municipalityCode = c.municipalityCode;
-      r.place = c.place;
-      r.accuracy = c.accuracy;
-      rows.push_back(r);
+      rows.push_back(Row(c, "CHH", c.pos, c.accuracy));
       if ((onFallback ? c.fallbackAt : c.geoNamesAt)) placedCodes.insert(c.code);
     }
     const PostalPlacement placed = PlacePostalRows(rows, states, onFallback ? naturalEarth : geoNames);
@@ -225,6 +238,58 @@ TEST(PostalPlaces, RowsOutsideTheirStateTakeTheirTownOrAreLeftOut) {
   EXPECT_EQ(states.kmOutside(18, {-105, 21.5}), 0);
 }
 
+// A row a little outside its state (the outlines are coarse) that the source gives as its place
+// or its area's centre lies near that place: it takes no town of another municipality, or of none,
+// far from its point, but goes to its state's edge ("86989 Reforma, Emiliano Zapata" lay 4.6 km
+// outside Tabasco and went 155 km to another municipality's Emiliano Zapata). An estimated point
+// there tells nothing: such a row goes by its names, as one far off does ("90020, Tlaxcala": GeoNames
+// files the city under another municipality's number).
+TEST(PostalPlaces, ARowJustOutsideItsStateStaysNearItsPoint) {
+  const StateOutlines states({Square("MX-TAB", -93, 17, 1)});
+  auto town = [](const char* name, const char* municipality, LonLat pos, int64_t population) {
+    Town t = MakeTown(name, municipality, pos, population);
+    t.stateCode = 27;
+    return t;
+  };
+  const Town zapata = town("Emiliano Zapata", "004", {-92.9, 17.95}, 2633);  // 110 km off
+  const Town laLuz = town("La Luz", "", {-92.5, 17.2}, 900);                 // no municipality, 58 km off
+  const Town tlaxcala = town("Tlaxcala", "010", {-92.5, 17.5}, 84670);       // 56 km off
+  const Town nearby = town("Balancán", "001", {-92.2, 17.5}, 13030);          // 25 km off
+  const LonLat out{-91.958, 17.5};                                            // 4.5 km east of the state
+  const LonLat edge{-92.0, 17.5};
+  struct Case : RowNames {
+    std::vector<int> accuracies;  // one row each, all at out
+    std::optional<LonLat> at;     // none: left out
+  } cases[] = {
+      {"86989", "Emiliano Zapata", "007", "", "Reforma", {4, 3}, edge},
+      {"86990", "Emiliano Zapata", "007", "", "Reforma", {3}, edge},
+      {"61010", "Epitacio Huerta", "031", "", "La Luz", {4, 3}, edge},
+      {"76404", "Arroyo Seco", "003", "", "La Rana", {4, 3}, edge},  // no town of its names at all
+      {"76405", "Arroyo Seco", "003", "", "La Rana", {1}, std::nullopt},
+      {"90020", "Tlaxcala", "033", "Tlaxcala (Tlaxcala de Xicotencatl)", "Centro", {1}, tlaxcala.pos},
+      {"86901", "Balancán", "002", "", "Centro", {3}, nearby.pos},  // another's, but by its point
+  };
+  std::vector<PostalRow> rows;
+  for (const Case& c : cases)
+    for (const int accuracy : c.accuracies) rows.push_back(Row(c, "TAB", out, accuracy));
+  const PostalPlacement placed = PlacePostalRows(rows, states, {zapata, laLuz, tlaxcala, nearby});
+  std::map<std::string, std::vector<LonLat>> at;
+  for (const PostalRow& r : rows) at[r.code].push_back(r.pos);
+  for (const Case& c : cases) {
+    if (!c.at) {
+      EXPECT_FALSE(at.count(c.code)) << c.code;
+      continue;
+    }
+    ASSERT_EQ(at[c.code].size(), c.accuracies.size()) << c.code;
+    for (const LonLat& p : at[c.code]) {
+      EXPECT_NEAR(p.lon, c.at->lon, 1e-9) << c.code;
+      EXPECT_NEAR(p.lat, c.at->lat, 1e-9) << c.code;
+    }
+  }
+  EXPECT_EQ(placed.moved, std::size(cases) - 1);
+  EXPECT_EQ(placed.leftOut, 1u);
+}
+
 TEST(PostalPlaces, ACodeWhoseMeanFallsOutsideItsStateOrFarFromItsRowsTakesItsNearestRow) {
   // Colima as two islands 0.3° apart; a code with rows on both.
   VectorFeature colima = Square("MX-COL", -104, 19, 0.2);
@@ -248,6 +313,42 @@ TEST(PostalPlaces, ACodeWhoseMeanFallsOutsideItsStateOrFarFromItsRowsTakesItsNea
   EXPECT_EQ(records[1].Lat, 19.1f);
   EXPECT_EQ(records[2].Lon, -104.4f);  // the mean lies 43 km from the nearest: on none of them
   EXPECT_EQ(records[2].Lat, 20.05f);
+}
+
+// A code's point lies inside its own state's outline, clear of it, as the program names states
+// by those outlines: "95357 Santo Domingo, Tres Valles" lay 0.6 km inside Oaxaca's, within the
+// tolerance of the coarse outlines, and its route point read "CP: 95357, Oaxaca".
+TEST(PostalPlaces, ACodeLiesInsideItsOwnStateClearOfItsOutline) {
+  // Veracruz and Oaxaca side by side, sharing the line at longitude -96.
+  const StateOutlines states({Square("MX-VER", -96, 18, 1), Square("MX-OAX", -97, 18, 1)});
+  struct Case {
+    const char* code;
+    const char* iso;
+    LonLat pos;
+  } cases[] = {
+      {"95357", "VER", {-96.006, 18.27}},   // 0.6 km inside Oaxaca
+      {"95358", "VER", {-96.0, 18.5}},      // on the shared line
+      {"95359", "VER", {-96.0003, 18.7}},   // 30 m inside Oaxaca
+      {"95360", "VER", {-95.99997, 18.6}},  // 3 m inside Veracruz
+      {"95361", "VER", {-95.5, 18.5}},      // well inside: stays
+      {"68000", "OAX", {-96.5, 18.5}},
+      {"95362", "VER", {-94.99, 18.5}},     // 1 km out on the far side
+  };
+  std::vector<PostalRow> rows;
+  for (const Case& c : cases) rows.push_back(Row(c.code, c.iso, "", "", c.pos));
+  std::map<std::string, LonLat> at;
+  for (const auto& z : PostalCodesInStates(rows, states)) at[z.Code] = {z.Lon, z.Lat};
+  ASSERT_EQ(at.size(), std::size(cases));
+  for (const Case& c : cases) {
+    const int state = StateOfIsoCode(c.iso), other = state == 30 ? 20 : 30;
+    const LonLat p = at[c.code];
+    EXPECT_EQ(states.kmOutside(state, p), 0) << c.code;
+    // Clear of the outline: not on the shared line, where the other state may name it.
+    EXPECT_GE(states.kmOutside(other, p), 0.04) << c.code;
+    EXPECT_LT(HaversineKm(p, c.pos), 1.5) << c.code;
+  }
+  EXPECT_EQ(at["95361"], (LonLat{-95.5, 18.5}));
+  EXPECT_EQ(at["68000"], (LonLat{-96.5, 18.5}));
 }
 
 TEST(PostalPlaces, StateNamesAndCodes) {
@@ -300,7 +401,8 @@ TEST(PostalPlaces, BundledPostalCodesLieInTheirStates) {
     EXPECT_LT(HaversineKm(pos[code], *t), 10.0) << code << " " << name;
   }
   // The central code of a state capital lies on the capital, where GeoNames gave the centre of
-  // its municipality or state (Chihuahua 47 km off, Mexicali 69, Durango 67, Toluca 39).
+  // its municipality or state (Chihuahua 47 km off, Mexicali 69, Durango 67, Toluca 39), or a
+  // point in Mexico City (Tlaxcala, which GeoNames' towns file under another municipality).
   for (const auto& [code, name, state] : {std::tuple{"31000", "Chihuahua", "Chihuahua"},
                                           std::tuple{"97000", "M\u00e9rida", "Yucat\u00e1n"},
                                           std::tuple{"21000", "Mexicali", "Baja California"},
@@ -313,7 +415,8 @@ TEST(PostalPlaces, BundledPostalCodesLieInTheirStates) {
                                           std::tuple{"39000", "Chilpancingo", "Guerrero"},
                                           std::tuple{"20000", "Aguascalientes", "Aguascalientes"},
                                           std::tuple{"91000", "Xalapa", "Veracruz"},
-                                          std::tuple{"58000", "Morelia", "Michoac\u00e1n"}}) {
+                                          std::tuple{"58000", "Morelia", "Michoac\u00e1n"},
+                                          std::tuple{"90000", "Tlaxcala", "Tlaxcala"}}) {
     const std::optional<LonLat> t = town(name, state);
     ASSERT_TRUE(t) << name;
     ASSERT_TRUE(pos.count(code)) << code;
@@ -334,4 +437,41 @@ TEST(PostalPlaces, BundledExactCodesStayOnTheirSourcePoints) {
   EXPECT_GT(off.exact, 11000u);
   EXPECT_EQ(off.far.size(), 0u) << "of " << off.exact << " exact codes";
   for (size_t i = 0; i < off.far.size() && i < 10; ++i) ADD_FAILURE() << off.far[i];
+}
+
+// A code's point lies in its own state as the program names states, over the state outlines it
+// draws: "95357 Santo Domingo, Tres Valles" lay 0.6 km inside Oaxaca's, so its route point read
+// "CP: 95357, Oaxaca". And a row just outside its state is never carried onto a namesake town of
+// another municipality: "86989 Reforma, Emiliano Zapata" lay 4.6 km outside Tabasco and went
+// 155 km, to the Emiliano Zapata of another municipality.
+TEST(PostalPlaces, BundledCodesLieInTheStateTheProgramNamesAndNearTheirSource) {
+  TRAMANTA_REQUIRE_SHARED_DATA(data);
+  const std::optional<fs::path> folder = Bundled();
+  if (!folder) GTEST_SKIP() << "bundled data folder not built (no 31305.stp in TRAMANTA_BUNDLED_DATA)";
+  maptest::GuiApp();
+  MapView::MapState map;
+  MapView::LoadTileGrid(*folder, map.grid);
+  RenderingBaseMap::LoadBaseMap(*folder, map);
+  ASSERT_FALSE(map.base.l31065.empty());
+  const auto zip = RenderingZipCodes::ReadZipCodeFile(*folder / RenderingZipCodes::kZipCodeFile);
+  ASSERT_TRUE(zip.complete);
+  std::map<std::string, LonLat> pos;
+  size_t elsewhere = 0;
+  for (const auto& r : zip.records) {
+    pos[r.Code] = {r.Lon, r.Lat};
+    const std::string named = ReverseGeocoding::FindState(map, r.Lon, r.Lat);
+    if (ReverseGeocoding::StateKey(named) != ReverseGeocoding::StateKey(r.State) && ++elsewhere <= 10)
+      ADD_FAILURE() << r.Code << " " << r.Place << ", " << r.State << " at " << r.Lon << ", " << r.Lat
+                    << " reads \"" << named << "\"";
+  }
+  EXPECT_EQ(elsewhere, 0u) << "of " << zip.records.size() << " codes";
+  ASSERT_TRUE(pos.count("95357"));
+  EXPECT_EQ(ReverseGeocoding::StateKey(ReverseGeocoding::FindState(map, static_cast<float>(pos["95357"].lon),
+                                                                   static_cast<float>(pos["95357"].lat))),
+            "VERACRUZ");
+  ASSERT_TRUE(pos.count("86989"));
+  double nearest = std::numeric_limits<double>::max();
+  for (const PostalRow& r : ReadGeoNamesPostalRows(data / "postal" / "geonames-postal-MX.zip"))
+    if (r.code == "86989" && r.hasPos) nearest = std::min(nearest, HaversineKm(pos["86989"], r.pos));
+  EXPECT_LE(nearest, kPostalPlaceReachKm);
 }
