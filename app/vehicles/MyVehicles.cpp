@@ -83,19 +83,6 @@ ListImage ReadListImage(std::string bytes) {
   return image;
 }
 
-// The bytes of a file; none when there is no such file. Throws RecordIO::RecordError when it is
-// there but cannot be read.
-std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(file, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return std::nullopt;
-  if (ec || st.type() != std::filesystem::file_type::regular) throw RecordIO::RecordError("cannot read " + file.string());
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.is_open() || in.bad()) throw RecordIO::RecordError("cannot read " + file.string());
-  return bytes;
-}
-
 bool IsKeptListName(const std::string& name) {
   const std::string prefix = kKeptListPrefix, suffix = ").stp";
   return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
@@ -112,6 +99,23 @@ std::string Today() {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (ec || st.type() != std::filesystem::file_type::regular) throw RecordIO::RecordError("cannot read " + file.string());
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) throw RecordIO::RecordError("cannot open " + file.string());
+  try {
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw RecordIO::RecordError("cannot read " + file.string());
+    return bytes;
+  } catch (const std::ios_base::failure&) {
+    // A read that fails (an I/O error) throws from the stream's buffer rather than end the bytes.
+    throw RecordIO::RecordError("cannot read " + file.string());
+  }
+}
 
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
                                size_t maxRecords, int32_t* counted, size_t* unsound) {
@@ -197,27 +201,37 @@ void UpgradeVehicleRecord(VehicleProfile& v) {
   }
 }
 
-ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage) {
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage,
+                        ListFile* file) {
   vehicles.assign(1, VehicleProfile{});
   if (damage) *damage = {};
-  ListImage image;
+  const ListFile system;
+  const ListFile& list = file ? *file : system;
+  std::optional<std::string> bytes;
+  bool unread = false;
   try {
-    if (std::optional<std::string> bytes = ReadFileIfThere(dataFolder / kVehicleListFile))
-      image = ReadListImage(std::move(*bytes));
+    bytes = list.read(dataFolder / kVehicleListFile);
   } catch (const RecordIO::RecordError&) {
+    unread = true;  // told by the result; the saves keep the file before they rewrite it
   }
+  if (file) file->unread = unread;
+  vehicles[0] = DefaultVehicle();
+  if (unread) return ReadResult::Unreadable;
+  if (!bytes) return ReadResult::Missing;
+  ListImage image = ReadListImage(*bytes);
   for (VehicleProfile& v : image.records) {
     UpgradeVehicleRecord(v);
     vehicles.push_back(std::move(v));
   }
-  vehicles[0] = DefaultVehicle();
   if (damage) *damage = image.damage;
   return image.result;
 }
 
-KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder) {
-  const std::optional<std::string> bytes = ReadFileIfThere(dataFolder / kVehicleListFile);
-  if (!bytes || ReadListImage(*bytes).whole()) return {};
+KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file) {
+  const ListFile system;
+  const ListFile& list = file ? *file : system;
+  const std::optional<std::string> bytes = list.read(dataFolder / kVehicleListFile);
+  if (!bytes || (!list.unread && ReadListImage(*bytes).whole())) return {};
   // One copy for each state of the file, however often it is started on or saved over.
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -225,7 +239,7 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder) {
     std::error_code sizeError;
     if (!it->is_regular_file(sizeError) || it->file_size(sizeError) != bytes->size() || sizeError) continue;
     try {
-      if (ReadFileIfThere(it->path()) == bytes) return {it->path(), false};
+      if (list.read(it->path()) == bytes) return {it->path(), false};
     } catch (const RecordIO::RecordError&) {
     }
   }
@@ -242,7 +256,7 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder) {
   return {target, true};
 }
 
-bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept) {
+bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept, ListFile* file) {
   VehicleList compacted(1);
   for (size_t i = 1; i < vehicles.size(); ++i)
     if (!vehicles[i].name.empty() && vehicles[i].name != DeletedVehicleName) compacted.push_back(std::move(vehicles[i]));
@@ -251,9 +265,10 @@ bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder
   bool ok = true;
   try {
     // What the file holds beyond the list in memory is kept before the list replaces it.
-    const KeptList copy = KeepUnreadListFile(dataFolder);
+    const KeptList copy = KeepUnreadListFile(dataFolder, file);
     if (kept) *kept = copy;
     WriteVehicleListFile(dataFolder / kVehicleListFile, std::vector<VehicleProfile>(vehicles.begin() + 1, vehicles.end()));
+    if (file) file->unread = false;
   } catch (const RecordIO::RecordError&) {
     ok = false;
   }

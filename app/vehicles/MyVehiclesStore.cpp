@@ -38,6 +38,12 @@ QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::
   return text + QStringLiteral("\r\nSe guard\u00f3 una copia del archivo original en:\r\n") + Native(kept);
 }
 
+QString UnreadListMessage(const std::filesystem::path& listFile) {
+  return QStringLiteral("No se pudo leer el archivo de la lista de veh\u00edculos; no se carg\u00f3 ning\u00fan veh\u00edculo.\r\n"
+                        "No se reemplazar\u00e1 sin guardar antes una copia:\r\n") +
+         Native(listFile);
+}
+
 QString ListKeptMessage(const std::filesystem::path& kept) {
   return QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se "
                         "guard\u00f3 una copia en:\r\n") +
@@ -48,15 +54,16 @@ QString ListNotSavedMessage(const std::filesystem::path& file) {
   return QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + Native(file);
 }
 
-ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles) {
+ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
   const std::filesystem::path folder = DataFolder(app);
   ListDamage damage;
-  const ReadResult result = LoadVehicles(vehicles, folder, &damage);
+  const ReadResult result = LoadVehicles(vehicles, folder, &damage, &file);
+  if (result == ReadResult::Unreadable) app.boxes->Message(UnreadListMessage(folder / kVehicleListFile));
   if (damage.any()) {
     // Kept now, before any save can rewrite the file, so that the message names where it is.
     std::filesystem::path kept;
     try {
-      kept = KeepUnreadListFile(folder).file;
+      kept = KeepUnreadListFile(folder, &file).file;
     } catch (const RecordIO::RecordError&) {
     }
     app.boxes->Message(LeftOutVehiclesMessage(damage, kept, folder / kVehicleListFile));
@@ -64,10 +71,10 @@ ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles) {
   return result;
 }
 
-bool SaveVehicles(CoreContext& app, VehicleList& vehicles) {
+bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
   const std::filesystem::path folder = DataFolder(app);
   KeptList kept;
-  const bool saved = SaveVehicles(vehicles, folder, &kept);
+  const bool saved = SaveVehicles(vehicles, folder, &kept, &file);
   if (kept.madeNow) app.boxes->Message(ListKeptMessage(kept.file));
   if (saved) return true;
   app.boxes->Message(ListNotSavedMessage(folder / kVehicleListFile));

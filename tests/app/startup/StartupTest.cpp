@@ -215,6 +215,65 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
   }
 }
 
+// A list the start cannot open (left, say, by a run as another user) loads no vehicle: the start
+// says so and where the file is, and Salir does not put the empty list in its place. When the file
+// reads again by then it is kept byte for byte first; when it still does not, it is left alone.
+TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
+  VehicleProfile v = MyVehicles::DefaultVehicle();
+  v.name = "Torton C3 Xalapa Reparto 02";
+  const std::string two = MyVehicles::FormatVehicleListFile({v, MyVehicles::DefaultVehicle()});
+  const QString kept =
+      QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se guard\u00f3 una "
+                     "copia en:\r\n");
+  for (const bool readsAtSalir : {true, false}) {
+    SCOPED_TRACE(readsAtSalir ? "it reads at Salir" : "it still does not read at Salir");
+    TestApp t;
+    Startup::Session s(*t);
+    t.writeInstallFolder(31);
+    NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
+    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", two);
+    const std::filesystem::path data = t.dataFolder().toStdString(), list = data / "31810.stp";
+    // Root opens every file, whatever its permissions: the list is refused here as it would be.
+    bool refused = true;
+    t->vehicleFile.read = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+      if (refused && file == list) throw RecordIO::RecordError("permission denied");
+      return MyVehicles::ReadFileIfThere(file);
+    };
+    Recorder r;
+    Start(s, r);
+    ASSERT_TRUE(s.mainWindow);
+    EXPECT_EQ(t->vehicles.size(), 1u);
+    ASSERT_EQ(t.boxes->messages.size(), 1u);
+    EXPECT_EQ(t.boxes->messages[0].text,
+              QStringLiteral("No se pudo leer el archivo de la lista de veh\u00edculos; no se carg\u00f3 ning\u00fan "
+                             "veh\u00edculo.\r\nNo se reemplazar\u00e1 sin guardar antes una copia:\r\n") +
+                  QString::fromStdString(list.string()));
+    EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
+    refused = !readsAtSalir;
+
+    s.mainWindow->MenuItem.at(QStringLiteral("MenuExit"))->trigger();
+    EXPECT_FALSE(s.mainWindow->isVisible());
+    StartupSteps none;
+    Startup::ShutdownCore(s, none);
+
+    std::vector<std::filesystem::path> copies;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+      if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
+    ASSERT_EQ(t.boxes->messages.size(), 2u);
+    if (readsAtSalir) {
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), two);
+      EXPECT_EQ(t.boxes->messages[1].text, kept + QString::fromStdString(copies[0].string()));
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({}));
+    } else {
+      EXPECT_TRUE(copies.empty());
+      EXPECT_EQ(t.boxes->messages[1].text,
+                QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + QString::fromStdString(list.string()));
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
+    }
+  }
+}
+
 // Rows the start could not read stay empty, which the route checks would take for roads closed
 // to every vehicle: start-up says so.
 TEST(Startup, AClassTableThatCannotBeReadIsTold) {

@@ -59,7 +59,7 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereT
     t->core.DataFolder = t.dataFolder();
     QDir().mkpath(t.dataFolder());
     tramanta::test::WriteFileBytes(t.dataFolder().toStdString() + "/31810.stp", c.image);
-    EXPECT_EQ(LoadVehicles(*t, t->vehicles), c.result);
+    EXPECT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), c.result);
     EXPECT_EQ(t->vehicles.size(), 1 + c.loaded);
     // The copy is there already, so the start can name it.
     const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
@@ -75,7 +75,7 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereT
       EXPECT_EQ(tramanta::test::ReadFileBytes(kept.file), c.image);
     }
     // The save after it says nothing more.
-    EXPECT_TRUE(SaveVehicles(*t, t->vehicles));
+    EXPECT_TRUE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
     EXPECT_EQ(t.boxes->messages.size(), c.message.isEmpty() ? 0u : 1u);
   }
 }
@@ -91,12 +91,12 @@ TEST(MyVehiclesStore, ASaveOverAFileItDidNotReadSaysWhereThatFileIsKept) {
   w.i32(0);
   const std::string file = t.dataFolder().toStdString() + "/31810.stp";
   tramanta::test::WriteFileBytes(file, w.bytes());
-  EXPECT_EQ(LoadVehicles(*t, t->vehicles), ReadResult::WrongVersion);
+  EXPECT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), ReadResult::WrongVersion);
   EXPECT_TRUE(t.boxes->messages.empty());  // another version's list is not read, silently
   VehicleProfile v = DefaultVehicle();
   v.name = "Torton";
   t->vehicles.push_back(v);
-  EXPECT_TRUE(SaveVehicles(*t, t->vehicles));
+  EXPECT_TRUE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
   const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
   EXPECT_TRUE(kept.file.empty());  // the list reads whole now
   ASSERT_EQ(t.boxes->messages.size(), 1u);
@@ -115,7 +115,7 @@ TEST(MyVehiclesStore, ASaveThatCannotWriteTheListSaysSoAndKeepsTheList) {
   VehicleProfile v = DefaultVehicle();
   v.name = "Torton";
   t->vehicles.push_back(v);
-  EXPECT_FALSE(SaveVehicles(*t, t->vehicles));
+  EXPECT_FALSE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
   ASSERT_EQ(t.boxes->messages.size(), 1u);
   EXPECT_EQ(t.boxes->messages[0].text,
             QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + t.dataFolder() + "/31810.stp");

@@ -386,6 +386,46 @@ TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
   }
 }
 
+// A list file that is there but cannot be read loads no vehicle. No save replaces it while it stays
+// so; once it reads again it is kept, byte for byte, before the first save rewrites it.
+TEST(MyVehicles, AListThatCannotBeReadIsNotRewrittenBeforeItIsKept) {
+  const std::string two = ListImage({"V1", "V2"});
+  struct Case {
+    const char* what;
+    void (*block)(const std::filesystem::path& list);
+  } cases[] = {
+      {"a folder in its place", [](const std::filesystem::path& list) { std::filesystem::create_directory(list); }},
+      // Opens, but every read fails with an I/O error, even for root.
+      {"a read that fails", [](const std::filesystem::path& list) { std::filesystem::create_symlink("/proc/self/mem", list); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::filesystem::path list = dir / kVehicleListFile;
+    c.block(list);
+    const std::filesystem::file_type blocked = std::filesystem::symlink_status(list).type();
+    ListFile file;
+    VehicleList vehicles;
+    EXPECT_EQ(LoadVehicles(vehicles, dir.path(), nullptr, &file), ReadResult::Unreadable);
+    ASSERT_EQ(vehicles.size(), 1u);
+    EXPECT_EQ(vehicles[0], DefaultVehicle());
+    KeptList kept;
+    EXPECT_FALSE(SaveVehicles(vehicles, dir.path(), &kept, &file));
+    EXPECT_TRUE(kept.file.empty());
+    EXPECT_EQ(std::filesystem::symlink_status(list).type(), blocked);
+
+    std::filesystem::remove(list);
+    WriteFileBytes(list, two);
+    ASSERT_TRUE(SaveVehicles(vehicles, dir.path(), &kept, &file));
+    EXPECT_TRUE(kept.madeNow);
+    EXPECT_EQ(ReadFileBytes(kept.file), two);
+    EXPECT_EQ(ReadFileBytes(list), FormatVehicleListFile({}));
+    // The file now holds the list the program has: later saves keep nothing more.
+    ASSERT_TRUE(SaveVehicles(vehicles, dir.path(), &kept, &file));
+    EXPECT_TRUE(kept.file.empty());
+  }
+}
+
 // A start on the same damaged file finds its copy; another damaged file gets a copy of its own,
 // never written over an earlier one.
 TEST(MyVehicles, EachUnreadStateOfTheListIsKeptOnceAndNoCopyIsWrittenOver) {
