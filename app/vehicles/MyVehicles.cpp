@@ -1,5 +1,6 @@
 #include "app/vehicles/MyVehicles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "app/core/RecordIO.h"
+#include "platform/text/Cp1252.h"
 
 namespace MyVehicles {
 void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v) {
@@ -24,33 +26,67 @@ VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
   v.plate = r.str();
   for (float& t : v.T) t = r.f32();
   // Checked after the record is read whole, so that a list reader can step over it.
-  if (!HasFiniteValues(v)) throw UnsoundVehicleRecord("vehicle record holds a value that is not a number");
+  if (!HasFiniteValues(v)) throw UnsoundVehicleRecord(v.name);
   return v;
 }
 
 namespace {
 
-// The records of a list file image after its version; see ReadVehicleListFile.
+// The records of a list file image after its version; see ReadVehicleListFile. unsound gets the
+// names of the records stepped over; stoppedAt, once the count is read, where the record that
+// ended the reading begins, or where the reading stopped.
 ReadResult ReadListRecords(RecordIO::Reader& r, std::vector<VehicleProfile>& records, size_t maxRecords,
-                           int32_t& counted, size_t& unsound) {
+                           int32_t& counted, std::vector<std::string>& unsound, size_t& stoppedAt) {
   try {
     if (r.f64() != kVehicleFileVersion) return ReadResult::WrongVersion;
     const int32_t n = r.i32();
     counted = n;
+    stoppedAt = r.position();
     if (n < 0) return ReadResult::Damaged;
     // The count only bounds the loop; a file shorter than it promises ends the list early.
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
+      stoppedAt = r.position();
       if (r.remaining() < kEmptyVehicleRecordBytes) return ReadResult::Damaged;
       try {
         records.push_back(ReadVehicleRecord(r));
-      } catch (const UnsoundVehicleRecord&) {
-        ++unsound;
+      } catch (const UnsoundVehicleRecord& e) {
+        unsound.push_back(e.name);
       }
     }
+    stoppedAt = r.position();
   } catch (const RecordIO::RecordError&) {
     return ReadResult::Damaged;
   }
   return ReadResult::Ok;
+}
+
+// A name a user can recognise: text with no control characters (bytes 0x00 to 0x1F, 0x7F and the
+// unassigned ones of the code page), not blank. Bytes that are not a name seldom pass.
+bool IsReadableName(const std::string& name) {
+  bool letters = false;
+  for (const char32_t c : platform::text::Utf8ToCodePoints(name)) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
+    if (c != U' ' && c != 0xA0) letters = true;
+  }
+  return letters;
+}
+
+// Appends the names of the vehicle records that begin at offset, one after the other, as far as
+// each name is there whole and readable: a record cut short after its name still gives it.
+void AppendRecordNames(const std::string& bytes, size_t offset, std::vector<std::string>& names) {
+  RecordIO::Reader r(bytes.substr(std::min(offset, bytes.size())));
+  try {
+    while (!r.atEnd()) {
+      std::string name = r.str();
+      if (!IsReadableName(name)) return;  // not a record: what follows is no record either
+      names.push_back(std::move(name));
+      r.str();
+      r.str();
+      r.skip(kEmptyVehicleRecordBytes - 3 * 2);
+    }
+  } catch (const RecordIO::RecordError&) {
+    // The last record ends early; its name, when whole, is in.
+  }
 }
 
 // A count that promises more records than this past the ones found is itself damaged, not a
@@ -64,21 +100,26 @@ struct ListImage {
   bool whole() const { return result == ReadResult::Ok && !damage.any(); }
 };
 
-ListImage ReadListImage(std::string bytes) {
+ListImage ReadListImage(const std::string& bytes) {
   ListImage image;
-  RecordIO::Reader r(std::move(bytes));
+  RecordIO::Reader r(bytes);
   int32_t counted = 0;
-  size_t unsound = 0;
-  image.result = ReadListRecords(r, image.records, SIZE_MAX, counted, unsound);
+  std::vector<std::string> unsound;
+  size_t stoppedAt = bytes.size();
+  image.result = ReadListRecords(r, image.records, SIZE_MAX, counted, unsound, stoppedAt);
   ListDamage& d = image.damage;
-  d.notNumbers = unsound;
+  d.notNumbers = unsound.size();
+  for (std::string& name : unsound)
+    if (IsReadableName(name)) d.names.push_back(std::move(name));
   if (image.result == ReadResult::Damaged) {
     // A list of count 0 never breaks inside a record: a count of 0 here is a missing one.
-    const int64_t missing = int64_t{counted} - static_cast<int64_t>(image.records.size() + unsound);
+    const int64_t missing = int64_t{counted} - static_cast<int64_t>(image.records.size() + d.notNumbers);
     if (counted <= 0 || missing > kMostRecordsACountPromises) d.countKnown = false;
     else d.broken = static_cast<size_t>(missing);
+    AppendRecordNames(bytes, stoppedAt, d.names);
   } else if (image.result == ReadResult::Ok && !r.atEnd()) {
     d.countKnown = false;  // what follows the counted records may be vehicles a damaged count lost
+    AppendRecordNames(bytes, stoppedAt, d.names);
   }
   return image;
 }
@@ -128,10 +169,11 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
     return ReadResult::Missing;
   }
   int32_t n = 0;
-  size_t skipped = 0;
-  const ReadResult result = ReadListRecords(*reader, records, maxRecords, n, skipped);
+  std::vector<std::string> skipped;
+  size_t stoppedAt = 0;
+  const ReadResult result = ReadListRecords(*reader, records, maxRecords, n, skipped, stoppedAt);
   if (counted) *counted = n;
-  if (unsound) *unsound = skipped;
+  if (unsound) *unsound = skipped.size();
   return result;
 }
 
@@ -223,7 +265,7 @@ ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& data
     UpgradeVehicleRecord(v);
     vehicles.push_back(std::move(v));
   }
-  if (damage) *damage = image.damage;
+  if (damage) *damage = std::move(image.damage);
   return image.result;
 }
 

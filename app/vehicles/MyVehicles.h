@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/RecordIO.h"
@@ -26,7 +27,9 @@ inline constexpr size_t kEmptyVehicleRecordBytes = 3 * 2 + 101 * 4;
 // A whole record read, one of whose values is not a finite number: never a vehicle.
 class UnsoundVehicleRecord : public RecordIO::RecordError {
  public:
-  using RecordIO::RecordError::RecordError;
+  explicit UnsoundVehicleRecord(std::string vehicleName)
+      : RecordIO::RecordError("vehicle record holds a value that is not a number"), name(std::move(vehicleName)) {}
+  std::string name;  // the record's, as read
 };
 // Throws RecordIO::RecordError for a value that is not a finite number (nothing is written).
 void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v);
@@ -68,6 +71,10 @@ struct ListDamage {
   size_t notNumbers = 0;    // records stepped over for a value that is not a number
   size_t broken = 0;        // records the count promised that were not found whole
   bool countKnown = true;   // false: the file has no usable count, or bytes follow its records
+  // The names of the records not read, in file order, where they can be read: those stepped over,
+  // and those from the one that broke the reading on, as far as each name is there whole and is
+  // text (no control characters).
+  std::vector<std::string> names;
   bool any() const { return notNumbers > 0 || broken > 0 || !countKnown; }
   size_t notRead() const { return notNumbers + broken; }
 };

@@ -13,6 +13,23 @@ namespace {
 QString Native(const std::filesystem::path& file) {
   return QDir::toNativeSeparators(QString::fromStdString(file.string()));
 }
+
+// The most names a message lists; a list damaged early may leave hundreds unread.
+constexpr size_t kMostNamesTold = 20;
+
+// The names of the vehicles not loaded, one a line after a heading; all: every vehicle not loaded
+// is named.
+QString NamesNotLoaded(const std::vector<std::string>& names, bool all) {
+  if (names.empty()) return {};
+  const bool one = names.size() == 1;
+  QString text = all ? (one ? QStringLiteral("\r\nVeh\u00edculo que no se carg\u00f3:")
+                            : QStringLiteral("\r\nVeh\u00edculos que no se cargaron:"))
+                     : (one ? QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1:")
+                            : QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1n:"));
+  for (size_t i = 0; i < names.size() && i < kMostNamesTold; ++i) text += QStringLiteral("\r\n") + QString::fromStdString(names[i]);
+  if (names.size() > kMostNamesTold) text += QStringLiteral("\r\ny %1 m\u00e1s").arg(names.size() - kMostNamesTold);
+  return text;
+}
 }  // namespace
 
 QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::path& kept,
@@ -32,6 +49,7 @@ QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::
     text = QStringLiteral("No se cargaron %1 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.")
                .arg(count);
   }
+  text += NamesNotLoaded(damage.names, damage.countKnown && damage.names.size() == count);
   if (kept.empty())
     return text + QStringLiteral("\r\nNo se pudo guardar una copia del archivo; se conservar\u00e1 sin cambios:\r\n") +
            Native(listFile);

@@ -14,8 +14,8 @@ struct CoreContext;
 namespace MyVehicles {
 
 // The start-up message for a list that could not be read whole: how many vehicles were not
-// read and why, then where the file as it was is kept (kept empty: no copy could be made, so
-// listFile is left as it is).
+// read and why, the names of those whose names could be read, then where the file as it was is
+// kept (kept empty: no copy could be made, so listFile is left as it is).
 QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::path& kept,
                                const std::filesystem::path& listFile);
 // The start-up message for a list file that could not be opened or read at all, naming it.

@@ -111,8 +111,8 @@ TEST(Startup, ReadsTheTablesAndCountsTheStart) {
 }
 
 // A list that cannot be read whole loses nothing through a start, an editor save or delete and
-// the save at exit: the start says how many vehicles it could not read and where the file as it
-// was is kept, and every later rewrite leaves that copy alone.
+// the save at exit: the start says how many vehicles it could not read, names those whose names
+// it can, and where the file as it was is kept, and every later rewrite leaves that copy alone.
 TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
   auto record = [](RecordIO::Writer& w, const std::string& name, float value12) {
     w.str(name);
@@ -142,13 +142,19 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
     std::vector<std::string> saved;
   } cases[] = {
       {"not numbers", list({{"NaN", nan}, {"Torton", 1.0F}, {"Inf", inf}, {"Rabon", 1.0F}}), {"Torton", "Rabon"},
-       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos."), false,
+       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculos que no se cargaron:\r\nNaN\r\nInf"),
+       false,
        {"Torton editado", "Rabon"}},
       {"one not a number", list({{"Torton", 1.0F}, {"NaN", nan}, {"Rabon", 1.0F}}), {"Torton", "Rabon"},
-       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos."), true,
+       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculo que no se carg\u00f3:\r\nNaN"),
+       true,
        {"Rabon"}},
       {"cut inside record 4 of 10", cut, {"Cami\u00f3n 1", "Cami\u00f3n 2", "Cami\u00f3n 3"},
-       QStringLiteral("No se cargaron 7 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado."), true,
+       QStringLiteral("No se cargaron 7 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Entre los veh\u00edculos que no se cargaron est\u00e1:\r\nCami\u00f3n 4"),
+       true,
        {"Cami\u00f3n 2", "Cami\u00f3n 3"}},
   };
   for (const Case& c : cases) {

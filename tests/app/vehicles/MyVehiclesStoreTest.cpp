@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstring>
 #include <limits>
 
 #include "app/core/RecordIO.h"
@@ -33,9 +34,19 @@ std::string ListImage(const std::vector<std::string>& names) {
 
 }  // namespace
 
-TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereTheFileIsKept) {
+TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountNamesAndWhereTheFileIsKept) {
   std::string cut = ListImage({"Uno", "Dos", "Tres", "Cuatro"});
   cut.resize(cut.size() - 100);
+  // A negative count: the records after it are named, the first twenty of them.
+  std::vector<std::string> many;
+  QString manyNamed = QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1n:");
+  for (int i = 1; i <= 22; ++i) {
+    many.push_back("Torton C3 Xalapa Reparto " + std::to_string(i));
+    if (i <= 20) manyNamed += QStringLiteral("\r\n") + QString::fromStdString(many.back());
+  }
+  std::string negative = ListImage(many);
+  const int32_t minusOne = -1;
+  std::memcpy(negative.data() + 8, &minusOne, 4);
   struct Case {
     std::string image;
     ReadResult result;
@@ -44,14 +55,26 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereT
   } cases[] = {
       {ListImage({"Uno", "Dos"}), ReadResult::Ok, 2, {}},
       {ListImage({"Uno", "NaN", "Dos"}), ReadResult::Ok, 2,
-       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.")},
+       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculo que no se carg\u00f3:\r\nNaN")},
       {ListImage({"NaN 1", "Uno", "NaN 2", "NaN 3"}), ReadResult::Ok, 1,
-       QStringLiteral("No se cargaron 3 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.")},
-      {cut, ReadResult::Damaged, 3, QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque el archivo est\u00e1 da\u00f1ado.")},
+       QStringLiteral("No se cargaron 3 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculos que no se cargaron:\r\nNaN 1\r\nNaN 2\r\nNaN 3")},
+      {cut, ReadResult::Damaged, 3,
+       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Veh\u00edculo que no se carg\u00f3:\r\nCuatro")},
       {ListImage({"NaN", "Uno", "Dos"}).substr(0, 900), ReadResult::Damaged, 1,
-       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.")},
+       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Veh\u00edculos que no se cargaron:\r\nNaN\r\nDos")},
+      // Cut inside record 3 of 5, past its name: the one name there.
+      {ListImage({"Uno", "Dos", "Tres", "Cuatro", "Cinco"}).substr(0, 12 + 2 * 416 + 6 + 3), ReadResult::Damaged, 2,
+       QStringLiteral("No se cargaron 3 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Entre los veh\u00edculos que no se cargaron est\u00e1:\r\nTres")},
       {ListImage({"Uno"}) + "rest", ReadResult::Ok, 1,
        QStringLiteral("No se pudo leer toda la lista de veh\u00edculos porque el archivo est\u00e1 da\u00f1ado.")},
+      {negative, ReadResult::Damaged, 0,
+       QStringLiteral("No se pudo leer toda la lista de veh\u00edculos porque el archivo est\u00e1 da\u00f1ado.") +
+           manyNamed + QStringLiteral("\r\ny 2 m\u00e1s")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
