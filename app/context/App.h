@@ -9,6 +9,7 @@
 #include "app/places/PlacesState.h"
 #include "app/route/RoutePlanning.h"
 #include "app/route/TollTariffs.h"
+#include "app/vehicles/MyVehicles.h"
 #include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/VehicleProfile.h"
 
@@ -21,6 +22,7 @@ struct App : CoreContext {
 
   std::unique_ptr<MapView::MapState> map;  // map view: transform, tile grid, layers, paint buffers
   VehicleList vehicles;                    // vehicles: element 0 the default vehicle
+  MyVehicles::ListFile vehicleFile;        // vehicles: how the list file is read, whether the start could
   MyVehicles::VehicleGrid vehicleGrid;     // vehicles: the grid's rows and selection
   TollTariffs::TollTable tolls;            // route planning: every booth's tariffs, from start-up on
   Places::PlacesState places;              // places: saved places, postal-code table

@@ -128,7 +128,7 @@ void StartApplication(Session& s, StartupSteps& steps) {
   RunStep(s, "InitGlobals", steps.InitGlobals);
   app.Announce(preparing);
   Run(app, "PrepareDataFolder", [&] {
-    DataFolders::PrepareDataFolder(app, [&] { VehicleMigration::MigrateLegacyVehicles(app, app.vehicles); });
+    DataFolders::PrepareDataFolder(app, [&] { VehicleMigration::MigrateLegacyVehicles(app, app.vehicles, app.vehicleFile); });
   });
   app.Announce(preparing);
   Run(app, "BuildVersionText", [&] { BuildVersionText(app); });
@@ -155,7 +155,7 @@ void StartApplication(Session& s, StartupSteps& steps) {
   app.Announce(QStringLiteral("Cargando veh\u00edculos..."));
   Run(app, "LoadVehicles", [&] {
     c.VehicleFileOfOtherVersion =
-        MyVehicles::LoadVehicles(app, app.vehicles) == MyVehicles::ReadResult::WrongVersion;
+        MyVehicles::LoadVehicles(app, app.vehicles, app.vehicleFile) == MyVehicles::ReadResult::WrongVersion;
   });
   Run(app, "ReadStartupSettings", [&] { CoreSettings::ReadStartupSettings(app); });
   Run(app, "ApplyMapPreferences", [&] { MapView::ApplyPreferences(app.map->options, c.prefs); });
@@ -205,7 +205,7 @@ void ShutdownCore(Session& s, StartupSteps& steps) {
   Run(app, "SaveCounters", [&] { CoreSettings::SaveCounters(app); });
   RunStep(s, "DeleteTemporaryFiles", steps.DeleteTemporaryFiles);
   if (!(c.VehicleFileOfOtherVersion && app.vehicles.size() <= 1))
-    Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app, app.vehicles); });
+    Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app, app.vehicles, app.vehicleFile); });
   Run(app, "SendUsageStats", [&] { CoreSettings::SendUsageStats(app); });
 }
 

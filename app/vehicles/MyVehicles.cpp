@@ -1,5 +1,6 @@
 #include "app/vehicles/MyVehicles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "app/core/RecordIO.h"
+#include "platform/text/Cp1252.h"
 
 namespace MyVehicles {
 void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v) {
@@ -24,33 +26,67 @@ VehicleProfile ReadVehicleRecord(RecordIO::Reader& r) {
   v.plate = r.str();
   for (float& t : v.T) t = r.f32();
   // Checked after the record is read whole, so that a list reader can step over it.
-  if (!HasFiniteValues(v)) throw UnsoundVehicleRecord("vehicle record holds a value that is not a number");
+  if (!HasFiniteValues(v)) throw UnsoundVehicleRecord(v.name);
   return v;
 }
 
 namespace {
 
-// The records of a list file image after its version; see ReadVehicleListFile.
+// The records of a list file image after its version; see ReadVehicleListFile. unsound gets the
+// names of the records stepped over; stoppedAt, once the count is read, where the record that
+// ended the reading begins, or where the reading stopped.
 ReadResult ReadListRecords(RecordIO::Reader& r, std::vector<VehicleProfile>& records, size_t maxRecords,
-                           int32_t& counted, size_t& unsound) {
+                           int32_t& counted, std::vector<std::string>& unsound, size_t& stoppedAt) {
   try {
     if (r.f64() != kVehicleFileVersion) return ReadResult::WrongVersion;
     const int32_t n = r.i32();
     counted = n;
+    stoppedAt = r.position();
     if (n < 0) return ReadResult::Damaged;
     // The count only bounds the loop; a file shorter than it promises ends the list early.
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < maxRecords; ++i) {
+      stoppedAt = r.position();
       if (r.remaining() < kEmptyVehicleRecordBytes) return ReadResult::Damaged;
       try {
         records.push_back(ReadVehicleRecord(r));
-      } catch (const UnsoundVehicleRecord&) {
-        ++unsound;
+      } catch (const UnsoundVehicleRecord& e) {
+        unsound.push_back(e.name);
       }
     }
+    stoppedAt = r.position();
   } catch (const RecordIO::RecordError&) {
     return ReadResult::Damaged;
   }
   return ReadResult::Ok;
+}
+
+// A name a user can recognise: text with no control characters (bytes 0x00 to 0x1F, 0x7F and the
+// unassigned ones of the code page), not blank. Bytes that are not a name seldom pass.
+bool IsReadableName(const std::string& name) {
+  bool letters = false;
+  for (const char32_t c : platform::text::Utf8ToCodePoints(name)) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
+    if (c != U' ' && c != 0xA0) letters = true;
+  }
+  return letters;
+}
+
+// Appends the names of the vehicle records that begin at offset, one after the other, as far as
+// each name is there whole and readable: a record cut short after its name still gives it.
+void AppendRecordNames(const std::string& bytes, size_t offset, std::vector<std::string>& names) {
+  RecordIO::Reader r(bytes.substr(std::min(offset, bytes.size())));
+  try {
+    while (!r.atEnd()) {
+      std::string name = r.str();
+      if (!IsReadableName(name)) return;  // not a record: what follows is no record either
+      names.push_back(std::move(name));
+      r.str();
+      r.str();
+      r.skip(kEmptyVehicleRecordBytes - 3 * 2);
+    }
+  } catch (const RecordIO::RecordError&) {
+    // The last record ends early; its name, when whole, is in.
+  }
 }
 
 // A count that promises more records than this past the ones found is itself damaged, not a
@@ -64,36 +100,28 @@ struct ListImage {
   bool whole() const { return result == ReadResult::Ok && !damage.any(); }
 };
 
-ListImage ReadListImage(std::string bytes) {
+ListImage ReadListImage(const std::string& bytes) {
   ListImage image;
-  RecordIO::Reader r(std::move(bytes));
+  RecordIO::Reader r(bytes);
   int32_t counted = 0;
-  size_t unsound = 0;
-  image.result = ReadListRecords(r, image.records, SIZE_MAX, counted, unsound);
+  std::vector<std::string> unsound;
+  size_t stoppedAt = bytes.size();
+  image.result = ReadListRecords(r, image.records, SIZE_MAX, counted, unsound, stoppedAt);
   ListDamage& d = image.damage;
-  d.notNumbers = unsound;
+  d.notNumbers = unsound.size();
+  for (std::string& name : unsound)
+    if (IsReadableName(name)) d.names.push_back(std::move(name));
   if (image.result == ReadResult::Damaged) {
     // A list of count 0 never breaks inside a record: a count of 0 here is a missing one.
-    const int64_t missing = int64_t{counted} - static_cast<int64_t>(image.records.size() + unsound);
+    const int64_t missing = int64_t{counted} - static_cast<int64_t>(image.records.size() + d.notNumbers);
     if (counted <= 0 || missing > kMostRecordsACountPromises) d.countKnown = false;
     else d.broken = static_cast<size_t>(missing);
+    AppendRecordNames(bytes, stoppedAt, d.names);
   } else if (image.result == ReadResult::Ok && !r.atEnd()) {
     d.countKnown = false;  // what follows the counted records may be vehicles a damaged count lost
+    AppendRecordNames(bytes, stoppedAt, d.names);
   }
   return image;
-}
-
-// The bytes of a file; none when there is no such file. Throws RecordIO::RecordError when it is
-// there but cannot be read.
-std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(file, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return std::nullopt;
-  if (ec || st.type() != std::filesystem::file_type::regular) throw RecordIO::RecordError("cannot read " + file.string());
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.is_open() || in.bad()) throw RecordIO::RecordError("cannot read " + file.string());
-  return bytes;
 }
 
 bool IsKeptListName(const std::string& name) {
@@ -113,6 +141,23 @@ std::string Today() {
 
 }  // namespace
 
+std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (ec || st.type() != std::filesystem::file_type::regular) throw RecordIO::RecordError("cannot read " + file.string());
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) throw RecordIO::RecordError("cannot open " + file.string());
+  try {
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw RecordIO::RecordError("cannot read " + file.string());
+    return bytes;
+  } catch (const std::ios_base::failure&) {
+    // A read that fails (an I/O error) throws from the stream's buffer rather than end the bytes.
+    throw RecordIO::RecordError("cannot read " + file.string());
+  }
+}
+
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
                                size_t maxRecords, int32_t* counted, size_t* unsound) {
   if (counted) *counted = 0;
@@ -124,10 +169,11 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
     return ReadResult::Missing;
   }
   int32_t n = 0;
-  size_t skipped = 0;
-  const ReadResult result = ReadListRecords(*reader, records, maxRecords, n, skipped);
+  std::vector<std::string> skipped;
+  size_t stoppedAt = 0;
+  const ReadResult result = ReadListRecords(*reader, records, maxRecords, n, skipped, stoppedAt);
   if (counted) *counted = n;
-  if (unsound) *unsound = skipped;
+  if (unsound) *unsound = skipped.size();
   return result;
 }
 
@@ -197,27 +243,37 @@ void UpgradeVehicleRecord(VehicleProfile& v) {
   }
 }
 
-ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage) {
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage,
+                        ListFile* file) {
   vehicles.assign(1, VehicleProfile{});
   if (damage) *damage = {};
-  ListImage image;
+  const ListFile system;
+  const ListFile& list = file ? *file : system;
+  std::optional<std::string> bytes;
+  bool unread = false;
   try {
-    if (std::optional<std::string> bytes = ReadFileIfThere(dataFolder / kVehicleListFile))
-      image = ReadListImage(std::move(*bytes));
+    bytes = list.read(dataFolder / kVehicleListFile);
   } catch (const RecordIO::RecordError&) {
+    unread = true;  // told by the result; the saves keep the file before they rewrite it
   }
+  if (file) file->unread = unread;
+  vehicles[0] = DefaultVehicle();
+  if (unread) return ReadResult::Unreadable;
+  if (!bytes) return ReadResult::Missing;
+  ListImage image = ReadListImage(*bytes);
   for (VehicleProfile& v : image.records) {
     UpgradeVehicleRecord(v);
     vehicles.push_back(std::move(v));
   }
-  vehicles[0] = DefaultVehicle();
-  if (damage) *damage = image.damage;
+  if (damage) *damage = std::move(image.damage);
   return image.result;
 }
 
-KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder) {
-  const std::optional<std::string> bytes = ReadFileIfThere(dataFolder / kVehicleListFile);
-  if (!bytes || ReadListImage(*bytes).whole()) return {};
+KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file) {
+  const ListFile system;
+  const ListFile& list = file ? *file : system;
+  const std::optional<std::string> bytes = list.read(dataFolder / kVehicleListFile);
+  if (!bytes || (!list.unread && ReadListImage(*bytes).whole())) return {};
   // One copy for each state of the file, however often it is started on or saved over.
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -225,7 +281,7 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder) {
     std::error_code sizeError;
     if (!it->is_regular_file(sizeError) || it->file_size(sizeError) != bytes->size() || sizeError) continue;
     try {
-      if (ReadFileIfThere(it->path()) == bytes) return {it->path(), false};
+      if (list.read(it->path()) == bytes) return {it->path(), false};
     } catch (const RecordIO::RecordError&) {
     }
   }
@@ -242,7 +298,7 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder) {
   return {target, true};
 }
 
-bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept) {
+bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept, ListFile* file) {
   VehicleList compacted(1);
   for (size_t i = 1; i < vehicles.size(); ++i)
     if (!vehicles[i].name.empty() && vehicles[i].name != DeletedVehicleName) compacted.push_back(std::move(vehicles[i]));
@@ -251,9 +307,10 @@ bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder
   bool ok = true;
   try {
     // What the file holds beyond the list in memory is kept before the list replaces it.
-    const KeptList copy = KeepUnreadListFile(dataFolder);
+    const KeptList copy = KeepUnreadListFile(dataFolder, file);
     if (kept) *kept = copy;
     WriteVehicleListFile(dataFolder / kVehicleListFile, std::vector<VehicleProfile>(vehicles.begin() + 1, vehicles.end()));
+    if (file) file->unread = false;
   } catch (const RecordIO::RecordError&) {
     ok = false;
   }

@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/RecordIO.h"
@@ -15,7 +18,8 @@ namespace MyVehicles {
 inline constexpr const char* kVehicleListFile = "31810.stp";
 inline constexpr double kVehicleFileVersion = 4.0;
 
-enum class ReadResult { Ok, Missing, WrongVersion, Damaged };
+// Unreadable (LoadVehicles only): the file is there but could not be opened or read.
+enum class ReadResult { Ok, Missing, WrongVersion, Damaged, Unreadable };
 
 // One stored vehicle record: name, key and plate as texts, then T(0) to T(100) as singles. The
 // vehicle list, the exchange files and the saved route's vehicle share it.
@@ -23,7 +27,9 @@ inline constexpr size_t kEmptyVehicleRecordBytes = 3 * 2 + 101 * 4;
 // A whole record read, one of whose values is not a finite number: never a vehicle.
 class UnsoundVehicleRecord : public RecordIO::RecordError {
  public:
-  using RecordIO::RecordError::RecordError;
+  explicit UnsoundVehicleRecord(std::string vehicleName)
+      : RecordIO::RecordError("vehicle record holds a value that is not a number"), name(std::move(vehicleName)) {}
+  std::string name;  // the record's, as read
 };
 // Throws RecordIO::RecordError for a value that is not a finite number (nothing is written).
 void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v);
@@ -65,15 +71,36 @@ struct ListDamage {
   size_t notNumbers = 0;    // records stepped over for a value that is not a number
   size_t broken = 0;        // records the count promised that were not found whole
   bool countKnown = true;   // false: the file has no usable count, or bytes follow its records
+  // The names of the records not read, in file order, where they can be read: those stepped over,
+  // and those from the one that broke the reading on, as far as each name is there whole and is
+  // text (no control characters).
+  std::vector<std::string> names;
   bool any() const { return notNumbers > 0 || broken > 0 || !countKnown; }
   size_t notRead() const { return notNumbers + broken; }
 };
 
+// The bytes of a file, read whole; none when there is no such file. Throws RecordIO::RecordError
+// when it is there but cannot be opened or read (its permissions, an I/O error).
+std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file);
+
+// The list file as the program reads it, and whether the last load could.
+struct ListFile {
+  // How the list file and its kept copies are read: ReadFileIfThere, or in tests one that fails
+  // as a file this user may not open would.
+  std::function<std::optional<std::string>(const std::filesystem::path&)> read = ReadFileIfThere;
+  // The last load found the file but could not read it, so the list in memory does not hold what
+  // it does: the next save keeps it, byte for byte, even when it reads whole by then, or leaves it
+  // alone while it still cannot be read.
+  bool unread = false;
+};
+
 // Fills the list from "31810.stp" in the data folder: element 0 the default vehicle, then the
-// user's vehicles, upgraded. A missing or unreadable file gives an empty list, silently; the
-// result tells the caller which. damage, when given, gets what a file of this version held that
-// could not be read (the next save would drop it from the file: see KeepUnreadListFile).
-ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage = nullptr);
+// user's vehicles, upgraded. A missing, unreadable or damaged file gives an empty list or the
+// vehicles read whole; the result tells the caller which. damage, when given, gets what a file of
+// this version held that could not be read (the next save would drop it from the file: see
+// KeepUnreadListFile). file, when given, reads it and gets whether it was there but unreadable.
+ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage = nullptr,
+                        ListFile* file = nullptr);
 
 // The copy of a list file kept before it is rewritten.
 struct KeptList {
@@ -82,15 +109,19 @@ struct KeptList {
 };
 inline constexpr const char* kKeptListPrefix = "31810 (copia sin leer del ";
 // When "31810.stp" in the data folder does not read whole (damaged, cut short, a record that is
-// not a vehicle, another version), keeps it as it was, byte for byte, beside it as
-// "31810 (copia sin leer del <yyyy-mm-dd>).stp" (", 2)" and on when that name is taken), unless an
-// earlier copy holds the same bytes. Throws RecordIO::RecordError when the list file is there but
-// cannot be read, or the copy cannot be written: the list must not be rewritten then.
-KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder);
+// not a vehicle, another version), or the last load could not read it (file->unread), keeps it as
+// it was, byte for byte, beside it as "31810 (copia sin leer del <yyyy-mm-dd>).stp" (", 2)" and
+// on when that name is taken), unless an earlier copy holds the same bytes. Throws
+// RecordIO::RecordError when the list file is there but cannot be read, or the copy cannot be
+// written: the list must not be rewritten then.
+KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file = nullptr);
 
 // Drops unnamed and deleted vehicles from the list and rewrites "31810.stp", after keeping a
-// copy of a list file that does not read whole (KeepUnreadListFile); kept, when given, gets that
-// copy. False when the copy or the file could not be written (the old file is then kept whole).
-bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept = nullptr);
+// copy of a list file that does not read whole or that the load could not read
+// (KeepUnreadListFile); kept, when given, gets that copy. False when the file cannot be read, or
+// the copy or the file could not be written (the old file is then kept whole). A rewrite clears
+// file->unread.
+bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept = nullptr,
+                  ListFile* file = nullptr);
 
 }  // namespace MyVehicles

@@ -13,6 +13,23 @@ namespace {
 QString Native(const std::filesystem::path& file) {
   return QDir::toNativeSeparators(QString::fromStdString(file.string()));
 }
+
+// The most names a message lists; a list damaged early may leave hundreds unread.
+constexpr size_t kMostNamesTold = 20;
+
+// The names of the vehicles not loaded, one a line after a heading; all: every vehicle not loaded
+// is named.
+QString NamesNotLoaded(const std::vector<std::string>& names, bool all) {
+  if (names.empty()) return {};
+  const bool one = names.size() == 1;
+  QString text = all ? (one ? QStringLiteral("\r\nVeh\u00edculo que no se carg\u00f3:")
+                            : QStringLiteral("\r\nVeh\u00edculos que no se cargaron:"))
+                     : (one ? QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1:")
+                            : QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1n:"));
+  for (size_t i = 0; i < names.size() && i < kMostNamesTold; ++i) text += QStringLiteral("\r\n") + QString::fromStdString(names[i]);
+  if (names.size() > kMostNamesTold) text += QStringLiteral("\r\ny %1 m\u00e1s").arg(names.size() - kMostNamesTold);
+  return text;
+}
 }  // namespace
 
 QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::path& kept,
@@ -32,10 +49,17 @@ QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::
     text = QStringLiteral("No se cargaron %1 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.")
                .arg(count);
   }
+  text += NamesNotLoaded(damage.names, damage.countKnown && damage.names.size() == count);
   if (kept.empty())
     return text + QStringLiteral("\r\nNo se pudo guardar una copia del archivo; se conservar\u00e1 sin cambios:\r\n") +
            Native(listFile);
   return text + QStringLiteral("\r\nSe guard\u00f3 una copia del archivo original en:\r\n") + Native(kept);
+}
+
+QString UnreadListMessage(const std::filesystem::path& listFile) {
+  return QStringLiteral("No se pudo leer el archivo de la lista de veh\u00edculos; no se carg\u00f3 ning\u00fan veh\u00edculo.\r\n"
+                        "No se reemplazar\u00e1 sin guardar antes una copia:\r\n") +
+         Native(listFile);
 }
 
 QString ListKeptMessage(const std::filesystem::path& kept) {
@@ -48,15 +72,16 @@ QString ListNotSavedMessage(const std::filesystem::path& file) {
   return QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + Native(file);
 }
 
-ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles) {
+ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
   const std::filesystem::path folder = DataFolder(app);
   ListDamage damage;
-  const ReadResult result = LoadVehicles(vehicles, folder, &damage);
+  const ReadResult result = LoadVehicles(vehicles, folder, &damage, &file);
+  if (result == ReadResult::Unreadable) app.boxes->Message(UnreadListMessage(folder / kVehicleListFile));
   if (damage.any()) {
     // Kept now, before any save can rewrite the file, so that the message names where it is.
     std::filesystem::path kept;
     try {
-      kept = KeepUnreadListFile(folder).file;
+      kept = KeepUnreadListFile(folder, &file).file;
     } catch (const RecordIO::RecordError&) {
     }
     app.boxes->Message(LeftOutVehiclesMessage(damage, kept, folder / kVehicleListFile));
@@ -64,10 +89,10 @@ ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles) {
   return result;
 }
 
-bool SaveVehicles(CoreContext& app, VehicleList& vehicles) {
+bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
   const std::filesystem::path folder = DataFolder(app);
   KeptList kept;
-  const bool saved = SaveVehicles(vehicles, folder, &kept);
+  const bool saved = SaveVehicles(vehicles, folder, &kept, &file);
   if (kept.madeNow) app.boxes->Message(ListKeptMessage(kept.file));
   if (saved) return true;
   app.boxes->Message(ListNotSavedMessage(folder / kVehicleListFile));

@@ -67,7 +67,7 @@ std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& fo
   return list;
 }
 
-void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles) {
+void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file) {
   const std::filesystem::path folder =
       std::filesystem::path(app.core.UserDataRoot.toStdString()) / "DataMex";
   std::vector<LegacyVehicle> old = ReadLegacyVehicleFile(folder);
@@ -95,7 +95,7 @@ void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles) {
     list.push_back(std::move(v));
   }
   vehicles = std::move(list);
-  MyVehicles::SaveVehicles(app, vehicles);
+  MyVehicles::SaveVehicles(app, vehicles, file);
 }
 
 }  // namespace VehicleMigration

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vehicles/MyVehicles.h"
 #include "app/vehicles/VehicleProfile.h"
 
 struct CoreContext;
@@ -30,8 +31,8 @@ struct LegacyVehicle {
 // read before.
 std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& folder);
 
-// Turns the old vehicles into profiles and saves them as the vehicle list; marks "Lic6" when
-// there were none.
-void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles);
+// Turns the old vehicles into profiles and saves them as the vehicle list (file); marks "Lic6"
+// when there were none.
+void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file);
 
 }  // namespace VehicleMigration

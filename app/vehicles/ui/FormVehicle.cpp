@@ -552,7 +552,7 @@ void FormVehicle::BtnOK_Click() {
   }
   Saved = true;
   StepRunner::RunStep(app_.skipped, "SaveVehicles",
-                      [&] { MyVehicles::SaveVehicles(app_, app_.vehicles); });
+                      [&] { MyVehicles::SaveVehicles(app_, app_.vehicles, app_.vehicleFile); });
   VehicleIndex = kept;
   StepRunner::RunStep(app_.skipped, "FillVehiclesGrid", [&] {
     MyVehicles::FillVehiclesGrid(app_.vehicleGrid, app_.vehicles, app_.core.VehicleClassTable);
@@ -580,7 +580,7 @@ void FormVehicle::BtnDelete_Click() {
   // The deleted vehicle leaves the list with the save: nothing is left to remove on closing.
   IsNewVehicle = false;
   StepRunner::RunStep(app_.skipped, "SaveVehicles",
-                      [&] { MyVehicles::SaveVehicles(app_, app_.vehicles); });
+                      [&] { MyVehicles::SaveVehicles(app_, app_.vehicles, app_.vehicleFile); });
   StepRunner::RunStep(app_.skipped, "FillVehiclesGrid", [&] {
     MyVehicles::FillVehiclesGrid(app_.vehicleGrid, app_.vehicles, app_.core.VehicleClassTable);
   });

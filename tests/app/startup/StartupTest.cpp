@@ -111,8 +111,8 @@ TEST(Startup, ReadsTheTablesAndCountsTheStart) {
 }
 
 // A list that cannot be read whole loses nothing through a start, an editor save or delete and
-// the save at exit: the start says how many vehicles it could not read and where the file as it
-// was is kept, and every later rewrite leaves that copy alone.
+// the save at exit: the start says how many vehicles it could not read, names those whose names
+// it can, and where the file as it was is kept, and every later rewrite leaves that copy alone.
 TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
   auto record = [](RecordIO::Writer& w, const std::string& name, float value12) {
     w.str(name);
@@ -142,13 +142,19 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
     std::vector<std::string> saved;
   } cases[] = {
       {"not numbers", list({{"NaN", nan}, {"Torton", 1.0F}, {"Inf", inf}, {"Rabon", 1.0F}}), {"Torton", "Rabon"},
-       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos."), false,
+       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculos que no se cargaron:\r\nNaN\r\nInf"),
+       false,
        {"Torton editado", "Rabon"}},
       {"one not a number", list({{"Torton", 1.0F}, {"NaN", nan}, {"Rabon", 1.0F}}), {"Torton", "Rabon"},
-       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos."), true,
+       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculo que no se carg\u00f3:\r\nNaN"),
+       true,
        {"Rabon"}},
       {"cut inside record 4 of 10", cut, {"Cami\u00f3n 1", "Cami\u00f3n 2", "Cami\u00f3n 3"},
-       QStringLiteral("No se cargaron 7 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado."), true,
+       QStringLiteral("No se cargaron 7 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Entre los veh\u00edculos que no se cargaron est\u00e1:\r\nCami\u00f3n 4"),
+       true,
        {"Cami\u00f3n 2", "Cami\u00f3n 3"}},
   };
   for (const Case& c : cases) {
@@ -212,6 +218,65 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
     EXPECT_EQ(stored(), c.saved);
     EXPECT_EQ(keptCopy(), kept);
     for (const auto& m : t.boxes->messages) EXPECT_FALSE(m.text.contains(QStringLiteral("Imposible"))) << m.text.toStdString();
+  }
+}
+
+// A list the start cannot open (left, say, by a run as another user) loads no vehicle: the start
+// says so and where the file is, and Salir does not put the empty list in its place. When the file
+// reads again by then it is kept byte for byte first; when it still does not, it is left alone.
+TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
+  VehicleProfile v = MyVehicles::DefaultVehicle();
+  v.name = "Torton C3 Xalapa Reparto 02";
+  const std::string two = MyVehicles::FormatVehicleListFile({v, MyVehicles::DefaultVehicle()});
+  const QString kept =
+      QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se guard\u00f3 una "
+                     "copia en:\r\n");
+  for (const bool readsAtSalir : {true, false}) {
+    SCOPED_TRACE(readsAtSalir ? "it reads at Salir" : "it still does not read at Salir");
+    TestApp t;
+    Startup::Session s(*t);
+    t.writeInstallFolder(31);
+    NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
+    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", two);
+    const std::filesystem::path data = t.dataFolder().toStdString(), list = data / "31810.stp";
+    // Root opens every file, whatever its permissions: the list is refused here as it would be.
+    bool refused = true;
+    t->vehicleFile.read = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+      if (refused && file == list) throw RecordIO::RecordError("permission denied");
+      return MyVehicles::ReadFileIfThere(file);
+    };
+    Recorder r;
+    Start(s, r);
+    ASSERT_TRUE(s.mainWindow);
+    EXPECT_EQ(t->vehicles.size(), 1u);
+    ASSERT_EQ(t.boxes->messages.size(), 1u);
+    EXPECT_EQ(t.boxes->messages[0].text,
+              QStringLiteral("No se pudo leer el archivo de la lista de veh\u00edculos; no se carg\u00f3 ning\u00fan "
+                             "veh\u00edculo.\r\nNo se reemplazar\u00e1 sin guardar antes una copia:\r\n") +
+                  QString::fromStdString(list.string()));
+    EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
+    refused = !readsAtSalir;
+
+    s.mainWindow->MenuItem.at(QStringLiteral("MenuExit"))->trigger();
+    EXPECT_FALSE(s.mainWindow->isVisible());
+    StartupSteps none;
+    Startup::ShutdownCore(s, none);
+
+    std::vector<std::filesystem::path> copies;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+      if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
+    ASSERT_EQ(t.boxes->messages.size(), 2u);
+    if (readsAtSalir) {
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), two);
+      EXPECT_EQ(t.boxes->messages[1].text, kept + QString::fromStdString(copies[0].string()));
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({}));
+    } else {
+      EXPECT_TRUE(copies.empty());
+      EXPECT_EQ(t.boxes->messages[1].text,
+                QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + QString::fromStdString(list.string()));
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstring>
 #include <limits>
 
 #include "app/core/RecordIO.h"
@@ -33,9 +34,19 @@ std::string ListImage(const std::vector<std::string>& names) {
 
 }  // namespace
 
-TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereTheFileIsKept) {
+TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountNamesAndWhereTheFileIsKept) {
   std::string cut = ListImage({"Uno", "Dos", "Tres", "Cuatro"});
   cut.resize(cut.size() - 100);
+  // A negative count: the records after it are named, the first twenty of them.
+  std::vector<std::string> many;
+  QString manyNamed = QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1n:");
+  for (int i = 1; i <= 22; ++i) {
+    many.push_back("Torton C3 Xalapa Reparto " + std::to_string(i));
+    if (i <= 20) manyNamed += QStringLiteral("\r\n") + QString::fromStdString(many.back());
+  }
+  std::string negative = ListImage(many);
+  const int32_t minusOne = -1;
+  std::memcpy(negative.data() + 8, &minusOne, 4);
   struct Case {
     std::string image;
     ReadResult result;
@@ -44,14 +55,26 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereT
   } cases[] = {
       {ListImage({"Uno", "Dos"}), ReadResult::Ok, 2, {}},
       {ListImage({"Uno", "NaN", "Dos"}), ReadResult::Ok, 2,
-       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.")},
+       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque tiene valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculo que no se carg\u00f3:\r\nNaN")},
       {ListImage({"NaN 1", "Uno", "NaN 2", "NaN 3"}), ReadResult::Ok, 1,
-       QStringLiteral("No se cargaron 3 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.")},
-      {cut, ReadResult::Damaged, 3, QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque el archivo est\u00e1 da\u00f1ado.")},
+       QStringLiteral("No se cargaron 3 veh\u00edculos de la lista porque tienen valores no num\u00e9ricos.\r\n"
+                      "Veh\u00edculos que no se cargaron:\r\nNaN 1\r\nNaN 2\r\nNaN 3")},
+      {cut, ReadResult::Damaged, 3,
+       QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Veh\u00edculo que no se carg\u00f3:\r\nCuatro")},
       {ListImage({"NaN", "Uno", "Dos"}).substr(0, 900), ReadResult::Damaged, 1,
-       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.")},
+       QStringLiteral("No se cargaron 2 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Veh\u00edculos que no se cargaron:\r\nNaN\r\nDos")},
+      // Cut inside record 3 of 5, past its name: the one name there.
+      {ListImage({"Uno", "Dos", "Tres", "Cuatro", "Cinco"}).substr(0, 12 + 2 * 416 + 6 + 3), ReadResult::Damaged, 2,
+       QStringLiteral("No se cargaron 3 veh\u00edculos de la lista porque el archivo est\u00e1 da\u00f1ado.\r\n"
+                      "Entre los veh\u00edculos que no se cargaron est\u00e1:\r\nTres")},
       {ListImage({"Uno"}) + "rest", ReadResult::Ok, 1,
        QStringLiteral("No se pudo leer toda la lista de veh\u00edculos porque el archivo est\u00e1 da\u00f1ado.")},
+      {negative, ReadResult::Damaged, 0,
+       QStringLiteral("No se pudo leer toda la lista de veh\u00edculos porque el archivo est\u00e1 da\u00f1ado.") +
+           manyNamed + QStringLiteral("\r\ny 2 m\u00e1s")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
@@ -59,7 +82,7 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereT
     t->core.DataFolder = t.dataFolder();
     QDir().mkpath(t.dataFolder());
     tramanta::test::WriteFileBytes(t.dataFolder().toStdString() + "/31810.stp", c.image);
-    EXPECT_EQ(LoadVehicles(*t, t->vehicles), c.result);
+    EXPECT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), c.result);
     EXPECT_EQ(t->vehicles.size(), 1 + c.loaded);
     // The copy is there already, so the start can name it.
     const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
@@ -75,7 +98,7 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountAndWhereT
       EXPECT_EQ(tramanta::test::ReadFileBytes(kept.file), c.image);
     }
     // The save after it says nothing more.
-    EXPECT_TRUE(SaveVehicles(*t, t->vehicles));
+    EXPECT_TRUE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
     EXPECT_EQ(t.boxes->messages.size(), c.message.isEmpty() ? 0u : 1u);
   }
 }
@@ -91,12 +114,12 @@ TEST(MyVehiclesStore, ASaveOverAFileItDidNotReadSaysWhereThatFileIsKept) {
   w.i32(0);
   const std::string file = t.dataFolder().toStdString() + "/31810.stp";
   tramanta::test::WriteFileBytes(file, w.bytes());
-  EXPECT_EQ(LoadVehicles(*t, t->vehicles), ReadResult::WrongVersion);
+  EXPECT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), ReadResult::WrongVersion);
   EXPECT_TRUE(t.boxes->messages.empty());  // another version's list is not read, silently
   VehicleProfile v = DefaultVehicle();
   v.name = "Torton";
   t->vehicles.push_back(v);
-  EXPECT_TRUE(SaveVehicles(*t, t->vehicles));
+  EXPECT_TRUE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
   const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
   EXPECT_TRUE(kept.file.empty());  // the list reads whole now
   ASSERT_EQ(t.boxes->messages.size(), 1u);
@@ -115,7 +138,7 @@ TEST(MyVehiclesStore, ASaveThatCannotWriteTheListSaysSoAndKeepsTheList) {
   VehicleProfile v = DefaultVehicle();
   v.name = "Torton";
   t->vehicles.push_back(v);
-  EXPECT_FALSE(SaveVehicles(*t, t->vehicles));
+  EXPECT_FALSE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
   ASSERT_EQ(t.boxes->messages.size(), 1u);
   EXPECT_EQ(t.boxes->messages[0].text,
             QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + t.dataFolder() + "/31810.stp");

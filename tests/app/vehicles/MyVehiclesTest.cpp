@@ -319,8 +319,9 @@ std::vector<std::string> Names(const VehicleList& list) {
 
 // What a list file held that could not be read: the records with a value that is not a number
 // are stepped over, a record broken in its layout ends the reading and every record the count
-// still promised counts as not read; a file whose count cannot be gone by says so. Each such
-// file, and one of another version, is kept as it was before a save rewrites it.
+// still promised counts as not read; a file whose count cannot be gone by says so. The records
+// not read are named where their names are there whole and are text. Each such file, and one of
+// another version, is kept as it was before a save rewrites it.
 TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
   const std::vector<std::string> ten = {"V1", "V2", "V3", "V4", "V5", "V6", "V7", "V8", "V9", "V10"};
   const size_t recordBytes = 410 + 2 + 3 + 6;  // a name of two letters, "KEY", "ABC-12"
@@ -340,6 +341,11 @@ TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
   otherVersion.f64(5.0);
   otherVersion.i32(0);
   otherVersion.rawBytes("future records");
+  auto cutInsideName4 = [&](std::string image) {
+    image.resize(12 + 3 * recordBytes + 3);  // its length and one letter
+    return image;
+  };
+  const std::string noText = "V\x01";
   struct Case {
     const char* what;
     std::string image;
@@ -347,19 +353,30 @@ TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
     std::vector<std::string> loaded;
     size_t notNumbers, broken;
     bool countKnown, kept;
+    std::vector<std::string> named;
   } cases[] = {
-      {"whole", ListImage({"V1", "V2"}), ReadResult::Ok, {"V1", "V2"}, 0, 0, true, false},
-      {"a NaN record", ListImage({"V1", "V2", "V3"}, {"V2"}), ReadResult::Ok, {"V1", "V3"}, 1, 0, true, true},
-      {"cut inside record 4 of 10", cutInside4(ListImage(ten)), ReadResult::Damaged, {"V1", "V2", "V3"}, 0, 7, true, true},
+      {"whole", ListImage({"V1", "V2"}), ReadResult::Ok, {"V1", "V2"}, 0, 0, true, false, {}},
+      {"a NaN record", ListImage({"V1", "V2", "V3"}, {"V2"}), ReadResult::Ok, {"V1", "V3"}, 1, 0, true, true, {"V2"}},
+      {"a NaN record whose name is no text", ListImage({"V1", noText}, {noText}), ReadResult::Ok, {"V1"}, 1, 0, true, true,
+       {}},
+      {"cut inside record 4 of 10", cutInside4(ListImage(ten)), ReadResult::Damaged, {"V1", "V2", "V3"}, 0, 7, true, true,
+       {"V4"}},
+      {"cut inside the name of record 4", cutInsideName4(ListImage(ten)), ReadResult::Damaged, {"V1", "V2", "V3"}, 0, 7,
+       true, true, {}},
       {"a name length past the end", nameLengthPastTheEnd(ListImage(ten)), ReadResult::Damaged, {"V1", "V2", "V3"}, 0, 7,
-       true, true},
-      {"a NaN record, then cut", cutInside4(ListImage(ten, {"V2"})), ReadResult::Damaged, {"V1", "V3"}, 1, 7, true, true},
-      {"no count", ListImage({}).substr(0, 10), ReadResult::Damaged, {}, 0, 0, false, true},
-      {"a negative count", count(ListImage({"V1"}), -1), ReadResult::Damaged, {}, 0, 0, false, true},
+       true, true, {}},
+      {"a NaN record, then cut", cutInside4(ListImage(ten, {"V2"})), ReadResult::Damaged, {"V1", "V3"}, 1, 7, true, true,
+       {"V2", "V4"}},
+      {"no count", ListImage({}).substr(0, 10), ReadResult::Damaged, {}, 0, 0, false, true, {}},
+      {"a negative count", count(ListImage({"V1", "V2"}, {"V2"}), -1), ReadResult::Damaged, {}, 0, 0, false, true,
+       {"V1", "V2"}},
       {"a count beyond any list", count(ListImage({"V1", "V2"}), INT32_MAX), ReadResult::Damaged, {"V1", "V2"}, 0, 0,
-       false, true},
-      {"bytes past the counted records", count(ListImage({"V1", "V2"}), 1), ReadResult::Ok, {"V1"}, 0, 0, false, true},
-      {"another version", otherVersion.bytes(), ReadResult::WrongVersion, {}, 0, 0, true, true},
+       false, true, {}},
+      {"bytes past the counted records", count(ListImage({"V1", "V2", "V3"}), 1), ReadResult::Ok, {"V1"}, 0, 0, false,
+       true, {"V2", "V3"}},
+      {"bytes past the counted records that are no record", ListImage({"V1"}) + std::string("\x02\0\x01\x02", 4),
+       ReadResult::Ok, {"V1"}, 0, 0, false, true, {}},
+      {"another version", otherVersion.bytes(), ReadResult::WrongVersion, {}, 0, 0, true, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -372,6 +389,7 @@ TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
     EXPECT_EQ(damage.notNumbers, c.notNumbers);
     EXPECT_EQ(damage.broken, c.broken);
     EXPECT_EQ(damage.countKnown, c.countKnown);
+    EXPECT_EQ(damage.names, c.named);
 
     KeptList kept;
     ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept));
@@ -391,6 +409,46 @@ TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
     EXPECT_FALSE(none.any());
     EXPECT_EQ(Names(again), c.loaded);
     ASSERT_TRUE(SaveVehicles(again, dir.path(), &kept));
+    EXPECT_TRUE(kept.file.empty());
+  }
+}
+
+// A list file that is there but cannot be read loads no vehicle. No save replaces it while it stays
+// so; once it reads again it is kept, byte for byte, before the first save rewrites it.
+TEST(MyVehicles, AListThatCannotBeReadIsNotRewrittenBeforeItIsKept) {
+  const std::string two = ListImage({"V1", "V2"});
+  struct Case {
+    const char* what;
+    void (*block)(const std::filesystem::path& list);
+  } cases[] = {
+      {"a folder in its place", [](const std::filesystem::path& list) { std::filesystem::create_directory(list); }},
+      // Opens, but every read fails with an I/O error, even for root.
+      {"a read that fails", [](const std::filesystem::path& list) { std::filesystem::create_symlink("/proc/self/mem", list); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::filesystem::path list = dir / kVehicleListFile;
+    c.block(list);
+    const std::filesystem::file_type blocked = std::filesystem::symlink_status(list).type();
+    ListFile file;
+    VehicleList vehicles;
+    EXPECT_EQ(LoadVehicles(vehicles, dir.path(), nullptr, &file), ReadResult::Unreadable);
+    ASSERT_EQ(vehicles.size(), 1u);
+    EXPECT_EQ(vehicles[0], DefaultVehicle());
+    KeptList kept;
+    EXPECT_FALSE(SaveVehicles(vehicles, dir.path(), &kept, &file));
+    EXPECT_TRUE(kept.file.empty());
+    EXPECT_EQ(std::filesystem::symlink_status(list).type(), blocked);
+
+    std::filesystem::remove(list);
+    WriteFileBytes(list, two);
+    ASSERT_TRUE(SaveVehicles(vehicles, dir.path(), &kept, &file));
+    EXPECT_TRUE(kept.madeNow);
+    EXPECT_EQ(ReadFileBytes(kept.file), two);
+    EXPECT_EQ(ReadFileBytes(list), FormatVehicleListFile({}));
+    // The file now holds the list the program has: later saves keep nothing more.
+    ASSERT_TRUE(SaveVehicles(vehicles, dir.path(), &kept, &file));
     EXPECT_TRUE(kept.file.empty());
   }
 }

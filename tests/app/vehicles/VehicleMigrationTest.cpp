@@ -41,7 +41,7 @@ void WriteOldFile(TestApp& t, const std::vector<std::string>& records, int32_t c
 
 // Prepares the data folder as start-up does, with the vehicle import.
 void PrepareWithImport(TestApp& t) {
-  DataFolders::PrepareDataFolder(*t, [&] { VehicleMigration::MigrateLegacyVehicles(*t, t->vehicles); });
+  DataFolders::PrepareDataFolder(*t, [&] { VehicleMigration::MigrateLegacyVehicles(*t, t->vehicles, t->vehicleFile); });
 }
 
 }  // namespace
