@@ -3,6 +3,7 @@
 #include "app/core/NumberFormat.h"
 #include "platform/text/Cp1252.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -109,6 +110,22 @@ std::string NormalizeSearchText(std::string_view text) {
       if (c == from) c = to;
   }
   return Encode(s);
+}
+
+std::string WithoutJoiningWords(std::string_view key) {
+  static constexpr std::string_view kJoining[] = {"DE", "DEL", "LA", "LAS", "LOS", "EL", "Y"};
+  std::vector<std::string_view> words;
+  for (std::string_view w : Split(key, " "))
+    if (!w.empty()) words.push_back(w);
+  std::string out;
+  out.reserve(key.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    const bool inside = i > 0 && i + 1 < words.size();
+    if (inside && std::find(std::begin(kJoining), std::end(kJoining), words[i]) != std::end(kJoining)) continue;
+    if (!out.empty()) out += ' ';
+    out += words[i];
+  }
+  return out;
 }
 
 std::string NormalizePlaceName(std::string_view text) {

@@ -17,6 +17,12 @@ std::string FormatDuration(double minutes);
 // after the punctuation is blanked, so stored keys compare as they always have.
 std::string NormalizeSearchText(std::string_view text);
 
+// A search key (NormalizeSearchText) without the small words that join the others: "DE", "DEL",
+// "LA", "LAS", "LOS", "EL" and "Y" between two other words, and with single blanks between the
+// words ("CUAUTLA DE MORELOS" reads "CUAUTLA MORELOS"). The first and the last word always stay:
+// "LA PAZ" is not "PAZ", and a text typed up to "CUAUTLA DE" keeps its last word.
+std::string WithoutJoiningWords(std::string_view key);
+
 // Fixed, ordered, case-sensitive replacements for Mexico City spellings, roman numerals and
 // state abbreviations.
 std::string NormalizePlaceName(std::string_view text);

@@ -39,9 +39,14 @@ struct RoadLayers {
 struct CityLayers {
   std::vector<MapFiles::CityRecord> c31051, c31052, c31053, c31054;
   std::vector<TileRange> t31153, t31154;
-  // The search keys (NormalizeSearchText) of the other names each town is known by, by layer
-  // and record; empty where the folder names none.
-  std::array<std::vector<std::vector<std::string>>, MapFiles::kTownLayers.size()> otherKeys;
+  // An other name a town is known by, as the folder spells it, and its search key
+  // (NormalizeSearchText).
+  struct OtherName {
+    std::string name;
+    std::string key;
+  };
+  // The other names of each town, by layer and record; empty where the folder names none.
+  std::array<std::vector<std::vector<OtherName>>, MapFiles::kTownLayers.size()> otherNames;
 };
 
 struct BaseMapLayers {

@@ -66,17 +66,17 @@ void LoadCities(const std::filesystem::path& folder, MapState& s) {
 }
 
 void SetOtherNames(MapState& s, const std::vector<MapFiles::TownOtherNames>& towns) {
-  for (auto& keys : s.cities.otherKeys) keys.clear();
+  for (auto& names : s.cities.otherNames) names.clear();
   for (const MapFiles::TownOtherNames& t : towns) {
     const int l = LayerOfFile(t.file);
     if (l < 0) continue;
     const std::vector<CityRecord>& recs = RecordsOf(s, size_t(l));
     if (t.record >= recs.size() || recs[t.record].Name != t.name) continue;
-    std::vector<std::vector<std::string>>& keys = s.cities.otherKeys[size_t(l)];
-    if (keys.size() < recs.size()) keys.resize(recs.size());
+    std::vector<std::vector<CityLayers::OtherName>>& names = s.cities.otherNames[size_t(l)];
+    if (names.size() < recs.size()) names.resize(recs.size());
     for (const std::string& other : t.others)
       if (std::string k = TextHelpers::NormalizeSearchText(other); !k.empty())
-        keys[t.record].push_back(std::move(k));
+        names[t.record].push_back({other, std::move(k)});
   }
 }
 
@@ -216,6 +216,40 @@ bool NamedAs(const std::string& name, const std::string& key) {
   return name == key || name == "CIUDAD " + key || name == "CD  " + key || name == "CD " + key;
 }
 
+namespace {
+
+// The typed text as the names are matched against it.
+class TypedText {
+ public:
+  explicit TypedText(const std::string& key) : key_(key), bare_(TextHelpers::WithoutJoiningWords(key)) {
+    // Of one word, the text reads the same without joining words in any name.
+    byWords_ = bare_.find(' ') != std::string::npos;
+    for (std::string_view w : TextHelpers::Split(bare_, " "))
+      if (w.size() > longest_.size()) longest_ = std::string(w);
+  }
+
+  NameMatch Match(const std::string& name) const {
+    NameMatch m = NameMatch::None;
+    if (const size_t at = name.find(key_); at != std::string::npos)
+      m = NamedAs(name, key_) ? NameMatch::Exact : at == 0 ? NameMatch::Begins : NameMatch::Within;
+    // Without its joining words a name holds every word of the text: a name that lacks the
+    // longest one is passed over before it is taken apart.
+    if (m == NameMatch::Exact || !byWords_ || name.find(longest_) == std::string::npos) return m;
+    const std::string bare = TextHelpers::WithoutJoiningWords(name);
+    const size_t at = bare.find(bare_);
+    if (at == std::string::npos) return m;
+    return std::max(m, bare.size() == bare_.size() ? NameMatch::Exact : at == 0 ? NameMatch::Begins : NameMatch::Within);
+  }
+
+ private:
+  std::string key_;
+  std::string bare_;
+  std::string longest_;
+  bool byWords_ = false;
+};
+
+}  // namespace
+
 CitySearch SearchCities(const MapState& s, const std::string& key, const std::function<void(int, int)>& progress) {
   CitySearch out;
   // A search text of one character or none lists nothing.
@@ -230,26 +264,22 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
   int running = 0;
   size_t added = 0;
   std::vector<CityRow> exactPastCut;
+  const TypedText typed(key);
   // Past the cut the walk goes on for the towns named as typed only.
   for (size_t l = 0; l < MapFiles::kTownLayers.size(); ++l) {
     const std::vector<CityRecord>& f = TownRecords(s, l);
-    const std::vector<std::vector<std::string>>& others = s.cities.otherKeys[l];
+    const std::vector<std::vector<CityLayers::OtherName>>& others = s.cities.otherNames[l];
     for (size_t i = 0; i < f.size(); ++i) {
       ++running;
       if (i % 100 == 0 && progress) progress(total, running);
       const CityRecord& c = f[i];
-      const std::string k = TextHelpers::NormalizeSearchText(c.Name);
-      bool found = !k.empty() && k.find(key) != std::string::npos;
-      bool exact = found && NamedAs(k, key);
-      bool otherBegins = false;
+      const NameMatch own = typed.Match(TextHelpers::NormalizeSearchText(c.Name));
+      NameMatch best = own;
+      const CityLayers::OtherName* foundAs = nullptr;
       if (i < others.size())
-        for (const std::string& o : others[i])
-          if (o.find(key) != std::string::npos) {
-            found = true;
-            exact = exact || NamedAs(o, key);
-            otherBegins = otherBegins || o.starts_with(key);
-          }
-      if (!found || (added >= kCut && !exact)) continue;
+        for (const CityLayers::OtherName& o : others[i])
+          if (const NameMatch m = typed.Match(o.key); m > best) best = m, foundAs = &o;
+      if (best == NameMatch::None || (added >= kCut && best != NameMatch::Exact)) continue;
       CityRow row;
       row.Name = TextHelpers::NormalizePlaceName(c.Name);
       row.State = TextHelpers::NormalizePlaceName(c.State);
@@ -257,8 +287,8 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
       row.Lat = c.Lat;
       row.Layer = static_cast<int>(l) + 1;
       row.Record = i;
-      row.Exact = exact;
-      row.OtherBegins = otherBegins;
+      row.Match = best;
+      if (foundAs) row.FoundAs = foundAs->name;
       row.LonText = locale.toString(double(c.Lon), 'g', 9).toStdString();
       row.LatText = locale.toString(double(c.Lat), 'g', 9).toStdString();
       if (added < kCut) {
@@ -273,7 +303,7 @@ CitySearch SearchCities(const MapState& s, const std::string& key, const std::fu
   size_t taken = 0;
   std::vector<char> dropped(out.rows.size());
   for (size_t j = out.rows.size(); j-- > 0 && taken < exactPastCut.size();)
-    if (!out.rows[j].Exact) dropped[j] = 1, ++taken;
+    if (out.rows[j].Match != NameMatch::Exact) dropped[j] = 1, ++taken;
   size_t j = 0;
   std::erase_if(out.rows, [&](const CityRow&) { return dropped[j++]; });
   out.rows.insert(out.rows.end(), std::make_move_iterator(exactPastCut.begin()),

@@ -26,6 +26,10 @@ void DrawCityLabels(MapView::MapState& s, int layer, MapView::PictureBox& target
 int FindNearestCity(const MapView::MapState& s, int layer, int32_t& x, int32_t& y, std::string& name,
                     std::string& state);
 
+// How a name answers the typed text, from the weakest: it holds it, begins with it, or is
+// named so (NamedAs, or the same but for the joining words: TextHelpers::WithoutJoiningWords).
+enum class NameMatch { None, Within, Begins, Exact };
+
 // One row of the town search: the grid's columns 0 to 3 (4 to 6 are "De", "Vía", "Hasta").
 struct CityRow {
   std::string Name;
@@ -36,8 +40,10 @@ struct CityRow {
   float Lat = 0;
   int Layer = 0;      // 1 for 31051 to 4 for 31054
   size_t Record = 0;  // within its file
-  bool Exact = false;        // named as typed (NamedAs), by its name or one of its other names
-  bool OtherBegins = false;  // one of its other names begins with the typed text
+  NameMatch Match = NameMatch::None;  // the best of its name and its other names
+  // The other name that answers the text better than the town's name does, as the folder
+  // spells it (the first of the best); empty when its name answers best.
+  std::string FoundAs;
 };
 struct CitySearch {
   std::vector<CityRow> rows;  // sorted ascending by state
@@ -48,9 +54,13 @@ struct CitySearch {
 bool NamedAs(const std::string& normalisedName, const std::string& key);
 // key: already normalised search text. progress(max, value) is called every 100 records of a file.
 // A town is found by its name or by any of its other names, one row a town, which shows its
-// name. The rows are the first 1,000 towns found, in file order, where the towns named as typed
-// beyond them take the places of the last of those not named so: a common word's first thousand
-// never hide the town it names, and the rows never pass 1,000.
+// name. A name answers the text also where the two differ only by joining words: the same but
+// for them is named so, and a name that begins with the text or holds it, leaving them out of
+// both, begins with it or holds it ("Cuautla de Morelos" names Cuautla Morelos, "Pedro
+// Colonias" is in San Pedro de las Colonias). The rows are the first 1,000 towns found, in file
+// order, where the towns named as typed beyond them take the places of the last of those not
+// named so: a common word's first thousand never hide the town it names, and the rows never
+// pass 1,000.
 CitySearch SearchCities(const MapView::MapState& s, const std::string& key,
                         const std::function<void(int max, int value)>& progress = {});
 

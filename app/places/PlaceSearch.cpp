@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "app/core/TextHelpers.h"
 #include "app/map/LabelBitmaps.h"
@@ -157,14 +159,15 @@ const char* SizeWord(int layer) {
 // Two rows of one name and state this close are one place listed twice.
 constexpr double kSamePlaceKm = 5;
 
-// Rows that would read the same (name and state) say what tells them apart: their municipality
-// where the postal codes tell them apart by it, their size where their layers differ, and where
-// neither does, their position. One place listed twice is one row, the first (the larger).
-void TellApart(std::vector<RenderingCities::CityRow>& rows, const PostalCodesNear& zips) {
+// Rows that would read the same (name, the other name they were found by, and state) say what
+// tells them apart: their municipality where the postal codes tell them apart by it, their size
+// where their layers differ, and where neither does, their position. One place listed twice is
+// one row, the first (the larger). The notes, by row ("" for a row that needs none).
+std::vector<std::string> TellApart(std::vector<RenderingCities::CityRow>& rows, const PostalCodesNear& zips) {
   using Row = RenderingCities::CityRow;
   auto groupsOf = [&rows] {
-    std::map<std::pair<std::string, std::string>, std::vector<size_t>> same;
-    for (size_t i = 0; i < rows.size(); ++i) same[{rows[i].Name, rows[i].State}].push_back(i);
+    std::map<std::tuple<std::string, std::string, std::string>, std::vector<size_t>> same;
+    for (size_t i = 0; i < rows.size(); ++i) same[{rows[i].Name, rows[i].FoundAs, rows[i].State}].push_back(i);
     return same;
   };
   std::vector<char> drop(rows.size());
@@ -178,6 +181,7 @@ void TellApart(std::vector<RenderingCities::CityRow>& rows, const PostalCodesNea
   size_t i = 0;
   std::erase_if(rows, [&](const Row&) { return drop[i++]; });
 
+  std::vector<std::string> rowNotes(rows.size());
   for (const auto& [text, group] : groupsOf()) {
     if (group.size() < 2) continue;
     std::vector<std::string> municipality(group.size());
@@ -199,16 +203,25 @@ void TellApart(std::vector<RenderingCities::CityRow>& rows, const PostalCodesNea
     std::map<std::string, int> readings;
     for (const std::string& n : notes) ++readings[n];
     for (size_t k = 0; k < group.size(); ++k) {
-      Row& r = rows[group[k]];
+      const Row& r = rows[group[k]];
       std::string& note = notes[k];
       if (readings[note] > 1) {
         // To the hundredth of a degree (about a kilometre): the places kept apart lie farther.
         auto at = [](float v) { return PlaceText::LocaleNumber(static_cast<float>(std::round(v * 100.0) / 100.0)); };
         note += std::string(note.empty() ? "" : ", ") + "lat. " + at(r.Lat) + " lon. " + at(r.Lon);
       }
-      if (!note.empty()) r.Name += " (" + note + ")";
+      rowNotes[group[k]] = std::move(note);
     }
   }
+  return rowNotes;
+}
+
+// A name with what is said of it in brackets: "Querétaro (Santiago de Querétaro, población)".
+std::string WithNotes(const std::string& name, std::initializer_list<const std::string*> notes) {
+  std::string said;
+  for (const std::string* n : notes)
+    if (!n->empty()) said += (said.empty() ? "" : ", ") + *n;
+  return said.empty() ? name : name + " (" + said + ")";
 }
 
 }  // namespace
@@ -230,7 +243,7 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
   for (size_t i = 0; i < order.size(); ++i) {
     order[i] = i;
     const RenderingCities::CityRow& c = found.rows[i];
-    group[i] = c.Exact ? 0 : (c.OtherBegins || TextHelpers::NormalizeSearchText(c.Name).starts_with(key)) ? 1 : 2;
+    group[i] = c.Match == RenderingCities::NameMatch::Exact ? 0 : c.Match == RenderingCities::NameMatch::Begins ? 1 : 2;
     size[i] = {SizeOf(c), 0};
     if (!codes.Empty() && size[i].size.withinLayer == 0) size[i].codes = codes.CountAround(c.Lon, c.Lat);
   }
@@ -247,15 +260,18 @@ bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultG
   sorted.reserve(order.size());
   for (size_t i : order) sorted.push_back(std::move(found.rows[i]));
   found.rows = std::move(sorted);
-  TellApart(found.rows, codes);
+  const std::vector<std::string> notes = TellApart(found.rows, codes);
   std::vector<ResultRow> rows;
   rows.reserve(found.rows.size());
-  for (RenderingCities::CityRow& c : found.rows) {
+  for (size_t i = 0; i < found.rows.size(); ++i) {
+    RenderingCities::CityRow& c = found.rows[i];
     ResultRow r;
-    r.Title = c.Name + ", " + c.State;
+    // The list says which other name found the town; the balloon names it as the map does.
+    r.Title = WithNotes(c.Name, {&notes[i]}) + ", " + c.State;
     r.Lon = c.Lon;
     r.Lat = c.Lat;
-    r.cells = WithRouteTexts({std::move(c.Name), std::move(c.State), std::move(c.LonText), std::move(c.LatText)});
+    r.cells = WithRouteTexts(
+        {WithNotes(c.Name, {&c.FoundAs, &notes[i]}), std::move(c.State), std::move(c.LonText), std::move(c.LatText)});
     rows.push_back(std::move(r));
   }
   grid.Reset(std::move(rows));

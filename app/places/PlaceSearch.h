@@ -67,12 +67,15 @@ class ResultGrid {
 };
 
 // Town search: the typed text normalised, then the map's town search into the grid (a town is
-// also found by the other names it is known by, and listed by its name): the places named
-// exactly as typed first, the largest first, then those whose name begins with it, the largest
-// first, then the rest by state; at most kMaxRows rows. Rows that would read the same get their
+// also found by the other names it is known by, and by a name that differs from the text only by
+// joining words): the places named exactly as typed first, the largest first, then those whose
+// name begins with it, the largest first, then the rest by state; at most kMaxRows rows. A town
+// listed for an other name that answers the text better than its own name shows that name in
+// brackets after its own ("Querétaro (Santiago de Querétaro)"); its balloon and a route point
+// set from the row name it as the map does. Rows that would read the same get their
 // municipality (from the loaded postal-code table, when given), their size word or at last their
-// position; one place listed twice is one row. True when the list was cut at its limit (the
-// caller shows kLimitMessage).
+// position, in the same brackets; one place listed twice is one row. True when the list was cut
+// at its limit (the caller shows kLimitMessage).
 bool SearchTowns(const MapView::MapState& map, const std::string& typed, ResultGrid& grid,
                  const std::function<void(int max, int value)>& progress = {},
                  const RenderingZipCodes::ZipCodeTable* zips = nullptr);

@@ -185,6 +185,8 @@ void BM_ImportZipCodes(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_TownSearch, gua, "gua")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TownSearch, san, "san")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TownSearch, guadalajara, "Guadalajara")->Unit(benchmark::kMillisecond);
+// Words around a joining word: the names that hold its longest word are read without them too.
+BENCHMARK_CAPTURE(BM_TownSearch, joining_words, "San Pedro de las Colonias")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TownSearch, no_match, "zzzq")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstZipCodeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRouteFile)->Unit(benchmark::kMillisecond);

@@ -148,13 +148,20 @@ std::vector<std::string> OtherNamesInUse(const Town& town) {
                                                  "LLAQTA", "I",      "ALTEPETL"};
   const std::string own = NameKey(town.name);
   const std::set<std::string> ownWords = TellingWords(town.name);
-  std::set<std::string> seen{own};
+  // The place in out of each spelling's key.
+  std::unordered_map<std::string, size_t> seen;
   std::vector<std::string> out;
   for (const std::string_view name : AlternateNames(town)) {
     if (!WrittenAsAName(name)) continue;
     const std::string key = NameKey(name);
     // A part of the name ("Durango" of Victoria de Durango) already finds the town.
-    if (key.empty() || own.find(key) != std::string::npos || seen.count(key)) continue;
+    if (key.empty() || own.find(key) != std::string::npos) continue;
+    // The search window shows the name: of two spellings, the accented one ("Tuxtla Gutierrez,
+    // Tuxtla Gutiérrez").
+    if (const auto it = seen.find(key); it != seen.end()) {
+      if (Accents(name) > Accents(out[it->second])) out[it->second] = name;
+      continue;
+    }
     // K and W are rare in Spanish: "Viktorija", "Kuliakan" are another language's spelling.
     if ((key.find('K') != std::string::npos && own.find('K') == std::string::npos) ||
         (key.find('W') != std::string::npos && own.find('W') == std::string::npos))
@@ -164,7 +171,7 @@ std::vector<std::string> OtherNamesInUse(const Town& town) {
     const std::set<std::string> telling = TellingWords(name);
     if (std::none_of(telling.begin(), telling.end(), [&](const std::string& w) { return ownWords.count(w) > 0; }))
       continue;
-    seen.insert(key);
+    seen.emplace(key, out.size());
     out.emplace_back(name);
   }
   return out;
@@ -188,6 +195,9 @@ void ApplySpanishNames(std::vector<Town>& towns, const std::vector<NaturalEarthP
     // The short name in use, where GeoNames has the official long one ("León de los Aldama",
     // "Santiago de Querétaro"): those of its words that Natural Earth names the place by.
     if (std::string common = WordsNamed(t.name, NameKey(p.name)); !common.empty()) {
+      // The official name stays the first of those the town is known by.
+      if (t.name.find(',') == std::string::npos)
+        t.alternateNames = t.name + (t.alternateNames.empty() ? "" : ",") + t.alternateNames;
       t.name = std::move(common);
       continue;
     }

@@ -20,7 +20,7 @@ std::string NameKey(std::string_view name);
 // that share a word with the town's name (X read as J: "Jalapa" for Xalapa) and are neither
 // that name in another spelling nor part of it; names in other languages are left out where a
 // word or a letter tells them ("Durango City", "Byen Durango", "Viktorija de Durango"). Each
-// once, in GeoNames' order.
+// once, in GeoNames' order, in its spelling with the most accents (the first of equals).
 std::vector<std::string> OtherNamesInUse(const Town& town);
 
 // Radius of the built-up area of a place known only by its population (about 4 km at 100,000
@@ -29,8 +29,9 @@ double UrbanRadiusKm(int64_t population);
 
 // Names from Natural Earth (a place matched by GeoNames id or nearby, when the names agree): a
 // name that differs from Natural Earth's only by its accents takes the accented spelling; an
-// official long name takes the short one in use ("León de los Aldama": "León"); a place that
-// GeoNames names in English ("Mexico City") takes NAME_ES ("Ciudad de México").
+// official long name takes the short one in use ("León de los Aldama": "León") and becomes the
+// first of its alternate names; a place that GeoNames names in English ("Mexico City") takes
+// NAME_ES ("Ciudad de México").
 void ApplySpanishNames(std::vector<Town>& towns, const std::vector<NaturalEarthPlace>& places);
 
 // Removes duplicate places: one with a number glued to another nearby place's name ("Zapopan2"),

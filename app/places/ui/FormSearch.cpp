@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/context/App.h"
@@ -88,7 +91,10 @@ FormSearch::FormSearch(App& app, Places::PlacesHost& host, QWidget* parent)
   connect(GridCities, &QTableWidget::cellClicked, this, &FormSearch::GridCities_Click);
   connect(GridZipCodes, &QTableWidget::cellClicked, this, &FormSearch::GridZipCodes_Click);
   connect(GridLocations, &QTableWidget::cellClicked, this, &FormSearch::GridLocations_Click);
-  for (QTableWidget* grid : {GridCities, GridZipCodes, GridLocations}) grid->installEventFilter(this);
+  for (QTableWidget* grid : {GridCities, GridZipCodes, GridLocations}) {
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+  }
   connect(GridCities->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { cities.SortBy(c); });
   connect(GridZipCodes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { zipCodes.SortBy(c); });
   Tabs->setCurrentIndex(0);
@@ -331,6 +337,23 @@ void FormSearch::GridLocations_Click(int row, int column) {
 }
 
 bool FormSearch::eventFilter(QObject* watched, QEvent* e) {
+  // A text cut at its column's edge (a long name, or one said with the other name that found
+  // it) shows whole under the pointer.
+  if (e->type() == QEvent::ToolTip)
+    for (QTableWidget* grid : {GridCities, GridZipCodes, GridLocations})
+      if (watched == grid->viewport()) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const QModelIndex cell = grid->indexAt(help->pos());
+        const QString text = cell.data().toString();
+        const QRect rect = grid->visualRect(cell);
+        // The item views leave a margin on either side of a cell's text.
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        if (cell.isValid() && grid->fontMetrics().horizontalAdvance(text) + 2 * margin > rect.width())
+          QToolTip::showText(help->globalPos(), text, grid->viewport(), rect);
+        else
+          QToolTip::hideText();
+        return true;
+      }
   // Enter on a grid acts on its selected cell as a click does.
   if (e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();

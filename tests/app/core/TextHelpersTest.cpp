@@ -30,6 +30,33 @@ TEST(NormalizeSearchText, UpperCasesAndDropsPunctuationAndAccents) {
   EXPECT_EQ(NormalizeSearchText("Le\u00f3n, Gto."), "LEON  GTO ");
 }
 
+TEST(WithoutJoiningWords, DropsTheSmallWordsBetweenTwoOthers) {
+  struct Case {
+    const char* key;
+    const char* out;
+  } cases[] = {
+      {"CUAUTLA DE MORELOS", "CUAUTLA MORELOS"},
+      {"SAN PEDRO DE LAS COLONIAS", "SAN PEDRO COLONIAS"},
+      {"DOLORES HIDALGO CUNA DE LA INDEPENDENCIA", "DOLORES HIDALGO CUNA INDEPENDENCIA"},
+      {"VILLA DEL CARBON", "VILLA CARBON"},
+      {"SANTA MARIA Y LOS ANGELES", "SANTA MARIA ANGELES"},
+      {"EL ORO DE HIDALGO", "EL ORO HIDALGO"},
+      // The first and the last word stay, joining or not.
+      {"LA PAZ", "LA PAZ"},
+      {"LOS SAN PEDROS", "LOS SAN PEDROS"},
+      {"CUAUTLA DE", "CUAUTLA DE"},
+      {"DE LA", "DE LA"},
+      // Only whole words: "DELICIAS", "ELOTA", "YECAPIXTLA" are names.
+      {"CD DELICIAS", "CD DELICIAS"},
+      {"SAN ELOTA YECAPIXTLA", "SAN ELOTA YECAPIXTLA"},
+      // Blanks: single between the words, none at either end.
+      {" CD  DE  VICTORIA ", "CD VICTORIA"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutJoiningWords(c.key), c.out) << c.key;
+}
+
 TEST(NormalizePlaceName, AppliesTheReplacementsInOrder) {
   struct Case {
     const char* in;

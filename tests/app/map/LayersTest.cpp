@@ -127,7 +127,7 @@ TEST(Cities, ATownNamedAsTypedIsFoundPastTheCut) {
   size_t exactRows = 0;
   for (const auto& row : r.rows) {
     if (row.Layer == 4) exact.push_back(row.Name);
-    exactRows += row.Exact;
+    exactRows += row.Match == RenderingCities::NameMatch::Exact;
   }
   std::sort(exact.begin(), exact.end());
   EXPECT_EQ(exact, (std::vector<std::string>{"Ciudad Pedro", "Pedro"}));

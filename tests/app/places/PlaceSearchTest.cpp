@@ -49,6 +49,14 @@ MyLocations::SavedLocationList PlaceList(std::initializer_list<const char*> name
   return list;
 }
 
+// The rows a town search lists, each as "name | state".
+std::vector<std::string> ListedTowns(const MapView::MapState& s, const char* typed, ResultGrid& grid) {
+  SearchTowns(s, typed, grid);
+  std::vector<std::string> rows;
+  for (int r = 0; r < grid.RowCount(); ++r) rows.push_back(grid.Text(r, 0) + " | " + grid.Text(r, 1));
+  return rows;
+}
+
 }  // namespace
 
 TEST(PlaceSearch, TownsAreFoundByTheirNormalisedNameAndListedByState) {
@@ -196,9 +204,23 @@ TEST(PlaceSearch, RowsThatWouldReadTheSameSayWhatTellsThemApart) {
               "Monterrey (localidad, lat. 16.85 lon. -93.2)"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(grid.Row(0)->Lon, -93.245f);
+
+  // Found by one other name, the rows say it and what tells them apart in the same brackets; the
+  // balloon names the town and what tells it apart.
+  s.cities.c31053 = {{-93.30f, 16.90f, "Monterrey", "Chiapas"}};
+  s.cities.c31054 = {{-93.24f, 16.92f, "Monterrey", "Chiapas"}, {-97.15f, 18.74f, "Monterrey", "Veracruz"}};
+  RenderingCities::SetOtherNames(s, {{31053, 0, "Monterrey", {"San Jos\u00e9 Monterrey"}},
+                                     {31054, 0, "Monterrey", {"San Jos\u00e9 Monterrey"}}});
+  SearchTowns(s, "san jose", grid);
+  names.clear();
+  for (int r = 0; r < grid.RowCount(); ++r) names.push_back(grid.Text(r, 0));
+  expected = {"Monterrey (San Jos\u00e9 Monterrey, poblaci\u00f3n)", "Monterrey (San Jos\u00e9 Monterrey, localidad)"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(grid.Row(1)->Title, "Monterrey (localidad), Chiapas");
 }
 
-// Towns with the other names they are known by: each row shows the town's own name.
+// Towns with the other names they are known by: each row shows the town's own name, and the
+// other name that answers the text better, in brackets.
 TEST(PlaceSearch, TownsAreFoundByTheOtherNamesTheyAreKnownBy) {
   MapView::MapState s;
   s.cities.c31051 = {{-96.9f, 19.5f, "Xalapa", "Veracruz"}, {-93.1f, 16.8f, "Tuxtla", "Chiapas"}};
@@ -214,30 +236,30 @@ TEST(PlaceSearch, TownsAreFoundByTheOtherNamesTheyAreKnownBy) {
     std::vector<std::string> rows;  // name | state, in order
   } cases[] = {
       // An other name typed whole counts as the name: before the towns whose name begins with it.
-      {"Tuxtla Guti\u00e9rrez", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
-      {"tuxtla gutierrez", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
-      // Found by its name and its other names: one row.
+      {"Tuxtla Guti\u00e9rrez", {"Tuxtla (Tuxtla Guti\u00e9rrez) | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      {"tuxtla gutierrez", {"Tuxtla (Tuxtla Guti\u00e9rrez) | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      // Found by its name and its other names: one row, which says nothing of them.
       {"Tuxtla", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
       // Named so by another name, the larger first, then the village of that name.
-      {"Jalapa", {"Xalapa | Veracruz", "Jalapa | Tabasco"}},
-      {"Ciudad de Durango", {"Victoria de Durango | Durango", "Ciudad de Durango Nuevo | Puebla"}},
-      // An other name that begins with the text counts as a beginning.
-      {"Jalap", {"Xalapa | Veracruz", "Jalapa | Tabasco"}},
-      {"Tuxtla G", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      {"Jalapa", {"Xalapa (Jalapa) | Veracruz", "Jalapa | Tabasco"}},
+      {"Ciudad de Durango", {"Victoria de Durango (Ciudad de Durango) | Durango", "Ciudad de Durango Nuevo | Puebla"}},
+      // An other name that begins with the text counts as a beginning; of two that do, the first.
+      {"Jalap", {"Xalapa (Jalapa) | Veracruz", "Jalapa | Tabasco"}},
+      {"Tuxtla G", {"Tuxtla (Tuxtla Guti\u00e9rrez) | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
       // Held anywhere in an other name, as in a name: by state.
-      {"gutierrez", {"Tuxtla | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
-      {"enriquez", {"Xalapa | Veracruz"}},
+      {"gutierrez", {"Tuxtla (Tuxtla Guti\u00e9rrez) | Chiapas", "Tuxtla Guti\u00e9rrez Viejo | Chiapas"}},
+      {"enriquez", {"Xalapa (Xalapa de Enr\u00edquez) | Veracruz"}},
+      // Its name holds the text as much as the other name does: no brackets.
+      {"durango", {"Victoria de Durango | Durango", "Ciudad de Durango Nuevo | Puebla"}},
   };
   ResultGrid grid(CitiesLayout());
-  for (const Case& c : cases) {
-    SearchTowns(s, c.typed, grid);
-    std::vector<std::string> rows;
-    for (int r = 0; r < grid.RowCount(); ++r) rows.push_back(grid.Text(r, 0) + " | " + grid.Text(r, 1));
-    EXPECT_EQ(rows, c.rows) << c.typed;
-  }
+  for (const Case& c : cases) EXPECT_EQ(ListedTowns(s, c.typed, grid), c.rows) << c.typed;
+  // The balloon names the town as the map does, and a route point set from the row takes the
+  // name the map gives its point, with nothing put in front of it.
   SearchTowns(s, "Jalapa", grid);
   EXPECT_EQ(grid.Row(0)->Title, "Xalapa, Veracruz");
   EXPECT_EQ(grid.Row(0)->Lon, -96.9f);
+  EXPECT_EQ(grid.Row(0)->NamePrefix, "");
 
   // A line for a record that is not there, or that bears another name (a list of another
   // build), names nothing; without the list the search is as before.
@@ -254,6 +276,51 @@ TEST(PlaceSearch, TownsAreFoundByTheOtherNamesTheyAreKnownBy) {
   EXPECT_EQ(grid.Text(0, 1), "Tabasco");
 }
 
+// A typed name answers a name that differs from it only by the small joining words ("de",
+// "del", "la", "las", "los", "el", "y"), the town's own name or another: the same but for them is
+// named so, and beginnings and names that hold the text count as such, leaving them out.
+TEST(PlaceSearch, JoiningWordsMakeNoDifference) {
+  MapView::MapState s;
+  s.cities.c31051 = {{-100.39f, 20.59f, "Quer\u00e9taro", "Quer\u00e9taro"}};
+  s.cities.c31052 = {{-98.95f, 18.81f, "Cuautla", "Morelos"},
+                     {-103.1f, 25.6f, "San Pedro de las Colonias Centro", "Coahuila"}};
+  s.cities.c31054 = {{-103.2f, 25.7f, "San Pedro de las Colonias", "Coahuila"},
+                     {-110.3f, 24.1f, "La Paz", "Baja California Sur"},
+                     {-96.7f, 17.0f, "Paz", "Oaxaca"},
+                     {-100.2f, 20.5f, "Santiago", "Quer\u00e9taro"}};
+  RenderingCities::SetOtherNames(s, {{31051, 0, "Quer\u00e9taro", {"Santiago de Quer\u00e9taro", "Ciudad Queretaro"}},
+                                     {31052, 0, "Cuautla", {"Cuautla Morelos"}}});
+  struct Case {
+    const char* typed;
+    std::vector<std::string> rows;  // name | state, in order
+  } cases[] = {
+      {"Cuautla de Morelos", {"Cuautla (Cuautla Morelos) | Morelos"}},
+      {"cuautla  del morelos", {"Cuautla (Cuautla Morelos) | Morelos"}},
+      {"Santiago Quer\u00e9taro", {"Quer\u00e9taro (Santiago de Quer\u00e9taro) | Quer\u00e9taro"}},
+      // Named so but for the joining words: before the larger town that only begins so.
+      {"San Pedro Colonias",
+       {"San Pedro de las Colonias | Coahuila", "San Pedro de las Colonias Centro | Coahuila"}},
+      {"San Pedro y Colonias",
+       {"San Pedro de las Colonias | Coahuila", "San Pedro de las Colonias Centro | Coahuila"}},
+      // Held in a name without them: by state, the larger first.
+      {"Pedro Colonias", {"San Pedro de las Colonias Centro | Coahuila", "San Pedro de las Colonias | Coahuila"}},
+      // An other name that begins so without them.
+      {"Santiago Quer", {"Quer\u00e9taro (Santiago de Quer\u00e9taro) | Quer\u00e9taro"}},
+      // The first word is no joining word: "La Paz" is not named "Paz".
+      {"Paz", {"Paz | Oaxaca", "La Paz | Baja California Sur"}},
+      {"La Paz", {"La Paz | Baja California Sur"}},
+      // Joining words alone find what holds them, as any text does.
+      {"de las", {"San Pedro de las Colonias Centro | Coahuila", "San Pedro de las Colonias | Coahuila"}},
+      // An other name shows where it answers better than the town's name: "san" begins it.
+      {"san",
+       {"Quer\u00e9taro (Santiago de Quer\u00e9taro) | Quer\u00e9taro", "San Pedro de las Colonias Centro | Coahuila",
+        "San Pedro de las Colonias | Coahuila", "Santiago | Quer\u00e9taro"}},
+      {"Quer\u00e9taro", {"Quer\u00e9taro | Quer\u00e9taro"}},
+  };
+  ResultGrid grid(CitiesLayout());
+  for (const Case& c : cases) EXPECT_EQ(ListedTowns(s, c.typed, grid), c.rows) << c.typed;
+}
+
 // The town layers and the list of other names as the program reads them from a data folder.
 TEST(PlaceSearch, OtherNamesComeFromTheDataFolder) {
   tramanta::test::TempDir dir;
@@ -265,7 +332,7 @@ TEST(PlaceSearch, OtherNamesComeFromTheDataFolder) {
   ResultGrid grid(CitiesLayout());
   SearchTowns(map, "Tuxtla Guti\u00e9rrez", grid);
   ASSERT_EQ(grid.RowCount(), 1);
-  EXPECT_EQ(grid.Text(0, 0), "Tuxtla");
+  EXPECT_EQ(grid.Text(0, 0), "Tuxtla (Tuxtla Guti\u00e9rrez)");
 
   // An older folder without the list: the names of the town files only.
   std::filesystem::remove(dir / MapFiles::kTownOtherNamesFile);
@@ -288,7 +355,7 @@ TEST(PlaceSearch, TheTownListStopsAtAThousandRowsWithTheTownsNamedAsTyped) {
   ResultGrid grid(CitiesLayout());
   EXPECT_TRUE(SearchTowns(s, "guadalupe", grid));
   ASSERT_EQ(grid.RowCount(), 1000);
-  EXPECT_EQ(grid.Text(0, 0) + " | " + grid.Text(0, 1), "El Tepame | Colima");
+  EXPECT_EQ(grid.Text(0, 0) + " | " + grid.Text(0, 1), "El Tepame (Guadalupe) | Colima");
   EXPECT_EQ(grid.Text(1, 0) + " | " + grid.Text(1, 1), "Guadalupe | Nuevo Le\u00f3n");
   EXPECT_EQ(grid.Text(2, 0) + " | " + grid.Text(2, 1), "Guadalupe | Zacatecas");
   // The first 997 of those found, in file order.
@@ -308,7 +375,8 @@ TEST(PlaceSearch, TheTownListStopsAtAThousandRowsWithTheTownsNamedAsTyped) {
 }
 
 // The capital or the big city comes first, also when typed by another name it is known by (its
-// official name, an older spelling), which needs the folder's list of other names.
+// official name, an older spelling), which needs the folder's list of other names; the row then
+// says that name.
 TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
   const char* env = std::getenv("TRAMANTA_BUNDLED_DATA");
   if (!env || !std::filesystem::exists(std::filesystem::path(env) / "31051.stp"))
@@ -322,7 +390,7 @@ TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
   ResultGrid grid(CitiesLayout());
   struct Case {
     const char* typed;
-    const char* name;
+    const char* shown;
     const char* state;
     bool byOtherName;
   } cases[] = {{"Hermosillo", "Hermosillo", "Sonora", false},
@@ -331,10 +399,14 @@ TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
                {"Monterrey", "Monterrey", "Nuevo Le\u00f3n", false},
                {"Guadalajara", "Guadalajara", "Jalisco", false},
                {"Victoria", "Ciudad Victoria", "Tamaulipas", false},
-               {"Tuxtla Guti\u00e9rrez", "Tuxtla", "Chiapas", true},
-               {"Tuxtla Gutierrez", "Tuxtla", "Chiapas", true},
-               {"Jalapa", "Xalapa", "Veracruz", true},
-               {"Ciudad de Durango", "Durango", "Durango", true}};
+               {"Tuxtla Guti\u00e9rrez", "Tuxtla (Tuxtla Guti\u00e9rrez)", "Chiapas", true},
+               {"Tuxtla Gutierrez", "Tuxtla (Tuxtla Guti\u00e9rrez)", "Chiapas", true},
+               {"Jalapa", "Xalapa (Jalapa)", "Veracruz", true},
+               {"Ciudad de Durango", "Durango (Ciudad de Durango)", "Durango", true},
+               // The same but for a joining word ("Cuautla Morelos").
+               {"Cuautla de Morelos", "Cuautla (Cuautla Morelos)", "Morelos", true},
+               // Its official name begins so.
+               {"san", "Quer\u00e9taro (Santiago de Quer\u00e9taro)", "Quer\u00e9taro", true}};
   for (const Case& c : cases) {
     if (c.byOtherName && !withOtherNames) {
       // Built from Natural Earth's places, which have no other names, or by an older builder.
@@ -343,7 +415,7 @@ TEST(PlaceSearch, BundledTownsListTheCapitalOrTheBigCityFirst) {
     }
     SearchTowns(map, c.typed, grid);
     ASSERT_GT(grid.RowCount(), 0) << c.typed;
-    EXPECT_EQ(grid.Text(0, 0), c.name) << c.typed;
+    EXPECT_EQ(grid.Text(0, 0), c.shown) << c.typed;
     EXPECT_EQ(grid.Text(0, 1), c.state) << c.typed;
   }
 }
@@ -377,14 +449,14 @@ TEST(PlaceSearch, BundledRowsAllReadDifferentlyAndBeginningsComeNext) {
     }
   }
   // After the towns named San Pedro, the larger first, those whose name begins so: Tlaquepaque
-  // (Jalisco, officially San Pedro Tlaquepaque, a city of 576,000), then San Pedro Garza García
-  // (Nuevo León, 130,000).
+  // (Jalisco, officially San Pedro Tlaquepaque, a city of 576,000, which the row says), then San
+  // Pedro Garza García (Nuevo León, 130,000).
   SearchTowns(map, "San Pedro", grid, {}, &zips);
   int r = 0;
   while (r < grid.RowCount() && (grid.Text(r, 0) == "San Pedro" || grid.Text(r, 0).starts_with("San Pedro ("))) ++r;
   ASSERT_LT(r + 1, grid.RowCount());
   EXPECT_GT(r, 0);
-  EXPECT_EQ(grid.Text(r, 0) + " / " + grid.Text(r, 1), "Tlaquepaque / Jalisco");
+  EXPECT_EQ(grid.Text(r, 0) + " / " + grid.Text(r, 1), "Tlaquepaque (San Pedro Tlaquepaque) / Jalisco");
   EXPECT_EQ(grid.Text(r + 1, 0) + " / " + grid.Text(r + 1, 1), "San Pedro Garza Garc\u00eda / Nuevo Le\u00f3n");
 }
 

@@ -210,9 +210,14 @@ TEST(DataMex2Build, TheTownsOtherNamesNameTheirRecords) {
     const auto& v = capitals[town];
     return std::find(v.begin(), v.end(), other) != v.end();
   };
-  EXPECT_TRUE(has("Tuxtla", "Tuxtla Gutierrez"));
+  EXPECT_TRUE(has("Tuxtla", "Tuxtla Guti\u00e9rrez"));  // the accented of its spellings
   EXPECT_TRUE(has("Xalapa", "Jalapa"));
   EXPECT_TRUE(has("Durango", "Ciudad de Durango"));
+  // The official name that the short one in use replaced, first.
+  ASSERT_FALSE(capitals["Quer\u00e9taro"].empty());
+  EXPECT_EQ(capitals["Quer\u00e9taro"].front(), "Santiago de Quer\u00e9taro");
+  ASSERT_FALSE(capitals["Le\u00f3n"].empty());
+  EXPECT_EQ(capitals["Le\u00f3n"].front(), "Le\u00f3n de los Aldama");
 }
 
 TEST(DataMex2Build, EveryFileIsWrittenAndTheBuildRepeatsByteForByte) {

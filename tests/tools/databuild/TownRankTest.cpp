@@ -54,9 +54,25 @@ TEST(TownNames, NaturalEarthGivesSpanishAccentedAndShortNames) {
            Case{"Santiago de la Peña", "Tuxpam", "Tuxpan Municipality", "Municipio de Tuxpan", "Santiago de la Peña"},
        }) {
     std::vector<Town> towns{MakeTown(7, c.geonames, {-99, 19}, 1000)};
+    towns[0].alternateNames = "Otro";
     ApplySpanishNames(towns, {Place(7, c.name, c.en, c.es, {-99.01, 19.01})});
     EXPECT_EQ(towns[0].name, c.expected) << c.geonames;
+    // The official long name the short one took the place of stays the first other name; an
+    // English name or another spelling does not.
+    const bool shortened = std::string(c.geonames) == "Le\u00f3n de los Aldama" ||
+                           std::string(c.geonames) == "Santiago de Quer\u00e9taro";
+    EXPECT_EQ(towns[0].alternateNames, shortened ? std::string(c.geonames) + ",Otro" : "Otro") << c.geonames;
   }
+
+  // Without alternate names of its own: the official name alone. A name holding a comma would
+  // read as two in the comma-separated list: it is not kept.
+  std::vector<Town> towns{MakeTown(7, "Santiago de Quer\u00e9taro", {-99, 19}, 1000),
+                          MakeTown(8, "Barrio la Mesa, Rioyos Buenavista", {-90, 19}, 1000)};
+  ApplySpanishNames(towns, {Place(7, "Quer\u00e9taro", "Quer\u00e9taro", "", {-99.01, 19.01}),
+                            Place(8, "Rioyos Buenavista", "Rioyos Buenavista", "", {-90.01, 19.01})});
+  EXPECT_EQ(towns[0].alternateNames, "Santiago de Quer\u00e9taro");
+  EXPECT_EQ(towns[1].name, "Rioyos Buenavista");
+  EXPECT_EQ(towns[1].alternateNames, "");
 }
 
 // GeoNames' alternate names of a town, kept as the other names the search finds it by.
@@ -68,12 +84,13 @@ TEST(TownNames, OtherNamesAreTheLatinNamesInUseThatShareAWord) {
   };
   for (const Case& c : {
            // Codes, other scripts, romanisations and other languages' spellings are left out;
-           // of two spellings the first is kept.
+           // of two spellings the one with more accents is kept, in the place of the first.
            Case{"Tuxtla",
-                "Gutierrez,TGZ,Tochtlan Gutierrez,Touxtla Nkoutierres,Tukstla Gutijerez,Tuxtla,Tuxtla Gtz,"
-                "Tuxtla Gutierrez,Tuxtla Guti\u00e9rrez,tu si te la gu tie lei si,"
+                "Gutierrez,TGZ,Tochtlan Gutierrez,Touxtla Nkoutierres,Tukstla Gutijerez,Tuxtla,Tuxtla Gutierrez,"
+                "Tuxtla Gtz,Tuxtla Guti\u00e9rrez,tu si te la gu tie lei si,"
                 "\u0422\u0443\u0441\u0442\u043b\u0430,\u56fe\u65af\u7279\u62c9",
-                {"Tuxtla Gtz", "Tuxtla Gutierrez"}},
+                {"Tuxtla Guti\u00e9rrez", "Tuxtla Gtz"}},
+           Case{"Oaxaca", "Oaxaca de Ju\u00e1rez,Oaxaca de Juarez,Oaxaca de Ju\u00e1rez", {"Oaxaca de Ju\u00e1rez"}},
            // X read as J; blanks around a name trimmed.
            Case{"Xalapa", "JAL, Jalapa ,Jalapa Enriquez,Xalapa,Xalapa-Enr\u00edquez",
                 {"Jalapa", "Jalapa Enriquez", "Xalapa-Enr\u00edquez"}},

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
+#include "app/map/RenderingCities.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/places/FakePlacesHost.h"
 #include "tests/app/places/ui/WindowShot.h"
@@ -90,6 +93,37 @@ TEST(FormSearch, TownsAreListedAndAClickMarksOrSetsARoutePoint) {
                                              "PaintMap", "PaintMap", "At stop 7500 4500 []"};
   EXPECT_EQ(w.host.calls, expected);
   EXPECT_TRUE(f.isVisible());  // the window stays open
+}
+
+// A town found by another name: the row says that name after the town's; the balloon and the
+// route point take the town as the map names it.
+TEST(FormSearch, ATownFoundByAnotherNameSaysItInItsRow) {
+  Window w;
+  FormSearch& f = *w.form;
+  MapView::MapState& m = *w.t->map;
+  m.cities.c31052.push_back({-100.93f, 21.16f, "Dolores Hidalgo", "Guanajuato"});
+  RenderingCities::SetOtherNames(
+      m, {{31052, 1, "Dolores Hidalgo", {"Ciudad de Dolores Hidalgo", "Dolores Hidalgo Cuna de la Independencia Nacional"}}});
+  w.search(f.TxtCity, "Dolores Hidalgo Cuna de Independencia Nacional");
+  ASSERT_EQ(f.GridCities->rowCount(), 1);
+  const std::string shown = "Dolores Hidalgo (Dolores Hidalgo Cuna de la Independencia Nacional)";
+  EXPECT_EQ(f.GridCities->item(0, 0)->text().toStdString(), shown);
+  EXPECT_EQ(f.GridCities->item(0, 1)->text(), "Guanajuato");
+  w.shot("FormSearch_other_name.png");
+  // Cut at its column's edge, the text shows whole under the pointer; a text that fits does not.
+  auto tipAt = [&](int row, int column) {
+    const QPoint at = f.GridCities->visualRect(f.GridCities->model()->index(row, column)).center();
+    QHelpEvent help(QEvent::ToolTip, at, f.GridCities->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.GridCities->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(tipAt(0, 1), "");
+  EXPECT_EQ(tipAt(0, 0), shown);
+  w.click(f.GridCities, 0, 0);
+  w.click(f.GridCities, 0, 5);
+  const std::vector<std::string> expected = {"Balloon -100.93000 21.16000 [Dolores Hidalgo, Guanajuato] []",
+                                             "PaintMap", "PaintMap", "At stop 7500 4500 []"};
+  EXPECT_EQ(w.host.calls, expected);
 }
 
 TEST(FormSearch, APostalCodeNeedsFourCharactersAndPrefixesTheRoutePoint) {
