@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 
@@ -92,6 +93,8 @@ std::vector<Town> ReadGeoNamesTowns(const std::filesystem::path& path) {
     if (f.size() < 15 || f[8] != "MX") continue;
     Town t;
     if (!ParseWhole(f[0], t.id) || !ParseWhole(f[4], t.pos.lat) || !ParseWhole(f[5], t.pos.lon)) continue;
+    // The number reader takes "nan" and "inf": such a row places no town.
+    if (!(std::abs(t.pos.lat) <= 90) || !(std::abs(t.pos.lon) <= 180)) continue;
     t.name = std::string(f[1]);
     t.alternateNames = std::string(f[3]);
     t.municipality = std::string(f[11]);

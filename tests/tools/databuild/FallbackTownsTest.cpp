@@ -196,6 +196,9 @@ TEST(FallbackTowns, AnUnusableTownsFileGivesNaturalEarthsPlaces) {
       {write("empty.txt", ""), "the file is empty"},
       {write("garbage.txt", std::string("\x01\xff<html>502</html>\n\t\t\tMX\n", 21)), "no row of it is a Mexican place"},
       {write("paris.txt", parisRow), "no row of it is a Mexican place"},
+      {write("nan.txt", "3\tZapopan\tZapopan\t\tnan\t-103.39\tP\tPPLA2\tMX\t\t14\t120\t\t\t1200000\n"
+                        "4\tTonala\tTonala\t\t20.62\tinf\tP\tPPLA2\tMX\t\t14\t101\t\t\t500000\n"),
+       "no row of it is a Mexican place"},
       {dir.path() / "folder", "no row of it is a Mexican place"},
       {dir.path() / "missing.txt", ""},
       {write("merida.txt", parisRow + meridaRow), ""},
