@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/core/TextHelpers.h"
+#include "app/route/RouteListRows.h"
 
 namespace AlertList {
 namespace {
@@ -22,6 +24,11 @@ float RowWeight(const AlertRow& row, const RouteAlert& e) {
   if (kind == 4 && e.RoadCategory != kCategoryStreets) return 2;
   if (kind == 5 && e.RoadCategory != kCategoryStreets) return 3;
   return 1;
+}
+
+// The road of a group key: its name and class, without the leg a later leg's key names.
+std::string_view RoadKey(std::string_view groupKey) {
+  return groupKey.substr(0, groupKey.find(RouteListRows::kFieldSeparator));
 }
 
 }  // namespace
@@ -59,10 +66,14 @@ void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const
     r.km = kmOfKey[a.GroupKey];
     r.state = places.State(a.Lon, a.Lat);
   }
-  // A short section leaves the list unless it is a ferry crossing; removing one row never changes
-  // whether another goes, so one sweep does what repeated passes would.
+  // A short section leaves the list unless it is a ferry crossing. Its length is the road's over
+  // every leg on which it is alerted: a stop on a road must not split it into pieces too short to
+  // list. Removing one row never changes whether another goes, so one sweep does.
+  std::unordered_map<std::string_view, float> kmOfRoad;
+  for (const AlertRow& r : grid.rows) kmOfRoad[RoadKey(alerts[static_cast<size_t>(r.entry)].GroupKey)] += r.km;
   std::erase_if(grid.rows, [&](const AlertRow& r) {
-    return r.km < kShortSectionKm && KindCode(alerts[static_cast<size_t>(r.entry)].KindCodeText) != kKindFerry;
+    const RouteAlert& a = alerts[static_cast<size_t>(r.entry)];
+    return kmOfRoad[RoadKey(a.GroupKey)] < kShortSectionKm && KindCode(a.KindCodeText) != kKindFerry;
   });
 }
 

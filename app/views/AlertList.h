@@ -31,13 +31,14 @@ struct GridSCT {
   bool Empty() const { return rows.empty(); }
 };
 
-// Sections shorter than this along the route leave the list (ferries excepted).
+// Roads alerted along less than this over the whole route leave the list (ferries excepted).
 inline constexpr float kShortSectionKm = 2.0F;
 inline constexpr const char* kNoAlertsNotice = "No se han detectado alertas de conectividad en esta ruta";
 
 // Rebuilds the list from the alert rows: one row per group key with an alerted entry, the group's
-// kilometres summed over all its entries, short sections dropped. "N.C." rows stay. A new
-// calculation keys a road by its name, class and leg; a route saved before keeps its keys.
+// kilometres summed over all its entries. A new calculation keys a road by its name, class and
+// leg; a route saved before keeps its keys. A road (name and class) whose rows over every leg add
+// up to less than kShortSectionKm leaves the list. "N.C." rows stay.
 void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const PlaceNames& places);
 
 // Drops the unclassified rows and numbers the rest from 1.

@@ -190,7 +190,7 @@ std::vector<std::pair<std::string, float>> ListOfTrip(const std::vector<TripStep
 
 }  // namespace
 
-TEST(AlertList, RowsOfTwoLegsAreNeverOneRow) {
+TEST(AlertList, RowsOfTwoLegsAreNeverOneRowAndAShortRoadCountsOverEveryLeg) {
   struct Case {
     const char* what;
     std::vector<TripStep> steps;
@@ -207,9 +207,20 @@ TEST(AlertList, RowsOfTwoLegsAreNeverOneRow) {
        {{"Dos", 3}, {"Dos", 4}}},
       {"a stop that changes nothing still parts the legs", {{"Dos", "B", 3}, stop, {"Dos", "B", 4}},
        {{"Dos", 3}, {"Dos", 4}}},
-      {"within a leg a road met twice is one row; a short road of another leg stays out",
+      {"within a leg a road met twice is one row; a road short on each leg counts over both",
        {{"Dos", "B", 3}, {"Tres", "A", 1}, {"Dos", "B", 2}, stop, {"Tres", "A", 1.5}},
-       {{"Dos", 5}}},
+       {{"Dos", 5}, {"Tres", 1}, {"Tres", 1.5}}},
+      {"1.5 km each side of a stop that changes nothing", {{"Dos", "B", 1.5}, stop, {"Dos", "B", 1.5}},
+       {{"Dos", 1.5}, {"Dos", 1.5}}},
+      {"1.5 km each side of a stop that unloads 5 units, overweight on both legs",
+       {{"Dos", "B", 1.5}, {nullptr, "", 0, 5}, {"Dos", "B", 1.5}},
+       {{"Dos", 1.5}, {"Dos", 1.5}}},
+      {"1 km overweight on the first leg and 1.5 km on the third, legal on the second",
+       {{"Dos", "B", 1}, {nullptr, "", 0, 25}, {"Dos", "B", 9}, {nullptr, "", 0, 0, 25}, {"Dos", "B", 1.5}},
+       {{"Dos", 1}, {"Dos", 1.5}}},
+      {"a short road alerted on one leg alone stays out", {{"Dos", "B", 1.5}, {nullptr, "", 0, 25}, {"Dos", "B", 1.5}},
+       {}},
+      {"two roads of one name and another class are two roads", {{"Dos", "B", 1.5}, stop, {"Dos", "A", 1.5}}, {}},
       {"overweight on the first and third legs of one road, empty on the second",
        {{"Dos", "B", 3}, {nullptr, "", 0, 25}, {"Dos", "B", 9}, {nullptr, "", 0, 0, 25}, {"Dos", "B", 2.5}},
        {{"Dos", 3}, {"Dos", 2.5}}},
