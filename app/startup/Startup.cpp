@@ -204,7 +204,9 @@ void ShutdownCore(Session& s, StartupSteps& steps) {
     Run(app, "SavePreference", [&] { CoreSettings::SavePreference(app, i); });
   Run(app, "SaveCounters", [&] { CoreSettings::SaveCounters(app); });
   RunStep(s, "DeleteTemporaryFiles", steps.DeleteTemporaryFiles);
-  if (!(c.VehicleFileOfOtherVersion && app.vehicles.size() <= 1))
+  // A list the start could not read stays as it is unless the user has given it vehicles since.
+  if (!(c.VehicleFileOfOtherVersion && app.vehicles.size() <= 1) &&
+      !MyVehicles::UntouchedSinceUnreadLoad(app.vehicles, app.vehicleFile))
     Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app, app.vehicles, app.vehicleFile); });
   Run(app, "SendUsageStats", [&] { CoreSettings::SendUsageStats(app); });
 }

@@ -298,6 +298,13 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
   return {target, true};
 }
 
+bool UntouchedSinceUnreadLoad(const VehicleList& vehicles, const ListFile& file) {
+  if (!file.unread) return false;
+  for (size_t i = 1; i < vehicles.size(); ++i)
+    if (!vehicles[i].name.empty() && vehicles[i].name != DeletedVehicleName) return false;
+  return true;
+}
+
 bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept, ListFile* file) {
   VehicleList compacted(1);
   for (size_t i = 1; i < vehicles.size(); ++i)

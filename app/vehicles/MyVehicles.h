@@ -102,6 +102,11 @@ struct ListFile {
 ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage = nullptr,
                         ListFile* file = nullptr);
 
+// The last load could not read the list file and the list has gained no vehicle of the user's
+// since: it holds only what that load gave it, and a save would replace the user's file with an
+// empty list nobody asked for, so the closing save leaves the file alone.
+bool UntouchedSinceUnreadLoad(const VehicleList& vehicles, const ListFile& file);
+
 // The copy of a list file kept before it is rewritten.
 struct KeptList {
   std::filesystem::path file;  // empty: the list file reads whole, or there is none

@@ -222,17 +222,28 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
 }
 
 // A list the start cannot open (left, say, by a run as another user) loads no vehicle: the start
-// says so and where the file is, and Salir does not put the empty list in its place. When the file
-// reads again by then it is kept byte for byte first; when it still does not, it is left alone.
+// says so and where the file is, and Salir never puts the empty list in its place. A list the user
+// has not touched is left as it is. One the user gave a vehicle is kept byte for byte first when
+// the file reads again by Salir, and left alone when it still does not.
 TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
   VehicleProfile v = MyVehicles::DefaultVehicle();
   v.name = "Torton C3 Xalapa Reparto 02";
   const std::string two = MyVehicles::FormatVehicleListFile({v, MyVehicles::DefaultVehicle()});
+  VehicleProfile added = MyVehicles::DefaultVehicle();
+  added.name = "Sencillo C2 Veracruz";
   const QString kept =
       QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se guard\u00f3 una "
                      "copia en:\r\n");
-  for (const bool readsAtSalir : {true, false}) {
-    SCOPED_TRACE(readsAtSalir ? "it reads at Salir" : "it still does not read at Salir");
+  struct Case {
+    const char* what;
+    bool readsAtSalir;
+    bool edited;  // the user gave the list a vehicle (an import) before Salir
+  } cases[] = {{"untouched, it reads at Salir", true, false},
+               {"untouched, it still does not read at Salir", false, false},
+               {"edited, it reads at Salir", true, true},
+               {"edited, it still does not read at Salir", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TestApp t;
     Startup::Session s(*t);
     t.writeInstallFolder(31);
@@ -255,7 +266,8 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
                              "veh\u00edculo.\r\nNo se reemplazar\u00e1 sin guardar antes una copia:\r\n") +
                   QString::fromStdString(list.string()));
     EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
-    refused = !readsAtSalir;
+    if (c.edited) t->vehicles.push_back(added);
+    refused = !c.readsAtSalir;
 
     s.mainWindow->MenuItem.at(QStringLiteral("MenuExit"))->trigger();
     EXPECT_FALSE(s.mainWindow->isVisible());
@@ -265,13 +277,19 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
     std::vector<std::filesystem::path> copies;
     for (const auto& e : std::filesystem::directory_iterator(data))
       if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
-    ASSERT_EQ(t.boxes->messages.size(), 2u);
-    if (readsAtSalir) {
+    if (!c.edited) {
+      // Nothing the user did asks for a save: the next start reads the list whole.
+      EXPECT_EQ(t.boxes->messages.size(), 1u);
+      EXPECT_TRUE(copies.empty());
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
+    } else if (c.readsAtSalir) {
+      ASSERT_EQ(t.boxes->messages.size(), 2u);
       ASSERT_EQ(copies.size(), 1u);
       EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), two);
       EXPECT_EQ(t.boxes->messages[1].text, kept + QString::fromStdString(copies[0].string()));
-      EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({}));
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({added}));
     } else {
+      ASSERT_EQ(t.boxes->messages.size(), 2u);
       EXPECT_TRUE(copies.empty());
       EXPECT_EQ(t.boxes->messages[1].text,
                 QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + QString::fromStdString(list.string()));
