@@ -16,6 +16,16 @@ QString Native(const std::filesystem::path& file) {
 
 // The most names a message lists; a list damaged early may leave hundreds unread.
 constexpr size_t kMostNamesTold = 20;
+// A damaged record's name may run to 64 KiB: each is cut to what fits a line of the message.
+constexpr qsizetype kLongestNameTold = 60;
+
+QString NameTold(const std::string& name) {
+  QString text = QString::fromStdString(name);
+  if (text.size() <= kLongestNameTold) return text;
+  qsizetype keep = kLongestNameTold - 1;
+  if (text.at(keep - 1).isHighSurrogate()) --keep;
+  return text.left(keep) + QChar(0x2026);
+}
 
 // The names of the vehicles not loaded, one a line after a heading; all: every vehicle not loaded
 // is named.
@@ -26,7 +36,7 @@ QString NamesNotLoaded(const std::vector<std::string>& names, bool all) {
                             : QStringLiteral("\r\nVeh\u00edculos que no se cargaron:"))
                      : (one ? QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1:")
                             : QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1n:"));
-  for (size_t i = 0; i < names.size() && i < kMostNamesTold; ++i) text += QStringLiteral("\r\n") + QString::fromStdString(names[i]);
+  for (size_t i = 0; i < names.size() && i < kMostNamesTold; ++i) text += QStringLiteral("\r\n") + NameTold(names[i]);
   if (names.size() > kMostNamesTold) text += QStringLiteral("\r\ny %1 m\u00e1s").arg(names.size() - kMostNamesTold);
   return text;
 }

@@ -17,13 +17,15 @@ using coretest::TestApp;
 
 namespace {
 
-// A list file whose records named "NaN…" hold a value that is not a number.
+// A list file whose records named "NaN…" hold a value that is not a number; names in ASCII.
 std::string ListImage(const std::vector<std::string>& names) {
   RecordIO::Writer w;
   w.f64(kVehicleFileVersion);
   w.i32(static_cast<int32_t>(names.size()));
   for (const std::string& name : names) {
-    w.str(name);
+    // As long as the file's 16-bit length allows, past what the program itself writes.
+    w.u16(static_cast<uint16_t>(name.size()));
+    w.rawBytes(name);
     w.str("KEY");
     w.str("");
     for (size_t i = 0; i <= 100; ++i)
@@ -101,6 +103,30 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountNamesAndW
     EXPECT_TRUE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
     EXPECT_EQ(t.boxes->messages.size(), c.message.isEmpty() ? 0u : 1u);
   }
+}
+
+// Thirty records stepped over, each with a name as long as a record can hold: the message still
+// fits the screen, each name cut with "…" on a line of its own.
+TEST(MyVehiclesStore, TheNamesOfVehiclesLeftOutAreCutToALine) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("NaN " + std::to_string(i) + " " + std::string(65535 - 7 - std::to_string(i).size(), 'x'));
+  TestApp t;
+  t->core.DataFolder = t.dataFolder();
+  QDir().mkpath(t.dataFolder());
+  tramanta::test::WriteFileBytes(t.dataFolder().toStdString() + "/31810.stp", ListImage(names));
+  EXPECT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), ReadResult::Ok);
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  const QString text = t.boxes->messages[0].text;
+  EXPECT_LT(text.size(), 2000 + t.dataFolder().size());
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_GE(lines.size(), 22);
+  EXPECT_EQ(lines[1], QStringLiteral("Veh\u00edculos que no se cargaron:"));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(lines[2 + i].size(), 60) << i;
+    EXPECT_TRUE(lines[2 + i].startsWith(QStringLiteral("NaN %1 xxx").arg(i))) << i;
+    EXPECT_TRUE(lines[2 + i].endsWith(QChar(0x2026))) << i;
+  }
+  EXPECT_EQ(lines[22], QStringLiteral("y 10 m\u00e1s"));
 }
 
 // A file the start did not see damaged (one of another version, or one changed while the program
