@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
@@ -31,6 +34,60 @@ int RouteColumnWidth(const PlaceSearch::GridLayout& layout, const QWidget* grid)
 }
 
 QSize MinimumSize() { return QSize(Px(10020), Px(5460)); }
+
+// The rest of a double-click whose first click closed the window. Qt takes a press for the second
+// click when it comes within the double-click time and distance of the first; with the window
+// gone it would land on whatever lies beneath (for the origin, its "Eliminar"). That press, its
+// double-click and its release are dropped; any other press ends the watch.
+class DoubleClickTail : public QObject {
+ public:
+  static void Watch(quint64 timestamp, QPointF global) {
+    if (!watching_) {
+      watching_ = new DoubleClickTail;
+      qApp->installEventFilter(watching_);
+    }
+    watching_->time_ = timestamp;
+    watching_->at_ = global;
+    watching_->dropping_ = false;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        if (dropping_) return true;
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        const QPointF moved = m->globalPosition() - at_;
+        const int distance = hints->mouseDoubleClickDistance();
+        dropping_ = m->timestamp() >= time_ &&
+                    m->timestamp() - time_ < static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+                    std::abs(moved.x()) <= distance && std::abs(moved.y()) <= distance;
+        if (!dropping_) Stop();
+        return dropping_;
+      }
+      case QEvent::MouseButtonRelease:
+        if (!dropping_) return false;
+        if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) Stop();
+        return true;
+      default:
+        return QObject::eventFilter(watched, e);
+    }
+  }
+
+ private:
+  void Stop() {
+    qApp->removeEventFilter(this);
+    watching_ = nullptr;
+    deleteLater();
+  }
+
+  static inline DoubleClickTail* watching_ = nullptr;
+  quint64 time_ = 0;
+  QPointF at_;
+  bool dropping_ = false;
+};
 
 // The column of the town's or place's name.
 int NameColumn(const PlaceSearch::GridLayout& layout) {
@@ -317,6 +374,7 @@ int FormSearch::ClickedColumn(const PlaceSearch::ResultGrid& grid, int column) c
 void FormSearch::ClosePicked(const PlaceSearch::ResultGrid& grid, int row) {
   if (!pick_ || !grid.Row(row)) return;
   picked_ = true;
+  if (pickRelease_) DoubleClickTail::Watch(pickRelease_->first, pickRelease_->second);
   accept();
 }
 
@@ -354,8 +412,16 @@ bool FormSearch::eventFilter(QObject* watched, QEvent* e) {
           QToolTip::hideText();
         return true;
       }
+  // A click on a row picks it as its button comes up: where and when, for the rest of a double-click.
+  if (e->type() == QEvent::MouseButtonRelease)
+    for (QTableWidget* grid : {GridCities, GridZipCodes, GridLocations})
+      if (watched == grid->viewport()) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        pickRelease_.emplace(m->timestamp(), m->globalPosition());
+      }
   // Enter on a grid acts on its selected cell as a click does.
   if (e->type() == QEvent::KeyPress) {
+    pickRelease_.reset();
     const int key = static_cast<QKeyEvent*>(e)->key();
     auto* grid = qobject_cast<QTableWidget*>(watched);
     if (grid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {

@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointF>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/places/PlaceSearch.h"
@@ -83,5 +85,8 @@ class FormSearch : public QDialog {
   Places::PlacesHost& host_;
   std::optional<Places::RoutePoint> pick_;
   bool picked_ = false;
+  // The last button release on a result grid (its timestamp and global point); none once a key
+  // is pressed there, so a pick made with Enter is not taken for a click.
+  std::optional<std::pair<quint64, QPointF>> pickRelease_;
   std::vector<QWidget*> routeHeadings_;
 };

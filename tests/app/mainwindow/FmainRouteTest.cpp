@@ -6,6 +6,8 @@
 
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/MapPicture.h"
+#include "app/places/ui/FormAddress.h"
+#include "app/places/ui/FormSearch.h"
 #include "app/map/ViewTransform.h"
 #include "app/map/interaction/MapGestures.h"
 #include "app/reports/ui/ReportForms.h"
@@ -193,6 +195,61 @@ void WorkingEngine(routetest::FakeEngine& engine) {
 }
 
 }  // namespace
+
+// A double-click on a result of the origin's town list: its first click picks the row and closes
+// the windows, and its second lands on the main window, here on the origin's "Eliminar" that lay
+// beneath the row. It picks the row once and does nothing else: no question, no deleted origin.
+TEST(FmainOptions, ADoubleClickOnASearchResultPicksItOnceAndNothingBeneathIt) {
+  MainWindow m;
+  Fmain& w = m.Open();
+  m.t->map->cities.c31052 = {{-107.39f, 24.80f, "Culiac\u00e1n", "Sinaloa"}};
+  m.t->core.prefs[CoreSettings::Confirm] = 1;
+  Ends(w);
+  ASSERT_TRUE(w.Label[46]->isVisible());
+  const QPoint target = w.Label[46]->mapToGlobal(w.Label[46]->rect().center());
+  bool addressOpened = false, searchOpened = false, closed = false;
+  int pickedAt = 0;
+  m.WhenModal<FormAddress>(
+      [&](FormAddress& f) {
+        m.WhenModal<FormSearch>(
+            [&](FormSearch& s) {
+              ASSERT_EQ(s.GridCities->rowCount(), 1);
+              // The window moved so that the row lies over the origin's "Eliminar".
+              const QPoint cell = s.GridCities->visualRect(s.GridCities->model()->index(0, 0)).center();
+              s.move(s.pos() + target - s.GridCities->viewport()->mapToGlobal(cell));
+              ASSERT_EQ(s.GridCities->viewport()->mapToGlobal(cell), target);
+              QWindow* window = s.windowHandle();
+              QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
+              QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
+              pickedAt = QTest::lastMouseTimestamp - QTest::mouseDoubleClickInterval;
+              closed = !s.isVisible();
+            },
+            &searchOpened);
+        QTest::keyClicks(f.TxtAddress, QStringLiteral("culiacan"));
+        QTest::keyClick(f.TxtAddress, Qt::Key_Return);
+      },
+      &addressOpened);
+  QTest::mouseClick(w.Label[2], Qt::LeftButton);
+  ASSERT_TRUE(addressOpened);
+  ASSERT_TRUE(searchOpened);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Culiac\u00e1n, Sinaloa"));
+  // The second click, a few milliseconds after the first, where the row was.
+  QTest::lastMouseTimestamp = pickedAt;
+  QWindow* main = w.windowHandle();
+  const QPoint at = main->mapFromGlobal(target);
+  ASSERT_EQ(w.childAt(at), w.Label[46]);
+  QTest::mousePress(main, Qt::LeftButton, {}, at, 20);
+  QTest::mouseRelease(main, Qt::LeftButton, {}, at, 20);
+  ASSERT_TRUE(m.boxes->questions.empty());
+  ASSERT_FLOAT_EQ(m.t->route.trip.OriginLon, -107.39f);
+  EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Culiac\u00e1n, Sinaloa"));
+  // A click after the double-click time is the user's own again.
+  m.boxes->answers = {false};
+  QTest::mouseClick(main, Qt::LeftButton, {}, at);
+  ASSERT_EQ(m.boxes->questions.size(), 1u);
+  EXPECT_EQ(m.boxes->questions[0].text, QStringLiteral("\u00bfEst\u00e1 seguro que desea eliminar el origen de la ruta?"));
+}
 
 TEST(FmainOptions, APostalCodeFoundGoesInFrontOfTheRoutePointsName) {
   MainWindow m;
