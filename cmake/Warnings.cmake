@@ -1,19 +1,22 @@
-# Compiler warnings. TRAMANTA_WERROR=AUTO (what the scripts pass) makes a warning an error with the
-# compiler CI builds with, Debian 12's GCC 12, and never with another: the test command, the run
-# command and build.sh then configure one same build, so switching between them recompiles nothing,
-# a warning fails CI, and another compiler's warnings never stop the program from building.
-set(TRAMANTA_WERROR AUTO CACHE STRING "Treat compiler warnings as errors: AUTO (with GCC 12, the compiler CI uses), ON or OFF")
-set_property(CACHE TRAMANTA_WERROR PROPERTY STRINGS AUTO ON OFF)
+# Compiler warnings are always shown. TRAMANTA_WERROR says when one stops the build:
+#   OFF (the default): never, so a build configured by hand (a packager's Release build, say) goes
+#     through with any compiler and any build type;
+#   AUTO (what scripts/build.sh passes, so the README's two commands and CI): with Debian 12's
+#     GCC 12, the compiler CI uses, in the build types CI builds (RelWithDebInfo, the default, and
+#     Debug, the sanitizer build), so a warning fails CI; the two commands configure one same build
+#     and switching between them recompiles nothing;
+#   ON: always.
+# AUTO leaves other build types alone: at -O3 GCC 12 gives false warnings inside the standard
+# library (-Wrestrict in <bits/char_traits.h>).
+set(TRAMANTA_WERROR OFF CACHE STRING
+    "Treat compiler warnings as errors: OFF, AUTO (GCC 12 in the build types CI builds) or ON")
+set_property(CACHE TRAMANTA_WERROR PROPERTY STRINGS OFF AUTO ON)
 add_compile_options(-Wall -Wextra)
-set(_tramanta_werror ${TRAMANTA_WERROR})
-if(_tramanta_werror STREQUAL "AUTO")
+if(TRAMANTA_WERROR STREQUAL "AUTO")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    set(_tramanta_werror ON)
-  else()
-    set(_tramanta_werror OFF)
+    add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-Werror>)
   endif()
-endif()
-if(_tramanta_werror)
+elseif(TRAMANTA_WERROR)
   add_compile_options(-Werror)
 endif()

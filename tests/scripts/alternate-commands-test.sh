@@ -19,6 +19,9 @@ printf '#!/usr/bin/env bash\nexit 0\n' > "$proj/scripts/prepare-data.sh"
 cat > "$proj/CMakeLists.txt" <<'EOF2'
 cmake_minimum_required(VERSION 3.25)
 project(alternate_check CXX)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
 include(cmake/Warnings.cmake)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_executable(tramanta main.cpp)
