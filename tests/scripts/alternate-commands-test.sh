@@ -5,24 +5,8 @@
 #   alternate-commands-test.sh <sources>
 set -euo pipefail
 src="$1"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-proj="$tmp/proj"
-mkdir -p "$proj/scripts" "$proj/cmake"
-cp "$src/scripts/test.sh" "$src/scripts/run.sh" "$src/scripts/build.sh" "$proj/scripts/"
-cp "$src/cmake/Warnings.cmake" "$proj/cmake/"
-# Nothing to install, no data folder to prepare.
-printf '#!/usr/bin/env bash\nexit 0\n' > "$proj/scripts/install-deps.sh"
-printf '#!/usr/bin/env bash\nexit 0\n' > "$proj/scripts/prepare-data.sh"
-cat > "$proj/CMakeLists.txt" <<'EOF2'
-cmake_minimum_required(VERSION 3.25)
-project(alternate_check CXX)
-if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
-  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
-endif()
-include(cmake/Warnings.cmake)
+source "$(dirname "$0")/stand-in-project.sh" "$src" alternate_check
+cat >> "$proj/CMakeLists.txt" <<'EOF2'
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_executable(tramanta main.cpp)
 add_library(other STATIC other.cpp)

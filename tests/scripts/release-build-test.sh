@@ -6,23 +6,8 @@
 #   release-build-test.sh <sources>
 set -euo pipefail
 src="$1"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-proj="$tmp/proj"
-mkdir -p "$proj/scripts" "$proj/cmake"
-cp "$src/scripts/build.sh" "$proj/scripts/"
-cp "$src/cmake/Warnings.cmake" "$proj/cmake/"
-cat > "$proj/CMakeLists.txt" <<'EOF2'
-cmake_minimum_required(VERSION 3.25)
-project(release_check CXX)
-if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
-  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
-endif()
-include(cmake/Warnings.cmake)
-add_library(warned STATIC warned.cpp)
-EOF2
+source "$(dirname "$0")/stand-in-project.sh" "$src" release_check
+echo 'add_library(warned STATIC warned.cpp)' >> "$proj/CMakeLists.txt"
 echo 'int Warned(int x) { int unused = 0; return x + 1; }' > "$proj/warned.cpp"
 
 # A configure by hand, as a packager's: Release and the project's default build type.
