@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleHints>
 #include <QScrollBar>
 #include <QStyle>
@@ -41,9 +42,10 @@ QSize MinimumSize() { return QSize(Px(10020), Px(5460)); }
 // double-click and its release are dropped; any other press ends the watch.
 class DoubleClickTail : public QObject {
  public:
+  using QObject::QObject;
   static void Watch(quint64 timestamp, QPointF global) {
     if (!watching_) {
-      watching_ = new DoubleClickTail;
+      watching_ = new DoubleClickTail(qApp);
       qApp->installEventFilter(watching_);
     }
     watching_->time_ = timestamp;
@@ -83,7 +85,7 @@ class DoubleClickTail : public QObject {
     deleteLater();
   }
 
-  static inline DoubleClickTail* watching_ = nullptr;
+  static inline QPointer<DoubleClickTail> watching_;
   quint64 time_ = 0;
   QPointF at_;
   bool dropping_ = false;
