@@ -17,7 +17,7 @@ QString Native(const std::filesystem::path& file) {
 // The most names a message lists; a list damaged early may leave hundreds unread.
 constexpr size_t kMostNamesTold = 20;
 // A damaged record's name may run to 64 KiB: each is cut to what fits a line of the message.
-constexpr qsizetype kLongestNameTold = 60;
+constexpr qsizetype kLongestNameTold = 40;
 
 QString NameTold(const std::string& name) {
   QString text = QString::fromStdString(name);

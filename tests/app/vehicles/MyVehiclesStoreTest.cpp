@@ -122,7 +122,7 @@ TEST(MyVehiclesStore, TheNamesOfVehiclesLeftOutAreCutToALine) {
   ASSERT_GE(lines.size(), 22);
   EXPECT_EQ(lines[1], QStringLiteral("Veh\u00edculos que no se cargaron:"));
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(lines[2 + i].size(), 60) << i;
+    EXPECT_EQ(lines[2 + i].size(), 40) << i;
     EXPECT_TRUE(lines[2 + i].startsWith(QStringLiteral("NaN %1 xxx").arg(i))) << i;
     EXPECT_TRUE(lines[2 + i].endsWith(QChar(0x2026))) << i;
   }
