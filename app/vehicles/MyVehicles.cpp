@@ -301,14 +301,14 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
 bool UntouchedSinceUnreadLoad(const VehicleList& vehicles, const ListFile& file) {
   if (!file.unread) return false;
   for (size_t i = 1; i < vehicles.size(); ++i)
-    if (!vehicles[i].name.empty() && vehicles[i].name != DeletedVehicleName) return false;
+    if (KeptBySave(vehicles[i])) return false;
   return true;
 }
 
 bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept, ListFile* file) {
   VehicleList compacted(1);
   for (size_t i = 1; i < vehicles.size(); ++i)
-    if (!vehicles[i].name.empty() && vehicles[i].name != DeletedVehicleName) compacted.push_back(std::move(vehicles[i]));
+    if (KeptBySave(vehicles[i])) compacted.push_back(std::move(vehicles[i]));
   vehicles = std::move(compacted);
   if (kept) *kept = {};
   bool ok = true;

@@ -59,6 +59,9 @@ void WriteVehicleListFile(const std::filesystem::path& path, const std::vector<V
 // The built-in private car.
 VehicleProfile DefaultVehicle();
 
+// A vehicle a save keeps in the list: named and not deleted.
+inline bool KeptBySave(const VehicleProfile& v) { return !v.name.empty() && v.name != DeletedVehicleName; }
+
 // Gives a record written before the class rows and the loaded-kilometre pay existed its class
 // row from its type and axles, and its loaded-kilometre pay from the empty one.
 void UpgradeVehicleRecord(VehicleProfile& v);

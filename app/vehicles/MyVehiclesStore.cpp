@@ -16,15 +16,14 @@ QString Native(const std::filesystem::path& file) {
 
 // The most names a message lists; a list damaged early may leave hundreds unread.
 constexpr size_t kMostNamesTold = 20;
-// A damaged record's name may run to 64 KiB: each is cut to what fits a line of the message.
+// A damaged record's name may run to 64 KiB: each is cut to what fits a line of the message. The
+// names come from Windows-1252 text, so no character is cut in two.
 constexpr qsizetype kLongestNameTold = 40;
 
 QString NameTold(const std::string& name) {
-  QString text = QString::fromStdString(name);
+  const QString text = QString::fromStdString(name);
   if (text.size() <= kLongestNameTold) return text;
-  qsizetype keep = kLongestNameTold - 1;
-  if (text.at(keep - 1).isHighSurrogate()) --keep;
-  return text.left(keep) + QChar(0x2026);
+  return text.left(kLongestNameTold - 1) + QChar(0x2026);
 }
 
 // The names of the vehicles not loaded, one a line after a heading; all: every vehicle not loaded

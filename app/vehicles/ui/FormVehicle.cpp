@@ -546,10 +546,8 @@ void FormVehicle::BtnOK_Click() {
   // The list is compacted before the grid is filled from it, so the grid's hidden numbers name
   // the vehicles as they now are; the edited vehicle is found by its place among those kept.
   int32_t kept = 0;
-  for (int32_t k = 1; k <= VehicleIndex; ++k) {
-    const std::string& n = list[static_cast<size_t>(k)].name;
-    if (!n.empty() && n != DeletedVehicleName) ++kept;
-  }
+  for (int32_t k = 1; k <= VehicleIndex; ++k)
+    if (MyVehicles::KeptBySave(list[static_cast<size_t>(k)])) ++kept;
   Saved = true;
   StepRunner::RunStep(app_.skipped, "SaveVehicles",
                       [&] { MyVehicles::SaveVehicles(app_, app_.vehicles, app_.vehicleFile); });
