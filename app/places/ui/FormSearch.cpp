@@ -58,7 +58,7 @@ class DoubleClickTail : public QObject {
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
-        if (dropping_) return true;
+        // The double-click event of a dropped press has its time and point, so it goes too.
         const auto* m = static_cast<QMouseEvent*>(e);
         const QStyleHints* hints = QGuiApplication::styleHints();
         const QPointF moved = m->globalPosition() - at_;
@@ -423,7 +423,6 @@ bool FormSearch::eventFilter(QObject* watched, QEvent* e) {
       }
   // Enter on a grid acts on its selected cell as a click does.
   if (e->type() == QEvent::KeyPress) {
-    pickRelease_.reset();
     const int key = static_cast<QKeyEvent*>(e)->key();
     auto* grid = qobject_cast<QTableWidget*>(watched);
     if (grid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {

@@ -85,8 +85,7 @@ class FormSearch : public QDialog {
   Places::PlacesHost& host_;
   std::optional<Places::RoutePoint> pick_;
   bool picked_ = false;
-  // The last button release on a result grid (its timestamp and global point); none once a key
-  // is pressed there, so a pick made with Enter is not taken for a click.
+  // The last button release on a result grid: its timestamp and global point.
   std::optional<std::pair<quint64, QPointF>> pickRelease_;
   std::vector<QWidget*> routeHeadings_;
 };
