@@ -207,48 +207,66 @@ TEST(FmainOptions, ADoubleClickOnASearchResultPicksItOnceAndNothingBeneathIt) {
   Ends(w);
   ASSERT_TRUE(w.Label[46]->isVisible());
   const QPoint target = w.Label[46]->mapToGlobal(w.Label[46]->rect().center());
-  bool addressOpened = false, searchOpened = false, closed = false;
-  int pickedAt = 0;
-  m.WhenModal<FormAddress>(
-      [&](FormAddress& f) {
-        m.WhenModal<FormSearch>(
-            [&](FormSearch& s) {
-              ASSERT_EQ(s.GridCities->rowCount(), 1);
-              // The window moved so that the row lies over the origin's "Eliminar".
-              const QPoint cell = s.GridCities->visualRect(s.GridCities->model()->index(0, 0)).center();
-              s.move(s.pos() + target - s.GridCities->viewport()->mapToGlobal(cell));
-              ASSERT_EQ(s.GridCities->viewport()->mapToGlobal(cell), target);
-              QWindow* window = s.windowHandle();
-              QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
-              QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
-              pickedAt = QTest::lastMouseTimestamp - QTest::mouseDoubleClickInterval;
-              closed = !s.isVisible();
-            },
-            &searchOpened);
-        QTest::keyClicks(f.TxtAddress, QStringLiteral("culiacan"));
-        QTest::keyClick(f.TxtAddress, Qt::Key_Return);
-      },
-      &addressOpened);
-  QTest::mouseClick(w.Label[2], Qt::LeftButton);
-  ASSERT_TRUE(addressOpened);
-  ASSERT_TRUE(searchOpened);
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Culiac\u00e1n, Sinaloa"));
-  // The second click, a few milliseconds after the first, where the row was.
-  QTest::lastMouseTimestamp = pickedAt;
   QWindow* main = w.windowHandle();
-  const QPoint at = main->mapFromGlobal(target);
-  ASSERT_EQ(w.childAt(at), w.Label[46]);
-  QTest::mousePress(main, Qt::LeftButton, {}, at, 20);
-  QTest::mouseRelease(main, Qt::LeftButton, {}, at, 20);
+  const QPoint eliminar = main->mapFromGlobal(target);
+  ASSERT_EQ(w.childAt(eliminar), w.Label[46]);
+  // The origin's town list, moved so that its row lies over the origin's "Eliminar", and a click
+  // on the row: the time of its release on the test clock.
+  auto pick = [&] {
+    bool addressOpened = false, searchOpened = false, closed = false;
+    int pickedAt = 0;
+    m.WhenModal<FormAddress>(
+        [&](FormAddress& f) {
+          m.WhenModal<FormSearch>(
+              [&](FormSearch& s) {
+                ASSERT_EQ(s.GridCities->rowCount(), 1);
+                const QPoint cell = s.GridCities->visualRect(s.GridCities->model()->index(0, 0)).center();
+                s.move(s.pos() + target - s.GridCities->viewport()->mapToGlobal(cell));
+                ASSERT_EQ(s.GridCities->viewport()->mapToGlobal(cell), target);
+                QWindow* window = s.windowHandle();
+                QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
+                QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
+                pickedAt = QTest::lastMouseTimestamp - QTest::mouseDoubleClickInterval;
+                closed = !s.isVisible();
+              },
+              &searchOpened);
+          QTest::keyClicks(f.TxtAddress, QStringLiteral("culiacan"));
+          QTest::keyClick(f.TxtAddress, Qt::Key_Return);
+        },
+        &addressOpened);
+    QTest::mouseClick(w.Label[2], Qt::LeftButton);
+    EXPECT_TRUE(addressOpened && searchOpened && closed);
+    EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Culiac\u00e1n, Sinaloa"));
+    return pickedAt;
+  };
+
+  // The second click, a few milliseconds after the first, where the row was.
+  QTest::lastMouseTimestamp = pick();
+  QTest::mousePress(main, Qt::LeftButton, {}, eliminar, 20);
+  QTest::mouseRelease(main, Qt::LeftButton, {}, eliminar, 20);
   ASSERT_TRUE(m.boxes->questions.empty());
   ASSERT_FLOAT_EQ(m.t->route.trip.OriginLon, -107.39f);
   EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Culiac\u00e1n, Sinaloa"));
   // A click after the double-click time is the user's own again.
   m.boxes->answers = {false};
-  QTest::mouseClick(main, Qt::LeftButton, {}, at);
+  QTest::mouseClick(main, Qt::LeftButton, {}, eliminar);
   ASSERT_EQ(m.boxes->questions.size(), 1u);
   EXPECT_EQ(m.boxes->questions[0].text, QStringLiteral("\u00bfEst\u00e1 seguro que desea eliminar el origen de la ruta?"));
+
+  // So is one at the same point after the double-click time, straight after a pick.
+  m.boxes->answers = {false};
+  pick();
+  QTest::mouseClick(main, Qt::LeftButton, {}, eliminar);
+  ASSERT_EQ(m.boxes->questions.size(), 2u);
+
+  // And a click elsewhere straight after a pick.
+  QTest::lastMouseTimestamp = pick();
+  QCheckBox* tolls = w.Check.at(0);
+  const bool avoided = tolls->isChecked();
+  const QPoint indicator(tolls->height() / 2, tolls->height() / 2);
+  QTest::mouseClick(main, Qt::LeftButton, {}, main->mapFromGlobal(tolls->mapToGlobal(indicator)), 20);
+  EXPECT_NE(tolls->isChecked(), avoided);
+  EXPECT_EQ(m.boxes->questions.size(), 2u);
 }
 
 TEST(FmainOptions, APostalCodeFoundGoesInFrontOfTheRoutePointsName) {

@@ -105,11 +105,12 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountNamesAndW
   }
 }
 
-// Thirty records stepped over, each with a name as long as a record can hold: the message still
+// Thirty records stepped over, most with a name as long as a record can hold: the message still
 // fits the screen, each name cut with "…" on a line of its own.
 TEST(MyVehiclesStore, TheNamesOfVehiclesLeftOutAreCutToALine) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 30; ++i) names.push_back("NaN " + std::to_string(i) + " " + std::string(65535 - 7 - std::to_string(i).size(), 'x'));
+  // The first two names are one character either side of the cut.
+  std::vector<std::string> names = {"NaN 0 " + std::string(34, 'x'), "NaN 1 " + std::string(35, 'x')};
+  for (int i = 2; i < 30; ++i) names.push_back("NaN " + std::to_string(i) + " " + std::string(65535 - 7 - std::to_string(i).size(), 'x'));
   TestApp t;
   t->core.DataFolder = t.dataFolder();
   QDir().mkpath(t.dataFolder());
@@ -121,7 +122,8 @@ TEST(MyVehiclesStore, TheNamesOfVehiclesLeftOutAreCutToALine) {
   const QStringList lines = text.split(QStringLiteral("\r\n"));
   ASSERT_GE(lines.size(), 22);
   EXPECT_EQ(lines[1], QStringLiteral("Veh\u00edculos que no se cargaron:"));
-  for (int i = 0; i < 20; ++i) {
+  EXPECT_EQ(lines[2], QString::fromStdString(names[0]));
+  for (int i = 1; i < 20; ++i) {
     EXPECT_EQ(lines[2 + i].size(), 40) << i;
     EXPECT_TRUE(lines[2 + i].startsWith(QStringLiteral("NaN %1 xxx").arg(i))) << i;
     EXPECT_TRUE(lines[2 + i].endsWith(QChar(0x2026))) << i;

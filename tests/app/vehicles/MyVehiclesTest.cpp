@@ -151,6 +151,31 @@ TEST(UpgradeVehicleRecord, SetsTheLoadedKilometrePayOnce) {
   EXPECT_EQ(v.T[46], 3.5f);
 }
 
+// The closing save leaves alone a list file the load could not read, as long as the list has no
+// vehicle the save would keep.
+TEST(MyVehicles, AListIsUntouchedSinceAnUnreadLoadUntilItHoldsAVehicleASaveKeeps) {
+  VehicleProfile named = DefaultVehicle(), unnamed = DefaultVehicle(), deleted = DefaultVehicle();
+  named.name = "Torton";
+  unnamed.name.clear();
+  deleted.name = DeletedVehicleName;
+  const struct {
+    bool unread;
+    VehicleList list;
+    bool untouched;
+  } cases[] = {
+      {true, {DefaultVehicle()}, true},
+      {false, {DefaultVehicle()}, false},
+      {true, {DefaultVehicle(), named}, false},
+      {true, {DefaultVehicle(), deleted, unnamed}, true},
+      {true, {DefaultVehicle(), deleted, named}, false},
+  };
+  for (const auto& c : cases) {
+    ListFile file;
+    file.unread = c.unread;
+    EXPECT_EQ(UntouchedSinceUnreadLoad(c.list, file), c.untouched) << c.unread << " " << c.list.size();
+  }
+}
+
 TEST(MyVehicles, SaveDropsUnnamedAndDeletedVehiclesAndLoadReadsBack) {
   TempDir dir;
   VehicleList list(1);
