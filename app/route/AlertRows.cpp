@@ -4,7 +4,6 @@
 #include "app/core/TextHelpers.h"
 #include "app/route/NomChecks.h"
 #include "app/route/ResultTexts.h"
-#include "app/route/RouteListRows.h"
 
 namespace AlertRows {
 namespace {
@@ -60,10 +59,6 @@ void AddAlertRow(std::vector<RouteAlert>& alerts, const Inputs& in, const RoadRo
   if (a.Name.empty() && a.RoadCategory != kCategoryStreets) a.Name = NameInState(row.kindCode, in.places.State(a.Lon, a.Lat));
   if (a.RoadCategory == kCategoryStreets) a.Name = RecordIO::StorableText("Calle en " + row.roadName);
   a.GroupKey = ResultTexts::UpperCase(a.Name) + " - " + a.NomClass;
-  // The alerts list sums a key's kilometres and shows its first alert, so rows of two legs, which
-  // carry different loads, never share a key: after the first stop the key ends with the route
-  // list's field separator (never part of a name or class) and the leg's number from 1.
-  if (row.leg > 0) a.GroupKey += std::string(RouteListRows::kFieldSeparator) + std::to_string(row.leg + 1);
   if (a.RouteNumber == "-") a.RouteNumber = "SN";
 }
 

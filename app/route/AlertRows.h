@@ -19,7 +19,6 @@ struct RoadRow {
   int32_t kindCode = 0;
   std::string routeNumber;
   double km = 0;
-  int32_t leg = 0;  // the stops passed before the row
 };
 
 // What every row is checked and placed with.

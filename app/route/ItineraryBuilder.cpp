@@ -140,8 +140,8 @@ class Builder {
     const std::string name = NormalizePlaceName(a.RoadName);
     kind_ = a.KindCode;
     nomClass_ = a.NomClass;
-    AlertRows::AddAlertRow(in_.alerts, alertInputs_,
-                           {name, a.Category, a.NomClass, a.KindCode, a.RouteNumber, dist, stop_}, load_, piece_);
+    AlertRows::AddAlertRow(in_.alerts, alertInputs_, {name, a.Category, a.NomClass, a.KindCode, a.RouteNumber, dist},
+                           load_, piece_);
     ++piece_;
     // A piece the read-back did not produce keeps the point of the row before.
     if (auto start = PieceStartPoint(r_.RoutePieces, piece_)) p_ = *start;

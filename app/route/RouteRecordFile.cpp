@@ -146,7 +146,7 @@ void WriteRouteAlert(Writer& w, const RouteAlert& a) {
   w.str(a.NomClass);
   w.str(a.Reserved);
   w.str(a.AlertText);
-  w.finiteF32(a.Km, -kMaxSingleAmount, kMaxSingleAmount);
+  w.finiteF32(a.Km, 0, kMaxSingleAmount);
   w.i32(a.RoadCategory);
   w.finiteF64(a.Load);
   w.str(a.GroupKey);
@@ -163,7 +163,7 @@ RouteAlert ReadRouteAlert(Reader& r) {
   a.NomClass = r.str();
   a.Reserved = r.str();
   a.AlertText = r.str();
-  a.Km = r.finiteF32(-kMaxSingleAmount, kMaxSingleAmount);
+  a.Km = r.finiteF32(0, kMaxSingleAmount);  // a length; the alerts list sums it
   a.RoadCategory = r.i32();
   a.Load = r.finiteF64();
   a.GroupKey = r.str();

@@ -26,9 +26,18 @@ float RowWeight(const AlertRow& row, const RouteAlert& e) {
   return 1;
 }
 
-// The road of a group key: its name and class, without the leg a later leg's key names.
+// The road of a group key: its name and class. Routes saved by earlier versions may end the key
+// of a later leg's row with the field separator and the leg's number.
 std::string_view RoadKey(std::string_view groupKey) {
   return groupKey.substr(0, groupKey.find(RouteListRows::kFieldSeparator));
+}
+
+// Adds to alerts ("a|b") those of more that it does not hold yet, in their order.
+void AddAlerts(std::string& alerts, std::string_view more) {
+  for (const std::string_view one : TextHelpers::Split(more, "|")) {
+    const auto held = TextHelpers::Split(alerts, "|");
+    if (std::find(held.begin(), held.end(), one) == held.end()) alerts.append("|").append(one);
+  }
 }
 
 }  // namespace
@@ -45,35 +54,30 @@ int32_t KindCode(const std::string& text) {
 
 void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const PlaceNames& places) {
   grid.rows.clear();
-  // One pass: each group's row (its first alerted entry) and its sum over every entry, in index
-  // order, so a long route costs no more than a pass over it.
-  std::unordered_map<std::string, size_t> rowOfKey;
-  std::unordered_map<std::string, float> kmOfKey;
+  // One row per road, shown with its first alerted entry. Only the alerted entries count: what is
+  // driven within the limits (after a delivery, before a load) is no alert, and a stop never parts
+  // a road into rows. The alerts of every leg are kept, so joining the legs hides none.
+  std::unordered_map<std::string_view, size_t> rowOfRoad;
   for (size_t i = 1; i < alerts.size(); ++i) {
     const RouteAlert& a = alerts[i];
-    kmOfKey[a.GroupKey] += a.Km;
-    if (a.AlertText.empty() || rowOfKey.count(a.GroupKey)) continue;
-    rowOfKey.emplace(a.GroupKey, grid.rows.size());
-    AlertRow& r = grid.rows.emplace_back();
-    r.entry = static_cast<int32_t>(i);
-    r.name = a.Name;
-    r.routeNumber = a.RouteNumber;
-    r.nomClass = a.NomClass;
-    r.alertText = a.AlertText;
+    if (a.AlertText.empty()) continue;
+    const auto [at, added] = rowOfRoad.try_emplace(RoadKey(a.GroupKey), grid.rows.size());
+    if (added) {
+      AlertRow& r = grid.rows.emplace_back();
+      r.entry = static_cast<int32_t>(i);
+      r.name = a.Name;
+      r.routeNumber = a.RouteNumber;
+      r.nomClass = a.NomClass;
+      r.alertText = a.AlertText;
+      r.state = places.State(a.Lon, a.Lat);
+    } else {
+      AddAlerts(grid.rows[at->second].alertText, a.AlertText);
+    }
+    grid.rows[at->second].km += a.Km;
   }
-  for (AlertRow& r : grid.rows) {
-    const RouteAlert& a = alerts[static_cast<size_t>(r.entry)];
-    r.km = kmOfKey[a.GroupKey];
-    r.state = places.State(a.Lon, a.Lat);
-  }
-  // A short section leaves the list unless it is a ferry crossing. Its length is the road's over
-  // every leg on which it is alerted: a stop on a road must not split it into pieces too short to
-  // list. Removing one row never changes whether another goes, so one sweep does.
-  std::unordered_map<std::string_view, float> kmOfRoad;
-  for (const AlertRow& r : grid.rows) kmOfRoad[RoadKey(alerts[static_cast<size_t>(r.entry)].GroupKey)] += r.km;
+  // A short section leaves the list unless it is a ferry crossing.
   std::erase_if(grid.rows, [&](const AlertRow& r) {
-    const RouteAlert& a = alerts[static_cast<size_t>(r.entry)];
-    return kmOfRoad[RoadKey(a.GroupKey)] < kShortSectionKm && KindCode(a.KindCodeText) != kKindFerry;
+    return r.km < kShortSectionKm && KindCode(alerts[static_cast<size_t>(r.entry)].KindCodeText) != kKindFerry;
   });
 }
 

@@ -20,8 +20,8 @@ struct AlertRow {
   std::string routeNumber;
   std::string state;      // state that holds the entry's point, empty when none
   std::string nomClass;
-  std::string alertText;  // the alerts joined by "|"
-  float km = 0;           // the whole group's kilometres, summed in single precision
+  std::string alertText;  // every alert of the road's entries, once each, joined by "|"
+  float km = 0;           // the road's alerted kilometres, summed in single precision
 };
 
 struct GridSCT {
@@ -35,10 +35,9 @@ struct GridSCT {
 inline constexpr float kShortSectionKm = 2.0F;
 inline constexpr const char* kNoAlertsNotice = "No se han detectado alertas de conectividad en esta ruta";
 
-// Rebuilds the list from the alert rows: one row per group key with an alerted entry, the group's
-// kilometres summed over all its entries. A new calculation keys a road by its name, class and
-// leg; a route saved before keeps its keys. A road (name and class) whose rows over every leg add
-// up to less than kShortSectionKm leaves the list. "N.C." rows stay.
+// Rebuilds the list from the alert rows: one row per road (name and class) with an alerted entry,
+// over every leg, with the kilometres and the alerts of its alerted entries alone. A road alerted
+// along less than kShortSectionKm leaves the list. "N.C." rows stay.
 void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const PlaceNames& places);
 
 // Drops the unclassified rows and numbers the rest from 1.

@@ -203,7 +203,7 @@ void Alerts(Xml& x, const Sources& s) {
     x.Text(3, "NUM_RUTA", ReplaceAll(Trim(ReplaceAll(AlertList::RouteCell(row), "\r\n", " ")), "   ", " "));
     x.Text(3, "CLASE", Trim(row.nomClass));
     x.Text(3, "KMS_TRAMO", NumberFormat::General(NumberFormat::RoundHalfEven(row.km, 2), NumberFormat::FileLocale()));
-    x.Text(3, "ALERTA_TEXTO", Trim(a.AlertText));
+    x.Text(3, "ALERTA_TEXTO", Trim(row.alertText));
     x.Single(3, "LONGITUD", a.Lon);
     x.Single(3, "LATITUD", a.Lat);
     x.Tag(2, "</ALERTA>");

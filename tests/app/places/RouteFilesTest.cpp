@@ -682,6 +682,9 @@ TEST(RouteFiles, ARouteFigureOutOfItsRangeRefusesTheFile) {
        Spoiled(withRoute([&](RouteResult& r, auto&) { r.Options[OptSpeedStep] = marker; }), marker,
                std::numeric_limits<float>::quiet_NaN())},
       {"alert km 1e19", Spoiled(withRoute([&](RouteResult&, auto& a) { a[2].Km = marker; }), marker, 1e19f)},
+      {"alert km NaN", Spoiled(withRoute([&](RouteResult&, auto& a) { a[2].Km = marker; }), marker,
+                               std::numeric_limits<float>::quiet_NaN())},
+      {"alert km negative", Spoiled(withRoute([&](RouteResult&, auto& a) { a[2].Km = marker; }), marker, -0.5f)},
   };
   for (const auto& [what, bytes] : refused) {
     SCOPED_TRACE(what);

@@ -310,8 +310,10 @@ TEST(SavedRouteFile, NumbersAtTheEdgesOfTheirRangesSaveAndOpen) {
   for (const Field& f : kFields) {
     const bool date = std::string(f.name) == "date";
     const bool option = std::string(f.name).find("option") != std::string::npos;
+    const bool length = std::string(f.name) == "alert km";  // never below 0: the alerts list sums it
     const std::pair<double, double> edges = date     ? std::pair{RecordIO::kFirstDate, RecordIO::kLastDate}
                                             : option ? std::pair{-32767.0, 32767.0}
+                                            : length ? std::pair{0.0, amount}
                                                      : std::pair{-amount, amount};
     for (double v : {edges.first, edges.second}) {
       SCOPED_TRACE(std::string(f.name) + " " + std::to_string(v));

@@ -59,10 +59,10 @@ TEST(AlertRows, EachRowIsNamedKeyedAndKeptOpenByItsKind) {
        0},
       {"named street", {"Juárez", 6, "N.C.", 4, "", 1}, 0, 3, "Calle en Juárez", "CALLE EN JUÁREZ - N.C.",
        "Carretera no clasificada", "", 0},
-      {"a road of the third leg", {"Méx 15", 0, "B", 2, "15", 10, 2}, 25, 3, "Méx 15", "MÉX 15 - B||3",
+      {"a road too heavy and too tall", {"Méx 15", 0, "B", 2, "15", 10}, 25, 3, "Méx 15", "MÉX 15 - B",
        "Peso bruto excedido|Altura vehicular excedida", "15", 0},
-      {"a booth of the second leg", {"Caseta Palmillas", 4, "N.C.", 8, "57D", 0.1, 1}, 0, 3, "Caseta",
-       "CASETA - N.C.||2", "", "57D", 1},
+      {"a named toll booth", {"Caseta Palmillas", 4, "N.C.", 8, "57D", 0.1}, 0, 3, "Caseta",
+       "CASETA - N.C.", "", "57D", 1},
   };
   const std::vector<RoutePiece> pieces(4, RoutePiece{{-110, -109, -100}, {29, 30, 31}, 0, false});
   const VehicleProfile truck = TallTruck();
@@ -117,7 +117,8 @@ TEST(AlertRows, OneRowPerRoadRowOfTheRouteList) {
   ASSERT_EQ(alerts.size(), 5u);
   EXPECT_EQ(alerts[0], RouteAlert{});
   const std::vector<std::string> names = {"Uno", "Dos", "Tres", "Cuatro"};
-  const std::vector<std::string> keys = {"UNO - B", "DOS - B", "TRES - B||2", "CUATRO - D||2"};  // by leg
+  // A road's key is its name and class on every leg: the alerts list joins the legs.
+  const std::vector<std::string> keys = {"UNO - B", "DOS - B", "TRES - B", "CUATRO - D"};
   const std::vector<int16_t> keepOpen = {1, 0, 0, 1};  // the first and the last road rows
   const std::vector<double> loads = {25, 25, 20, 20};
   for (size_t i = 1; i <= 4; ++i) {

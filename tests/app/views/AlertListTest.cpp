@@ -1,6 +1,6 @@
-// The NOM-012 alerts list: grouping by section, the group's kilometres, short sections and
-// unclassified rows dropped, numbering, the empty list, and the score of the alternative search;
-// the list of a route list with stops, whose legs are never grouped together.
+// The NOM-012 alerts list: one row per road with its alerted kilometres and every alert it carries,
+// short sections and unclassified rows dropped, numbering, the empty list, and the score of the
+// alternative search; the list of a route list with stops, a road still one row over every leg.
 #include "app/views/AlertList.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +61,16 @@ TEST(AlertList, PopulateGroupsSumsAndDropsShortSections) {
     std::vector<Expected> rows;
   };
   const Case cases[] = {
-      {"quiet entries count in their group's sum",
+      {"kilometres driven within the limits never count",
+       Alerts({Entry("Mex 15", "B", 2.5F, "Peso bruto excedido"), Entry("Mex 15", "B", 8.5F, "")}),
+       {{1, 2.5F}}},
+      {"alerted along 1.5 km of a 10 km road: too short to list",
        Alerts({Entry("Mex 15", "B", 1.5F, "Peso bruto excedido"), Entry("Mex 15", "B", 8.5F, "")}),
-       {{1, 10}}},
-      {"a section met twice is one row with both passages",
+       {}},
+      {"a section met twice is one row with both alerted passages",
        Alerts({Entry("Mex 15", "B", 3, ""), Entry("Mex 45", "C", 4, "Largo excedido"),
                Entry("Mex 15", "B", 2, "Peso bruto excedido"), Entry("Mex 15", "B", 1, "Altura vehicular excedida")}),
-       {{2, 4}, {3, 6}}},
+       {{2, 4}, {3, 3}}},
       {"1.99 km of a toll booth is dropped", Alerts({Entry("Caseta", "N.C.", 1.99F, "x", "8")}), {}},
       {"0.5 km of a ferry stays", Alerts({Entry("Ferry", "N.C.", 0.5F, "x", "9")}), {{1, 0.5F}}},
       {"exactly 2 km stays", Alerts({Entry("Mex 2", "D", 2, "x")}), {{1, 2}}},
@@ -84,6 +87,30 @@ TEST(AlertList, PopulateGroupsSumsAndDropsShortSections) {
     AlertList::PopulateSCTList(g, c.alerts, InSonora());
     ExpectRows(g, c.rows, c.what);
   }
+}
+
+// One road is one row whatever its entries carry: every alert of any of them is shown, once.
+TEST(AlertList, ARoadShowsEveryAlertOfItsEntriesOnce) {
+  const auto alerts = Alerts({Entry("Mex 15", "B", 3, "Ancho vehicular excedido"), Entry("Mex 15", "B", 9, ""),
+                              Entry("Mex 15", "B", 4, "Peso bruto excedido|Ancho vehicular excedido"),
+                              Entry("Mex 15", "B", 2, "Peso bruto excedido")});
+  AlertList::GridSCT g;
+  AlertList::PopulateSCTList(g, alerts, InSonora());
+  ExpectRows(g, {{1, 9}}, "one road");
+  EXPECT_EQ(g.rows[0].alertText, "Ancho vehicular excedido|Peso bruto excedido");
+  EXPECT_EQ(AlertList::AlertsCell(g.rows[0]), " - Ancho vehicular excedido\r\n - Peso bruto excedido");
+}
+
+// Routes saved by earlier versions key a later leg's row by its road and leg: the road is still one row.
+TEST(AlertList, AKeyThatNamesItsLegIsItsRoad) {
+  auto alerts = Alerts({Entry("MEX 15", "B", 19.22F, "Peso bruto excedido"), Entry("MEX 15", "B", 0.002F, "Peso bruto excedido"),
+                        Entry("MEX 15", "B", 3, "Peso bruto excedido"), Entry("MEX 15", "A", 3, "Peso bruto excedido")});
+  alerts[2].GroupKey += "||2";
+  alerts[3].GroupKey += "||3";
+  alerts[4].GroupKey += "||3";
+  AlertList::GridSCT g;
+  AlertList::PopulateSCTList(g, alerts, InSonora());
+  ExpectRows(g, {{1, 19.22F + 0.002F + 3}, {4, 3}}, "keys of earlier versions");
 }
 
 TEST(AlertList, MoreShortRowsThanAnyPassLimitAreAllDropped) {
@@ -190,7 +217,7 @@ std::vector<std::pair<std::string, float>> ListOfTrip(const std::vector<TripStep
 
 }  // namespace
 
-TEST(AlertList, RowsOfTwoLegsAreNeverOneRowAndAShortRoadCountsOverEveryLeg) {
+TEST(AlertList, ARoadIsOneRowOverEveryLegWithItsAlertedKilometres) {
   struct Case {
     const char* what;
     std::vector<TripStep> steps;
@@ -202,29 +229,31 @@ TEST(AlertList, RowsOfTwoLegsAreNeverOneRowAndAShortRoadCountsOverEveryLeg) {
        {{"Uno", "B", 10}, {"Dos", "B", 0.003}, {nullptr, "", 0, 25}, {"Dos", "B", 14.894}, {"Tres", "B", 10}},
        {{"Uno", 10}}},
       {"unloaded down to the limit", {{"Dos", "B", 0.003}, {nullptr, "", 0, 10}, {"Dos", "B", 14.894}}, {}},
-      {"overweight on both legs: one row for each with its own kilometres",
-       {{"Dos", "B", 3}, {nullptr, "", 0, 5}, {"Dos", "B", 4}},
-       {{"Dos", 3}, {"Dos", 4}}},
-      {"a stop that changes nothing still parts the legs", {{"Dos", "B", 3}, stop, {"Dos", "B", 4}},
-       {{"Dos", 3}, {"Dos", 4}}},
-      {"within a leg a road met twice is one row; a road short on each leg counts over both",
-       {{"Dos", "B", 3}, {"Tres", "A", 1}, {"Dos", "B", 2}, stop, {"Tres", "A", 1.5}},
-       {{"Dos", 5}, {"Tres", 1}, {"Tres", 1.5}}},
-      {"1.5 km each side of a stop that changes nothing", {{"Dos", "B", 1.5}, stop, {"Dos", "B", 1.5}},
-       {{"Dos", 1.5}, {"Dos", 1.5}}},
+      {"a stop that changes nothing", {{"Dos", "B", 3}, stop, {"Dos", "B", 4}}, {{"Dos", 7}}},
+      {"a stop 2 m before the end of a road", {{"Dos", "B", 19.22}, stop, {"Dos", "B", 0.002}}, {{"Dos", 19.222F}}},
+      {"a stop 2 m into a road", {{"Dos", "B", 0.002}, stop, {"Dos", "B", 19.22}}, {{"Dos", 19.222F}}},
       {"1.5 km each side of a stop that unloads 5 units, overweight on both legs",
        {{"Dos", "B", 1.5}, {nullptr, "", 0, 5}, {"Dos", "B", 1.5}},
-       {{"Dos", 1.5}, {"Dos", 1.5}}},
-      {"1 km overweight on the first leg and 1.5 km on the third, legal on the second",
-       {{"Dos", "B", 1}, {nullptr, "", 0, 25}, {"Dos", "B", 9}, {nullptr, "", 0, 0, 25}, {"Dos", "B", 1.5}},
-       {{"Dos", 1}, {"Dos", 1.5}}},
-      {"a short road alerted on one leg alone stays out", {{"Dos", "B", 1.5}, {nullptr, "", 0, 25}, {"Dos", "B", 1.5}},
-       {}},
-      {"two roads of one name and another class are two roads", {{"Dos", "B", 1.5}, stop, {"Dos", "A", 1.5}}, {}},
+       {{"Dos", 3}}},
       {"overweight on the first and third legs of one road, empty on the second",
        {{"Dos", "B", 3}, {nullptr, "", 0, 25}, {"Dos", "B", 9}, {nullptr, "", 0, 0, 25}, {"Dos", "B", 2.5}},
-       {{"Dos", 3}, {"Dos", 2.5}}},
+       {{"Dos", 5.5F}}},
+      {"a road driven out and back", {{"Dos", "B", 4}, {"Tres", "A", 20}, stop, {"Tres", "A", 20}, {"Dos", "B", 4}},
+       {{"Dos", 8}, {"Tres", 40}}},
+      {"within a leg a road met twice is one row; a road short on each leg counts over both",
+       {{"Dos", "B", 3}, {"Tres", "A", 1}, {"Dos", "B", 2}, stop, {"Tres", "A", 1.5}},
+       {{"Dos", 5}, {"Tres", 2.5}}},
+      {"a short road alerted on one leg alone stays out", {{"Dos", "B", 1.5}, {nullptr, "", 0, 25}, {"Dos", "B", 1.5}},
+       {}},
+      {"one name with two classes is two roads", {{"Dos", "B", 3}, stop, {"Dos", "A", 4}, {"Dos", "B", 1.5}},
+       {{"Dos", 4.5F}, {"Dos", 4}}},
   };
-  // Every length that reaches the list is a whole or half kilometre, exact in single precision.
-  for (const Case& c : cases) EXPECT_EQ(ListOfTrip(c.steps), c.rows) << c.what;
+  for (const Case& c : cases) {
+    const auto rows = ListOfTrip(c.steps);
+    ASSERT_EQ(rows.size(), c.rows.size()) << c.what;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].first, c.rows[i].first) << c.what;
+      EXPECT_NEAR(rows[i].second, c.rows[i].second, 1e-5) << c.what;
+    }
+  }
 }

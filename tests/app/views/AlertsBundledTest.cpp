@@ -1,6 +1,7 @@
 // The NOM-012 alerts list of a truck trip with stops, calculated on the real engine and the
 // bundled data: Veracruz - Villahermosa - Mérida - Cancún, 40 t loaded at Veracruz, with the
-// Villahermosa stop put on the first road of the next leg, a few metres or some kilometres in.
+// Villahermosa stop put on the first road of the next leg, a few metres or some kilometres in: a
+// load delivered leaves no alert after it, and a road stays one row across the stop.
 #include <string>
 #include <vector>
 
@@ -95,18 +96,19 @@ class BundledAlerts : public BundledRoute {
     return {};
   }
 
-  // Every row of the list stands for its road on its own leg: its kilometres are those of the
-  // rows of its road, class and leg, and no other.
-  void ExpectEachRowOnItsLeg(const AlertList::GridSCT& list, const std::vector<LegRow>& rows) {
+  // Every row of the list stands for its road over every leg: no other row names its road and
+  // class, and its kilometres are those of the road's alerted rows, and no other.
+  void ExpectEachRowIsItsRoadsAlertedKm(const AlertList::GridSCT& list) {
     const auto& alerts = f.route().RouteAlerts;
-    ASSERT_EQ(alerts.size(), rows.size() + 1);
     for (const AlertList::AlertRow& row : list.rows) {
-      const auto e = static_cast<size_t>(row.entry);
       float km = 0;
       for (size_t i = 1; i < alerts.size(); ++i)
-        if (rows[i - 1].leg == rows[e - 1].leg && alerts[i].Name == row.name && alerts[i].NomClass == row.nomClass)
+        if (!alerts[i].AlertText.empty() && alerts[i].Name == row.name && alerts[i].NomClass == row.nomClass)
           km += alerts[i].Km;
       EXPECT_FLOAT_EQ(row.km, km) << row.name;
+      int32_t rows = 0;
+      for (const AlertList::AlertRow& other : list.rows) rows += other.name == row.name && other.nomClass == row.nomClass;
+      EXPECT_EQ(rows, 1) << row.name;
     }
   }
 };
@@ -147,7 +149,7 @@ TEST_F(BundledAlerts, AStopAFewMetresIntoTheNextRoadLeavesNoAlertAfterIt) {
     const AlertList::GridSCT list = AlertList::BuildAlertList(alerts, {});
     ASSERT_FALSE(list.Empty());  // the loaded leg has its alerts
     for (const AlertList::AlertRow& row : list.rows) EXPECT_NE(row.name, road) << row.km;
-    ExpectEachRowOnItsLeg(list, rows);
+    ExpectEachRowIsItsRoadsAlertedKm(list);
     if (c.unload == 40) {
       // Nothing after Villahermosa: 16 t is within every limit.
       for (size_t i = last + 2; i < alerts.size(); ++i) EXPECT_TRUE(alerts[i].AlertText.empty()) << i;
@@ -156,21 +158,17 @@ TEST_F(BundledAlerts, AStopAFewMetresIntoTheNextRoadLeavesNoAlertAfterIt) {
   }
 }
 
-TEST_F(BundledAlerts, ARoadOverweightOnBothLegsIsTwoRows) {
+TEST_F(BundledAlerts, ARoadOverweightOnBothLegsIsOneRow) {
   const auto [road, piece] = RoadOutOfVillahermosa();
   ASSERT_FALSE(road.empty()) << "the route does not leave Villahermosa by a road of its own";
   ASSERT_GT(PieceKm(piece), 9);
   // 5 km into the road; 35 t delivered of 40 leaves 51 t on board, over the 46.5 t of class A.
   ASSERT_EQ(CalculateVia(AlongPiece(piece, 5), 5).RouteCalculated, -1);
-  const auto rows = LegRows();
   const AlertList::GridSCT list = AlertList::BuildAlertList(f.route().RouteAlerts, {});
   std::vector<const AlertList::AlertRow*> ofRoad;
   for (const AlertList::AlertRow& row : list.rows)
     if (row.name == road) ofRoad.push_back(&row);
-  ASSERT_EQ(ofRoad.size(), 2u);
-  EXPECT_EQ(rows[static_cast<size_t>(ofRoad[0]->entry) - 1].leg, 0);
-  EXPECT_EQ(rows[static_cast<size_t>(ofRoad[1]->entry) - 1].leg, 1);
-  EXPECT_NEAR(ofRoad[0]->km, 5, 0.15);
-  EXPECT_NEAR(ofRoad[0]->km + ofRoad[1]->km, PieceKm(piece), 0.3);
-  ExpectEachRowOnItsLeg(list, rows);
+  ASSERT_EQ(ofRoad.size(), 1u);
+  EXPECT_NEAR(ofRoad[0]->km, PieceKm(piece), 0.3);
+  ExpectEachRowIsItsRoadsAlertedKm(list);
 }

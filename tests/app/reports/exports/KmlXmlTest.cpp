@@ -128,6 +128,8 @@ TEST_F(Documents, KmlIconAddressIsEscapedAndLaterStopsHaveADefinedStyle) {
 }
 
 TEST_F(Documents, XmlBlocksReadBackElementByElement) {
+  // The road's second entry carries an alert of its own: the road's one element names it too.
+  app.route.RouteAlerts[2].AlertText = "Ancho vehicular excedido";
   const std::string text = Xml();
   auto doc = Parse(text);
   pugi::xml_node root = doc.child("INFO_RUTA");
@@ -180,7 +182,7 @@ TEST_F(Documents, XmlBlocksReadBackElementByElement) {
   EXPECT_EQ(Text(alerts[0], "NOMBRE_TRAMO"), "Zapotlanejo - Tepatitl\u00e1n");
   EXPECT_EQ(Text(alerts[0], "NUM_RUTA"), "Mex-80 Jalisco");
   EXPECT_EQ(Text(alerts[0], "KMS_TRAMO"), "4.75");
-  EXPECT_EQ(Text(alerts[0], "ALERTA_TEXTO"), "Peso bruto excedido|Largo excedido");
+  EXPECT_EQ(Text(alerts[0], "ALERTA_TEXTO"), "Peso bruto excedido|Largo excedido|Ancho vehicular excedido");
   EXPECT_EQ(Text(alerts[1], "NUM_RUTA"), "Mex-80");  // a point in no state
   auto sections = Children(root.child("TRAMOS_NOM"), "TRAMO");
   ASSERT_EQ(sections.size(), 1u);
