@@ -64,9 +64,6 @@ struct CoreState {
   int16_t ShowGeocoderLogo = 0;
   bool AnotherInstanceRunning = false;
   QString CommandLine;  // the single command-line argument, as given
-  // The vehicle list file exists but is of another version: it is not overwritten with an
-  // empty list at exit.
-  bool VehicleFileOfOtherVersion = false;
 
   NomTable::VehicleClassTable VehicleClassTable{};
   NomTable::NomSectionCatalog NomSectionCatalog{1};

@@ -153,10 +153,7 @@ void StartApplication(Session& s, StartupSteps& steps) {
   Run(app, "DownloadNotice", [&] { ServerExchanges::DownloadNotice(app); });
 
   app.Announce(QStringLiteral("Cargando veh\u00edculos..."));
-  Run(app, "LoadVehicles", [&] {
-    c.VehicleFileOfOtherVersion =
-        MyVehicles::LoadVehicles(app, app.vehicles, app.vehicleFile) == MyVehicles::ReadResult::WrongVersion;
-  });
+  Run(app, "LoadVehicles", [&] { MyVehicles::LoadVehicles(app, app.vehicles, app.vehicleFile); });
   Run(app, "ReadStartupSettings", [&] { CoreSettings::ReadStartupSettings(app); });
   Run(app, "ApplyMapPreferences", [&] { MapView::ApplyPreferences(app.map->options, c.prefs); });
   if (c.counters.Routes > 5) {
@@ -204,9 +201,9 @@ void ShutdownCore(Session& s, StartupSteps& steps) {
     Run(app, "SavePreference", [&] { CoreSettings::SavePreference(app, i); });
   Run(app, "SaveCounters", [&] { CoreSettings::SaveCounters(app); });
   RunStep(s, "DeleteTemporaryFiles", steps.DeleteTemporaryFiles);
-  // A list the start could not read stays as it is unless the user has given it vehicles since.
-  if (!(c.VehicleFileOfOtherVersion && app.vehicles.size() <= 1) &&
-      !MyVehicles::UntouchedSinceUnreadLoad(app.vehicles, app.vehicleFile))
+  // Only a list changed since it was read or written is saved: the file may hold what another
+  // window saved since, or one the start could not read.
+  if (MyVehicles::ChangedSinceFile(app.vehicles, app.vehicleFile))
     Run(app, "SaveVehicles", [&] { MyVehicles::SaveVehicles(app, app.vehicles, app.vehicleFile); });
   Run(app, "SendUsageStats", [&] { CoreSettings::SendUsageStats(app); });
 }

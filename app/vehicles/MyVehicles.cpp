@@ -139,6 +139,19 @@ std::string Today() {
   return day;
 }
 
+// The vehicles a save keeps, in the file's layout. A list holding a value that cannot be stored
+// has none: it never matches a list that was read or written.
+std::string SavedImage(const VehicleList& vehicles) {
+  std::vector<VehicleProfile> kept;
+  for (size_t i = 1; i < vehicles.size(); ++i)
+    if (KeptBySave(vehicles[i])) kept.push_back(vehicles[i]);
+  try {
+    return FormatVehicleListFile(kept);
+  } catch (const RecordIO::RecordError&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
@@ -256,24 +269,36 @@ ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& data
   } catch (const RecordIO::RecordError&) {
     unread = true;  // told by the result; the saves keep the file before they rewrite it
   }
-  if (file) file->unread = unread;
   vehicles[0] = DefaultVehicle();
-  if (unread) return ReadResult::Unreadable;
-  if (!bytes) return ReadResult::Missing;
-  ListImage image = ReadListImage(*bytes);
-  for (VehicleProfile& v : image.records) {
-    UpgradeVehicleRecord(v);
-    vehicles.push_back(std::move(v));
+  ReadResult result = ReadResult::Unreadable;
+  if (!unread && !bytes) result = ReadResult::Missing;
+  if (!unread && bytes) {
+    ListImage image = ReadListImage(*bytes);
+    for (VehicleProfile& v : image.records) {
+      UpgradeVehicleRecord(v);
+      vehicles.push_back(std::move(v));
+    }
+    if (damage) *damage = std::move(image.damage);
+    result = image.result;
   }
-  if (damage) *damage = std::move(image.damage);
-  return image.result;
+  if (file) {
+    file->unread = unread;
+    file->bytesKnown = !unread;
+    file->bytes = std::move(bytes);
+    file->listImage = SavedImage(vehicles);
+  }
+  return result;
 }
 
 KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file) {
   const ListFile system;
   const ListFile& list = file ? *file : system;
   const std::optional<std::string> bytes = list.read(dataFolder / kVehicleListFile);
-  if (!bytes || (!list.unread && ReadListImage(*bytes).whole())) return {};
+  if (!bytes) return {};
+  KeptBecause because = KeptBecause::Damaged;
+  if (list.unread) because = KeptBecause::Unread;
+  else if (list.bytesKnown && bytes != list.bytes) because = KeptBecause::Changed;
+  else if (ReadListImage(*bytes).whole()) return {};
   // One copy for each state of the file, however often it is started on or saved over.
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -281,7 +306,7 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
     std::error_code sizeError;
     if (!it->is_regular_file(sizeError) || it->file_size(sizeError) != bytes->size() || sizeError) continue;
     try {
-      if (list.read(it->path()) == bytes) return {it->path(), false};
+      if (list.read(it->path()) == bytes) return {it->path(), false, because};
     } catch (const RecordIO::RecordError&) {
     }
   }
@@ -295,14 +320,11 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
     target = dataFolder / (stem + ", " + std::to_string(n) + ").stp");
   }
   RecordIO::WriteFileAtomic(target, *bytes);
-  return {target, true};
+  return {target, true, because};
 }
 
-bool UntouchedSinceUnreadLoad(const VehicleList& vehicles, const ListFile& file) {
-  if (!file.unread) return false;
-  for (size_t i = 1; i < vehicles.size(); ++i)
-    if (KeptBySave(vehicles[i])) return false;
-  return true;
+bool ChangedSinceFile(const VehicleList& vehicles, const ListFile& file) {
+  return SavedImage(vehicles) != file.listImage;
 }
 
 bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept, ListFile* file) {
@@ -316,8 +338,14 @@ bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder
     // What the file holds beyond the list in memory is kept before the list replaces it.
     const KeptList copy = KeepUnreadListFile(dataFolder, file);
     if (kept) *kept = copy;
-    WriteVehicleListFile(dataFolder / kVehicleListFile, std::vector<VehicleProfile>(vehicles.begin() + 1, vehicles.end()));
-    if (file) file->unread = false;
+    std::string image = FormatVehicleListFile(std::vector<VehicleProfile>(vehicles.begin() + 1, vehicles.end()));
+    RecordIO::WriteFileAtomic(dataFolder / kVehicleListFile, image);
+    if (file) {
+      file->unread = false;
+      file->bytesKnown = true;
+      file->bytes = image;
+      file->listImage = std::move(image);
+    }
   } catch (const RecordIO::RecordError&) {
     ok = false;
   }

@@ -86,7 +86,9 @@ struct ListDamage {
 // when it is there but cannot be opened or read (its permissions, an I/O error).
 std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file);
 
-// The list file as the program reads it, and whether the last load could.
+// The list file as the program reads it, and what it last read from it or wrote to it. Several
+// windows of the program may run at once, each with its own list: what one saves, another must
+// neither write over unasked nor replace without a copy.
 struct ListFile {
   // How the list file and its kept copies are read: ReadFileIfThere, or in tests one that fails
   // as a file this user may not open would.
@@ -95,6 +97,13 @@ struct ListFile {
   // it does: the next save keeps it, byte for byte, even when it reads whole by then, or leaves it
   // alone while it still cannot be read.
   bool unread = false;
+  // The file's bytes as the program last read or wrote them (none: there was no file), once it
+  // has: a file that no longer holds them was saved by another window or put back by hand.
+  bool bytesKnown = false;
+  std::optional<std::string> bytes;
+  // The list as it stood then, as a save would write it: a list that differs has been changed
+  // since (the editor, a deletion, an import).
+  std::string listImage;
 };
 
 // Fills the list from "31810.stp" in the data folder: element 0 the default vehicle, then the
@@ -105,30 +114,35 @@ struct ListFile {
 ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage = nullptr,
                         ListFile* file = nullptr);
 
-// The last load could not read the list file and the list has gained no vehicle of the user's
-// since: it holds only what that load gave it, and a save would replace the user's file with an
-// empty list nobody asked for, so the closing save leaves the file alone.
-bool UntouchedSinceUnreadLoad(const VehicleList& vehicles, const ListFile& file);
+// The list has been changed since the program last read or wrote the file: only then does the
+// closing save write it, so a list file another window saved since is left as it is.
+bool ChangedSinceFile(const VehicleList& vehicles, const ListFile& file);
 
-// The copy of a list file kept before it is rewritten.
+// The copy of a list file kept before it is rewritten, and why it was.
+enum class KeptBecause {
+  Damaged,  // the file does not read whole
+  Unread,   // the load could not read it
+  Changed,  // it no longer holds what the program last read or wrote: another window saved it
+};
 struct KeptList {
-  std::filesystem::path file;  // empty: the list file reads whole, or there is none
+  std::filesystem::path file;  // empty: nothing had to be kept, or there is no list file
   bool madeNow = false;        // false: an earlier copy already held the same bytes
+  KeptBecause because = KeptBecause::Damaged;
 };
 inline constexpr const char* kKeptListPrefix = "31810 (copia sin leer del ";
 // When "31810.stp" in the data folder does not read whole (damaged, cut short, a record that is
-// not a vehicle, another version), or the last load could not read it (file->unread), keeps it as
-// it was, byte for byte, beside it as "31810 (copia sin leer del <yyyy-mm-dd>).stp" (", 2)" and
+// not a vehicle, another version), the last load could not read it (file->unread), or it no longer
+// holds the bytes the program last read or wrote (file->bytes), keeps it as it was, byte for byte, beside it as "31810 (copia sin leer del <yyyy-mm-dd>).stp" (", 2)" and
 // on when that name is taken), unless an earlier copy holds the same bytes. Throws
 // RecordIO::RecordError when the list file is there but cannot be read, or the copy cannot be
 // written: the list must not be rewritten then.
 KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file = nullptr);
 
 // Drops unnamed and deleted vehicles from the list and rewrites "31810.stp", after keeping a
-// copy of a list file that does not read whole or that the load could not read
-// (KeepUnreadListFile); kept, when given, gets that copy. False when the file cannot be read, or
-// the copy or the file could not be written (the old file is then kept whole). A rewrite clears
-// file->unread.
+// copy of a list file that does not read whole, that the load could not read or that another
+// window saved since (KeepUnreadListFile); kept, when given, gets that copy. False when the file
+// cannot be read, or the copy or the file could not be written (the old file is then kept whole).
+// A rewrite clears file->unread and records what it wrote in file.
 bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept = nullptr,
                   ListFile* file = nullptr);
 

@@ -71,10 +71,24 @@ QString UnreadListMessage(const std::filesystem::path& listFile) {
          Native(listFile);
 }
 
-QString ListKeptMessage(const std::filesystem::path& kept) {
-  return QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se "
-                        "guard\u00f3 una copia en:\r\n") +
-         Native(kept);
+QString ListKeptMessage(const std::filesystem::path& kept, KeptBecause because) {
+  const QString copy = QStringLiteral("Antes de reemplazarla se guard\u00f3 una copia en:\r\n") + Native(kept);
+  const QString notShown =
+      QStringLiteral("Los veh\u00edculos que ten\u00eda no est\u00e1n en la lista que se muestra. ");
+  const QString import =
+      QStringLiteral("\r\nPara recuperarlos use Archivo > Importar Veh\u00edculos y elija esa copia.");
+  switch (because) {
+    case KeptBecause::Unread:
+      return QStringLiteral("Al iniciar no se pudo leer la lista de veh\u00edculos guardada. ") + notShown + copy +
+             import;
+    case KeptBecause::Changed:
+      return QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
+                            "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). ") +
+             notShown + copy + import;
+    case KeptBecause::Damaged:
+      break;
+  }
+  return QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. ") + copy;
 }
 
 QString ListNotSavedMessage(const std::filesystem::path& file) {
@@ -102,7 +116,10 @@ bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
   const std::filesystem::path folder = DataFolder(app);
   KeptList kept;
   const bool saved = SaveVehicles(vehicles, folder, &kept, &file);
-  if (kept.madeNow) app.boxes->Message(ListKeptMessage(kept.file));
+  // A copy of a file another window saved is told even when an earlier one held it: the list
+  // shown has just replaced that window's vehicles.
+  if (kept.madeNow || (!kept.file.empty() && kept.because == KeptBecause::Changed))
+    app.boxes->Message(ListKeptMessage(kept.file, kept.because));
   if (saved) return true;
   app.boxes->Message(ListNotSavedMessage(folder / kVehicleListFile));
   return false;

@@ -20,9 +20,11 @@ QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::
                                const std::filesystem::path& listFile);
 // The start-up message for a list file that could not be opened or read at all, naming it.
 QString UnreadListMessage(const std::filesystem::path& listFile);
-// The message of a save that kept a copy of a list file it could not read whole (a file changed
-// while the program ran, or of another version).
-QString ListKeptMessage(const std::filesystem::path& kept);
+// The message of a save that kept a copy of the list file before replacing it, saying why: the
+// file does not read whole (damaged, of another version), the start could not read it, or
+// another window saved it since; for the last two, its vehicles are not in the list shown and
+// the import brings them back.
+QString ListKeptMessage(const std::filesystem::path& kept, KeptBecause because = KeptBecause::Damaged);
 // The message of a vehicle list save that failed, naming the file.
 QString ListNotSavedMessage(const std::filesystem::path& file);
 
@@ -32,7 +34,8 @@ QString ListNotSavedMessage(const std::filesystem::path& file);
 // can keep it.
 ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file);
 // SaveVehicles to the data folder through file; a failure is told (the old file is kept whole).
-// False then. A copy of an unread file that this save had to make is told too.
+// False then. A copy of the file that this save had to make is told too, and so is one of a file
+// another window saved, even when an earlier copy already held it.
 bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file);
 
 }  // namespace MyVehicles

@@ -53,8 +53,12 @@ QString ExportFailedMessage(const std::filesystem::path& file) {
 }
 
 platform::ui::FileDialogSpec ExchangeDialogSpec(bool save) {
-  return {QStringLiteral("veh"), QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh"),
-          save ? QStringLiteral("Exportar veh\u00edculos") : QStringLiteral("Importar veh\u00edculos"), QString()};
+  const QString files = QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh");
+  if (save) return {QStringLiteral("veh"), files, QStringLiteral("Exportar veh\u00edculos"), QString()};
+  // The copies of the list file kept before a save replaced it share the layout: the import is
+  // how their vehicles come back.
+  return {QStringLiteral("veh"), files + QStringLiteral("|Copia de la lista de veh\u00edculos (*.stp)|*.stp"),
+          QStringLiteral("Importar veh\u00edculos"), QString()};
 }
 
 bool ExportVehicles(CoreContext& app, const VehicleList& vehicles, platform::ui::FileDialogs& dialogs,

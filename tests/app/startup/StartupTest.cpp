@@ -231,9 +231,10 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
   const std::string two = MyVehicles::FormatVehicleListFile({v, MyVehicles::DefaultVehicle()});
   VehicleProfile added = MyVehicles::DefaultVehicle();
   added.name = "Sencillo C2 Veracruz";
-  const QString kept =
-      QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. Antes de reemplazarla se guard\u00f3 una "
-                     "copia en:\r\n");
+  const QString kept = QStringLiteral(
+      "Al iniciar no se pudo leer la lista de veh\u00edculos guardada. Los veh\u00edculos que ten\u00eda no est\u00e1n "
+      "en la lista que se muestra. Antes de reemplazarla se guard\u00f3 una copia en:\r\n%1\r\nPara recuperarlos use "
+      "Archivo > Importar Veh\u00edculos y elija esa copia.");
   struct Case {
     const char* what;
     bool readsAtSalir;
@@ -286,7 +287,7 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
       ASSERT_EQ(t.boxes->messages.size(), 2u);
       ASSERT_EQ(copies.size(), 1u);
       EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), two);
-      EXPECT_EQ(t.boxes->messages[1].text, kept + QString::fromStdString(copies[0].string()));
+      EXPECT_EQ(t.boxes->messages[1].text, kept.arg(QString::fromStdString(copies[0].string())));
       EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({added}));
     } else {
       ASSERT_EQ(t.boxes->messages.size(), 2u);
@@ -295,6 +296,75 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
                 QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + QString::fromStdString(list.string()));
       EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
     }
+  }
+}
+
+// Another window of the program saves its own list while this one runs (or a copy of the file is
+// put back by hand). Salir without a change of this window's leaves that file byte for byte; a
+// change saved over it keeps it as a copy first and says so; a list only this window changed is
+// written with no copy.
+TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy) {
+  VehicleProfile mine = MyVehicles::DefaultVehicle();
+  mine.name = "Torton C3 Xalapa Reparto 02";
+  const std::string read = MyVehicles::FormatVehicleListFile({mine});
+  std::vector<VehicleProfile> ten(10, MyVehicles::DefaultVehicle());
+  for (size_t i = 0; i < ten.size(); ++i) ten[i].name = "Tractocami\u00f3n " + std::to_string(i + 1);
+  const std::string theirs = MyVehicles::FormatVehicleListFile(ten);
+  VehicleProfile added = MyVehicles::DefaultVehicle();
+  added.name = "Sencillo C2 Veracruz";
+  struct Case {
+    const char* what;
+    bool replaced;  // another window saved its list after the start read this one
+    bool edited;    // this window gave its list a vehicle (an import) before Salir
+  } cases[] = {{"replaced, untouched here", true, false},
+               {"replaced, given a vehicle here", true, true},
+               {"left as read, given a vehicle here", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp t;
+    Startup::Session s(*t);
+    t.writeInstallFolder(31);
+    NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
+    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", read);
+    const std::filesystem::path data = t.dataFolder().toStdString(), list = data / "31810.stp";
+    Recorder r;
+    Start(s, r);
+    ASSERT_TRUE(s.mainWindow);
+    ASSERT_EQ(t->vehicles.size(), 2u);
+    ASSERT_EQ(tramanta::test::ReadFileBytes(list), read);
+    EXPECT_TRUE(t.boxes->messages.empty());
+    if (c.replaced) tramanta::test::WriteFileBytes(list, theirs);
+    if (c.edited) t->vehicles.push_back(added);
+
+    s.mainWindow->MenuItem.at(QStringLiteral("MenuExit"))->trigger();
+    StartupSteps none;
+    Startup::ShutdownCore(s, none);
+
+    std::vector<std::filesystem::path> copies;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+      if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
+    if (!c.edited) {
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), theirs);
+      EXPECT_TRUE(copies.empty());
+      EXPECT_TRUE(t.boxes->messages.empty());
+      continue;
+    }
+    EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({mine, added}));
+    if (!c.replaced) {
+      EXPECT_TRUE(copies.empty());
+      EXPECT_TRUE(t.boxes->messages.empty());
+      continue;
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), theirs);
+    ASSERT_EQ(t.boxes->messages.size(), 1u);
+    EXPECT_EQ(t.boxes->messages[0].text,
+              QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
+                             "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). Los "
+                             "veh\u00edculos que ten\u00eda no est\u00e1n en la lista que se muestra. Antes de "
+                             "reemplazarla se guard\u00f3 una copia en:\r\n") +
+                  QString::fromStdString(copies[0].string()) +
+                  QStringLiteral("\r\nPara recuperarlos use Archivo > Importar Veh\u00edculos y elija esa copia."));
   }
 }
 

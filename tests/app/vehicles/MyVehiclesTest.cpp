@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "app/core/RecordIO.h"
@@ -151,29 +152,86 @@ TEST(UpgradeVehicleRecord, SetsTheLoadedKilometrePayOnce) {
   EXPECT_EQ(v.T[46], 3.5f);
 }
 
-// The closing save leaves alone a list file the load could not read, as long as the list has no
-// vehicle the save would keep.
-TEST(MyVehicles, AListIsUntouchedSinceAnUnreadLoadUntilItHoldsAVehicleASaveKeeps) {
-  VehicleProfile named = DefaultVehicle(), unnamed = DefaultVehicle(), deleted = DefaultVehicle();
-  named.name = "Torton";
+// The closing save writes only a list changed since the program last read or wrote the file:
+// what a load gives, read or not, is no change; a vehicle added, deleted or edited is; one that a
+// save would drop is not; after a save nothing is.
+TEST(MyVehicles, AListIsChangedOnlyByWhatASaveWouldWriteOtherwise) {
+  VehicleProfile named = Truck("Torton", 3, 3), unnamed = named, deleted = named;
   unnamed.name.clear();
   deleted.name = DeletedVehicleName;
+  enum class Start { Unread, Missing, OneTruck };
+  using Change = std::function<void(VehicleList&)>;
+  const Change none = [](VehicleList&) {};
   const struct {
-    bool unread;
-    VehicleList list;
-    bool untouched;
+    const char* what;
+    Start start;
+    Change change;
+    bool changed;
   } cases[] = {
-      {true, {DefaultVehicle()}, true},
-      {false, {DefaultVehicle()}, false},
-      {true, {DefaultVehicle(), named}, false},
-      {true, {DefaultVehicle(), deleted, unnamed}, true},
-      {true, {DefaultVehicle(), deleted, named}, false},
+      {"unread, untouched", Start::Unread, none, false},
+      {"missing, untouched", Start::Missing, none, false},
+      {"read whole, untouched", Start::OneTruck, none, false},
+      {"unread, given a vehicle", Start::Unread, [&](VehicleList& l) { l.push_back(named); }, true},
+      {"unread, given only vehicles a save drops", Start::Unread,
+       [&](VehicleList& l) { l.insert(l.end(), {deleted, unnamed}); }, false},
+      {"read whole, given a vehicle", Start::OneTruck, [&](VehicleList& l) { l.push_back(named); }, true},
+      {"read whole, its vehicle deleted", Start::OneTruck, [](VehicleList& l) { l[1].name = DeletedVehicleName; }, true},
+      {"read whole, a value edited", Start::OneTruck, [](VehicleList& l) { l[1].T[3] = 2.5f; }, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
     ListFile file;
-    file.unread = c.unread;
-    EXPECT_EQ(UntouchedSinceUnreadLoad(c.list, file), c.untouched) << c.unread << " " << c.list.size();
+    if (c.start == Start::OneTruck) WriteVehicleListFile(dir / kVehicleListFile, {Truck("Rab\u00f3n", 2, 2)});
+    if (c.start == Start::Unread) std::filesystem::create_directory(dir / kVehicleListFile);
+    VehicleList list;
+    LoadVehicles(list, dir.path(), nullptr, &file);
+    c.change(list);
+    EXPECT_EQ(ChangedSinceFile(list, file), c.changed);
+    if (c.start == Start::Unread) std::filesystem::remove(dir / kVehicleListFile);
+    ASSERT_TRUE(SaveVehicles(list, dir.path(), nullptr, &file));
+    EXPECT_FALSE(ChangedSinceFile(list, file));
   }
+}
+
+// Each window keeps its own list: a save over a list file that no longer holds what this one last
+// read or wrote keeps that file first, and says why; one over its own bytes keeps nothing.
+TEST(MyVehicles, ASaveOverAListAnotherWindowSavedKeepsItFirst) {
+  TempDir dir;
+  const std::filesystem::path path = dir / kVehicleListFile;
+  WriteVehicleListFile(path, {Truck("Mio", 3, 2)});
+  ListFile file;
+  VehicleList list;
+  ASSERT_EQ(LoadVehicles(list, dir.path(), nullptr, &file), ReadResult::Ok);
+  list.push_back(Truck("Otro", 2, 2));
+  KeptList kept;
+  ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
+  EXPECT_TRUE(kept.file.empty());  // the file held what the load read
+
+  std::vector<VehicleProfile> ten;
+  for (int i = 1; i <= 10; ++i) ten.push_back(Truck("T" + std::to_string(i), 3, 5));
+  const std::string theirs = FormatVehicleListFile(ten);
+  WriteFileBytes(path, theirs);
+  ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
+  EXPECT_TRUE(kept.madeNow);
+  EXPECT_EQ(kept.because, KeptBecause::Changed);
+  EXPECT_EQ(ReadFileBytes(kept.file), theirs);
+  EXPECT_EQ(ReadFileBytes(path), FormatVehicleListFile({list[1], list[2]}));
+  ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
+  EXPECT_TRUE(kept.file.empty());  // the file holds what the last save wrote
+
+  // The same list saved there again: the earlier copy holds it, and the reason is still told.
+  WriteFileBytes(path, theirs);
+  ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
+  EXPECT_FALSE(kept.madeNow);
+  EXPECT_EQ(kept.because, KeptBecause::Changed);
+  EXPECT_EQ(ReadFileBytes(kept.file), theirs);
+
+  // A list file another window removed has nothing to keep.
+  std::filesystem::remove(path);
+  ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
+  EXPECT_TRUE(kept.file.empty());
+  EXPECT_EQ(ReadFileBytes(path), FormatVehicleListFile({list[1], list[2]}));
 }
 
 TEST(MyVehicles, SaveDropsUnnamedAndDeletedVehiclesAndLoadReadsBack) {
