@@ -37,19 +37,19 @@ int RouteColumnWidth(const PlaceSearch::GridLayout& layout, const QWidget* grid)
 QSize MinimumSize() { return QSize(Px(10020), Px(5460)); }
 
 // The rest of a double-click whose first click closed the window. Qt takes a press for the second
-// click when it comes within the double-click time and distance of the first; with the window
-// gone it would land on whatever lies beneath (for the origin, its "Eliminar"). That press, its
-// double-click and its release are dropped; any other press ends the watch.
+// click when it is of the same button and comes within the double-click time and distance of the
+// first click's press; with the window gone it would land on whatever lies beneath (for the
+// origin, its "Eliminar"). That press, its double-click and its release are dropped; any other
+// press ends the watch and goes where it was meant to.
 class DoubleClickTail : public QObject {
  public:
   using QObject::QObject;
-  static void Watch(quint64 timestamp, QPointF global) {
+  static void Watch(const FormSearch::GridPress& first) {
     if (!watching_) {
       watching_ = new DoubleClickTail(qApp);
       qApp->installEventFilter(watching_);
     }
-    watching_->time_ = timestamp;
-    watching_->at_ = global;
+    watching_->first_ = first;
     watching_->dropping_ = false;
   }
 
@@ -58,13 +58,13 @@ class DoubleClickTail : public QObject {
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
-        // The double-click event of a dropped press has its time and point, so it goes too.
+        // The double-click event of a dropped press has its button, time and point, so it goes too.
         const auto* m = static_cast<QMouseEvent*>(e);
         const QStyleHints* hints = QGuiApplication::styleHints();
-        const QPointF moved = m->globalPosition() - at_;
+        const QPointF moved = m->globalPosition() - first_.at;
         const int distance = hints->mouseDoubleClickDistance();
-        dropping_ = m->timestamp() >= time_ &&
-                    m->timestamp() - time_ < static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+        dropping_ = m->button() == first_.button && m->timestamp() >= first_.time &&
+                    m->timestamp() - first_.time < static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
                     std::abs(moved.x()) <= distance && std::abs(moved.y()) <= distance;
         if (!dropping_) Stop();
         return dropping_;
@@ -86,8 +86,7 @@ class DoubleClickTail : public QObject {
   }
 
   static inline QPointer<DoubleClickTail> watching_;
-  quint64 time_ = 0;
-  QPointF at_;
+  FormSearch::GridPress first_;
   bool dropping_ = false;
 };
 
@@ -376,7 +375,7 @@ int FormSearch::ClickedColumn(const PlaceSearch::ResultGrid& grid, int column) c
 void FormSearch::ClosePicked(const PlaceSearch::ResultGrid& grid, int row) {
   if (!pick_ || !grid.Row(row)) return;
   picked_ = true;
-  if (pickRelease_) DoubleClickTail::Watch(pickRelease_->first, pickRelease_->second);
+  if (click_) DoubleClickTail::Watch(*click_);
   accept();
 }
 
@@ -414,18 +413,24 @@ bool FormSearch::eventFilter(QObject* watched, QEvent* e) {
           QToolTip::hideText();
         return true;
       }
-  // A click on a row picks it as its button comes up: where and when, for the rest of a double-click.
-  if (e->type() == QEvent::MouseButtonRelease)
+  // A click on a row picks it as its button comes up. Its press is what a second click pairs with.
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)
     for (QTableWidget* grid : {GridCities, GridZipCodes, GridLocations})
       if (watched == grid->viewport()) {
         const auto* m = static_cast<QMouseEvent*>(e);
-        pickRelease_.emplace(m->timestamp(), m->globalPosition());
+        if (e->type() == QEvent::MouseButtonPress) {
+          press_ = GridPress{m->timestamp(), m->globalPosition(), m->button()};
+          click_.reset();
+        } else if (press_ && press_->button == m->button()) {
+          click_ = press_;
+        }
       }
   // Enter on a grid acts on its selected cell as a click does.
   if (e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     auto* grid = qobject_cast<QTableWidget*>(watched);
     if (grid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      click_.reset();  // a pick by a key: no second click follows it
       const int row = grid->currentRow(), column = grid->currentColumn();
       if (row >= 0) {
         if (grid == GridCities) GridCities_Click(row, column);

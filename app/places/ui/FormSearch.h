@@ -11,7 +11,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "app/places/PlaceSearch.h"
@@ -25,6 +24,13 @@ class FormSearch : public QDialog {
   Q_OBJECT
  public:
   FormSearch(App& app, Places::PlacesHost& host, QWidget* parent = nullptr);
+
+  // A mouse press on a result grid: its timestamp, global point and button.
+  struct GridPress {
+    quint64 time = 0;
+    QPointF at;
+    Qt::MouseButton button = Qt::NoButton;
+  };
 
   // For a route box whose address search cannot be used: the typed text is searched at once
   // among the towns (among the postal codes when it is one), and a click on any result row
@@ -85,7 +91,9 @@ class FormSearch : public QDialog {
   Places::PlacesHost& host_;
   std::optional<Places::RoutePoint> pick_;
   bool picked_ = false;
-  // The last button release on a result grid: its timestamp and global point.
-  std::optional<std::pair<quint64, QPointF>> pickRelease_;
+  // The last press on a result grid, and that press while its click's release is handled: a
+  // pick made by it watches for the double-click's second click.
+  std::optional<GridPress> press_;
+  std::optional<GridPress> click_;
   std::vector<QWidget*> routeHeadings_;
 };

@@ -2,7 +2,10 @@
 // calculated from the window against the recording engine fakes, shown on the results tab.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QStyleHints>
+#include <utility>
 
 #include "app/core/CoreSettings.h"
 #include "app/mainwindow/MapPicture.h"
@@ -199,6 +202,7 @@ void WorkingEngine(routetest::FakeEngine& engine) {
 // A double-click on a result of the origin's town list: its first click picks the row and closes
 // the windows, and its second lands on the main window, here on the origin's "Eliminar" that lay
 // beneath the row. It picks the row once and does nothing else: no question, no deleted origin.
+// A press that Qt would not pair with the pick's click is the user's own and goes through.
 TEST(FmainOptions, ADoubleClickOnASearchResultPicksItOnceAndNothingBeneathIt) {
   MainWindow m;
   Fmain& w = m.Open();
@@ -210,23 +214,34 @@ TEST(FmainOptions, ADoubleClickOnASearchResultPicksItOnceAndNothingBeneathIt) {
   QWindow* main = w.windowHandle();
   const QPoint eliminar = main->mapFromGlobal(target);
   ASSERT_EQ(w.childAt(eliminar), w.Label[46]);
-  // The origin's town list, moved so that its row lies over the origin's "Eliminar", and a click
-  // on the row: the time of its release on the test clock.
-  auto pick = [&] {
+  // How the row is picked: by a click on it, its button held hold ms, or by Enter after a click
+  // beside it, in the grid's empty area.
+  enum class Pick { Click, EnterAfterAClickBesideTheRow };
+  // The origin's town list, moved so that the point clicked lies over the origin's "Eliminar",
+  // and the pick: the times of its click's press and release on the test clock.
+  auto pick = [&](Pick how = Pick::Click, int hold = 1) {
     bool addressOpened = false, searchOpened = false, closed = false;
-    int pickedAt = 0;
+    std::pair<quint64, quint64> clicked;
     m.WhenModal<FormAddress>(
         [&](FormAddress& f) {
           m.WhenModal<FormSearch>(
               [&](FormSearch& s) {
                 ASSERT_EQ(s.GridCities->rowCount(), 1);
-                const QPoint cell = s.GridCities->visualRect(s.GridCities->model()->index(0, 0)).center();
-                s.move(s.pos() + target - s.GridCities->viewport()->mapToGlobal(cell));
-                ASSERT_EQ(s.GridCities->viewport()->mapToGlobal(cell), target);
+                const QRect row = s.GridCities->visualRect(s.GridCities->model()->index(0, 0));
+                const QPoint at = how == Pick::Click ? row.center() : row.center() + QPoint(0, 3 * row.height());
+                ASSERT_EQ(s.GridCities->indexAt(at).isValid(), how == Pick::Click);
+                s.move(s.pos() + target - s.GridCities->viewport()->mapToGlobal(at));
+                ASSERT_EQ(s.GridCities->viewport()->mapToGlobal(at), target);
                 QWindow* window = s.windowHandle();
                 QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
-                QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(target));
-                pickedAt = QTest::lastMouseTimestamp - QTest::mouseDoubleClickInterval;
+                clicked.first = QTest::lastMouseTimestamp;
+                QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(target), hold);
+                clicked.second = QTest::lastMouseTimestamp - QTest::mouseDoubleClickInterval;
+                if (how == Pick::EnterAfterAClickBesideTheRow) {
+                  ASSERT_TRUE(s.isVisible());
+                  s.GridCities->setCurrentCell(0, 0);
+                  QTest::keyClick(s.GridCities, Qt::Key_Return);
+                }
                 closed = !s.isVisible();
               },
               &searchOpened);
@@ -237,13 +252,13 @@ TEST(FmainOptions, ADoubleClickOnASearchResultPicksItOnceAndNothingBeneathIt) {
     QTest::mouseClick(w.Label[2], Qt::LeftButton);
     EXPECT_TRUE(addressOpened && searchOpened && closed);
     EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Culiac\u00e1n, Sinaloa"));
-    return pickedAt;
+    return clicked;
   };
 
   // The second click, a few milliseconds after the first, where the row was.
-  QTest::lastMouseTimestamp = pick();
+  QTest::lastMouseTimestamp = pick().second;
   QTest::mousePress(main, Qt::LeftButton, {}, eliminar, 20);
-  QTest::mouseRelease(main, Qt::LeftButton, {}, eliminar, 20);
+  QTest::mouseRelease(main, Qt::LeftButton, {}, eliminar);
   ASSERT_TRUE(m.boxes->questions.empty());
   ASSERT_FLOAT_EQ(m.t->route.trip.OriginLon, -107.39f);
   EXPECT_EQ(w.Label[2]->text(), QStringLiteral("  Culiac\u00e1n, Sinaloa"));
@@ -260,13 +275,47 @@ TEST(FmainOptions, ADoubleClickOnASearchResultPicksItOnceAndNothingBeneathIt) {
   ASSERT_EQ(m.boxes->questions.size(), 2u);
 
   // And a click elsewhere straight after a pick.
-  QTest::lastMouseTimestamp = pick();
+  QTest::lastMouseTimestamp = pick().second;
   QCheckBox* tolls = w.Check.at(0);
   const bool avoided = tolls->isChecked();
   const QPoint indicator(tolls->height() / 2, tolls->height() / 2);
   QTest::mouseClick(main, Qt::LeftButton, {}, main->mapFromGlobal(tolls->mapToGlobal(indicator)), 20);
   EXPECT_NE(tolls->isChecked(), avoided);
   EXPECT_EQ(m.boxes->questions.size(), 2u);
+
+  // Presses where the row was that are no second click of the pick's: each asks as usual.
+  const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  struct Later {
+    const char* what;
+    Pick how;
+    int hold;                // ms the pick's button is held
+    Qt::MouseButton button;  // of the press after the pick
+    int after;               // ms from the pick's release
+  };
+  const Later later[] = {
+      {"the right button 100 ms after a left pick", Pick::Click, 1, Qt::RightButton, 99},
+      {"150 ms after a slow pick's release, past the double-click time of its press", Pick::Click, interval - 100,
+       Qt::LeftButton, 150},
+      {"after a click beside the row and a pick by Enter", Pick::EnterAfterAClickBesideTheRow, 1, Qt::LeftButton, 20},
+  };
+  for (const Later& l : later) {
+    SCOPED_TRACE(l.what);
+    m.boxes->answers = {false};
+    const size_t asked = m.boxes->questions.size();
+    QTest::lastMouseTimestamp = pick(l.how, l.hold).second;
+    QTest::mousePress(main, l.button, {}, eliminar, l.after);
+    QTest::mouseRelease(main, l.button, {}, eliminar);
+    EXPECT_EQ(m.boxes->questions.size(), asked + 1);
+    EXPECT_FLOAT_EQ(m.t->route.trip.OriginLon, -107.39f);
+  }
+
+  // And the second click of a slow double-click, within the double-click time of the first
+  // click's press, is still dropped.
+  const size_t asked = m.boxes->questions.size();
+  QTest::lastMouseTimestamp = pick(Pick::Click, interval / 2).second;
+  QTest::mousePress(main, Qt::LeftButton, {}, eliminar, interval / 4);
+  QTest::mouseRelease(main, Qt::LeftButton, {}, eliminar);
+  EXPECT_EQ(m.boxes->questions.size(), asked);
 }
 
 TEST(FmainOptions, APostalCodeFoundGoesInFrontOfTheRoutePointsName) {
