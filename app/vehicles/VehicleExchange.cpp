@@ -57,7 +57,7 @@ platform::ui::FileDialogSpec ExchangeDialogSpec(bool save) {
   if (save) return {QStringLiteral("veh"), files, QStringLiteral("Exportar veh\u00edculos"), QString()};
   // The copies of the list file kept before a save replaced it share the layout: the import is
   // how their vehicles come back.
-  return {QStringLiteral("veh"), files + QStringLiteral("|Copia de la lista de veh\u00edculos (*.stp)|*.stp"),
+  return {QStringLiteral("veh"), files + QStringLiteral("|Copia de la lista de veh\u00edculos (31810*.stp)|31810*.stp"),
           QStringLiteral("Importar veh\u00edculos"), QString()};
 }
 

@@ -213,7 +213,7 @@ TEST(ImportVehicles, AppendsTheFilesVehiclesUpgradedAndRefillsTheGrid) {
   EXPECT_EQ(f.dialogs.shown[0].spec.title, QStringLiteral("Importar veh\u00edculos"));
   // The copies of the list file a save kept can be chosen too.
   EXPECT_EQ(f.dialogs.shown[0].spec.filter,
-            QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh|Copia de la lista de veh\u00edculos (*.stp)|*.stp"));
+            QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh|Copia de la lista de veh\u00edculos (31810*.stp)|31810*.stp"));
   EXPECT_TRUE(f.t.boxes->messages.empty());
 
   f.Import("in.veh");  // no check for duplicates
