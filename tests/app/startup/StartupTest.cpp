@@ -59,6 +59,21 @@ void Start(Startup::Session& s, Recorder& r) {
   Startup::InitApplication(s, r.steps);
 }
 
+// An install folder that brings the vehicle list list, and the class table the vehicles need.
+void InstallWithVehicleList(TestApp& t, const std::string& list) {
+  t.writeInstallFolder(31);
+  NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
+  tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", list);
+}
+
+// The copies of the vehicle list kept beside it in the data folder.
+std::vector<std::filesystem::path> KeptListCopies(const std::filesystem::path& data) {
+  std::vector<std::filesystem::path> copies;
+  for (const auto& e : std::filesystem::directory_iterator(data))
+    if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
+  return copies;
+}
+
 }  // namespace
 
 TEST(Startup, RunsEveryStepInOrderAnnouncingEach) {
@@ -161,9 +176,7 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
     SCOPED_TRACE(c.what);
     TestApp t;
     Startup::Session s(*t);
-    t.writeInstallFolder(31);
-    NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
-    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", c.image);
+    InstallWithVehicleList(t, c.image);
     const std::filesystem::path data = t.dataFolder().toStdString();
     auto names = [](const VehicleList& l) {
       std::vector<std::string> n;
@@ -247,9 +260,7 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
     SCOPED_TRACE(c.what);
     TestApp t;
     Startup::Session s(*t);
-    t.writeInstallFolder(31);
-    NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
-    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", two);
+    InstallWithVehicleList(t, two);
     const std::filesystem::path data = t.dataFolder().toStdString(), list = data / "31810.stp";
     // Root opens every file, whatever its permissions: the list is refused here as it would be.
     bool refused = true;
@@ -275,9 +286,7 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
     StartupSteps none;
     Startup::ShutdownCore(s, none);
 
-    std::vector<std::filesystem::path> copies;
-    for (const auto& e : std::filesystem::directory_iterator(data))
-      if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
+    const std::vector<std::filesystem::path> copies = KeptListCopies(data);
     if (!c.edited) {
       // Nothing the user did asks for a save: the next start reads the list whole.
       EXPECT_EQ(t.boxes->messages.size(), 1u);
@@ -323,9 +332,7 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     SCOPED_TRACE(c.what);
     TestApp t;
     Startup::Session s(*t);
-    t.writeInstallFolder(31);
-    NomTable::WriteVehicleClassFile(t.installFolder().toStdString() + "/31803B.stp", NomTable::VehicleClassTable{});
-    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", read);
+    InstallWithVehicleList(t, read);
     const std::filesystem::path data = t.dataFolder().toStdString(), list = data / "31810.stp";
     Recorder r;
     Start(s, r);
@@ -340,9 +347,7 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     StartupSteps none;
     Startup::ShutdownCore(s, none);
 
-    std::vector<std::filesystem::path> copies;
-    for (const auto& e : std::filesystem::directory_iterator(data))
-      if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
+    const std::vector<std::filesystem::path> copies = KeptListCopies(data);
     if (!c.edited) {
       EXPECT_EQ(tramanta::test::ReadFileBytes(list), theirs);
       EXPECT_TRUE(copies.empty());
