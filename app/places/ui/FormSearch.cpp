@@ -375,7 +375,7 @@ int FormSearch::ClickedColumn(const PlaceSearch::ResultGrid& grid, int column) c
 void FormSearch::ClosePicked(const PlaceSearch::ResultGrid& grid, int row) {
   if (!pick_ || !grid.Row(row)) return;
   picked_ = true;
-  if (click_) DoubleClickTail::Watch(*click_);
+  if (press_) DoubleClickTail::Watch(*press_);
   accept();
 }
 
@@ -413,24 +413,19 @@ bool FormSearch::eventFilter(QObject* watched, QEvent* e) {
           QToolTip::hideText();
         return true;
       }
-  // A click on a row picks it as its button comes up. Its press is what a second click pairs with.
-  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)
+  // A click on a row picks it as its button comes up; Qt pairs a second click with its press.
+  if (e->type() == QEvent::MouseButtonPress)
     for (QTableWidget* grid : {GridCities, GridZipCodes, GridLocations})
       if (watched == grid->viewport()) {
         const auto* m = static_cast<QMouseEvent*>(e);
-        if (e->type() == QEvent::MouseButtonPress) {
-          press_ = GridPress{m->timestamp(), m->globalPosition(), m->button()};
-          click_.reset();
-        } else if (press_ && press_->button == m->button()) {
-          click_ = press_;
-        }
+        press_ = GridPress{m->timestamp(), m->globalPosition(), m->button()};
       }
   // Enter on a grid acts on its selected cell as a click does.
   if (e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     auto* grid = qobject_cast<QTableWidget*>(watched);
     if (grid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-      click_.reset();  // a pick by a key: no second click follows it
+      press_.reset();  // a pick by a key: no second click follows it
       const int row = grid->currentRow(), column = grid->currentColumn();
       if (row >= 0) {
         if (grid == GridCities) GridCities_Click(row, column);

@@ -91,9 +91,8 @@ class FormSearch : public QDialog {
   Places::PlacesHost& host_;
   std::optional<Places::RoutePoint> pick_;
   bool picked_ = false;
-  // The last press on a result grid, and that press while its click's release is handled: a
-  // pick made by it watches for the double-click's second click.
+  // The last press on a result grid since a pick by a key: the press of the click that picks a
+  // row, whose double-click's second click the pick watches for.
   std::optional<GridPress> press_;
-  std::optional<GridPress> click_;
   std::vector<QWidget*> routeHeadings_;
 };
