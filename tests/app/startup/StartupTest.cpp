@@ -325,8 +325,10 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     const char* what;
     bool replaced;  // another window saved its list after the start read this one
     bool edited;    // this window gave its list a vehicle (an import) before Salir
+    bool keptBefore = false;  // an earlier copy already holds the other window's list
   } cases[] = {{"replaced, untouched here", true, false},
                {"replaced, given a vehicle here", true, true},
+               {"replaced by a list kept before, given a vehicle here", true, true, true},
                {"left as read, given a vehicle here", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,6 +343,7 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     ASSERT_EQ(tramanta::test::ReadFileBytes(list), read);
     EXPECT_TRUE(t.boxes->messages.empty());
     if (c.replaced) tramanta::test::WriteFileBytes(list, theirs);
+    if (c.keptBefore) tramanta::test::WriteFileBytes(data / "31810 (copia sin leer del 2026-01-05).stp", theirs);
     if (c.edited) t->vehicles.push_back(added);
 
     s.mainWindow->MenuItem.at(QStringLiteral("MenuExit"))->trigger();
