@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "app/core/TextHelpers.h"
 #include "app/route/RouteListRows.h"
@@ -32,11 +34,14 @@ std::string_view RoadKey(std::string_view groupKey) {
   return groupKey.substr(0, groupKey.find(RouteListRows::kFieldSeparator));
 }
 
-// Adds to alerts ("a|b") those of more that it does not hold yet, in their order.
-void AddAlerts(std::string& alerts, std::string_view more) {
+// Adds to alerts ("a|b") those of more that it does not hold yet (held), in their order; an
+// empty piece is no alert. Each piece is looked up once, so a road of many entries lists in time
+// linear in them.
+void AddAlerts(std::string& alerts, std::unordered_set<std::string_view>& held, std::string_view more) {
   for (const std::string_view one : TextHelpers::Split(more, "|")) {
-    const auto held = TextHelpers::Split(alerts, "|");
-    if (std::find(held.begin(), held.end(), one) == held.end()) alerts.append("|").append(one);
+    if (one.empty() || !held.insert(one).second) continue;
+    if (!alerts.empty()) alerts += '|';
+    alerts.append(one);
   }
 }
 
@@ -58,6 +63,7 @@ void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const
   // driven within the limits (after a delivery, before a load) is no alert, and a stop never parts
   // a road into rows. The alerts of every leg are kept, so joining the legs hides none.
   std::unordered_map<std::string_view, size_t> rowOfRoad;
+  std::vector<std::unordered_set<std::string_view>> heldOfRow;  // the alerts each row holds
   for (size_t i = 1; i < alerts.size(); ++i) {
     const RouteAlert& a = alerts[i];
     if (a.AlertText.empty()) continue;
@@ -68,11 +74,10 @@ void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const
       r.name = a.Name;
       r.routeNumber = a.RouteNumber;
       r.nomClass = a.NomClass;
-      r.alertText = a.AlertText;
       r.state = places.State(a.Lon, a.Lat);
-    } else {
-      AddAlerts(grid.rows[at->second].alertText, a.AlertText);
+      heldOfRow.emplace_back();
     }
+    AddAlerts(grid.rows[at->second].alertText, heldOfRow[at->second], a.AlertText);
     grid.rows[at->second].km += a.Km;
   }
   // A short section leaves the list unless it is a ferry crossing.

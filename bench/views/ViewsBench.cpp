@@ -3,7 +3,8 @@
 //     Monterrey truck trip with NOM-012 alerts on the bundled data (target under 5 s);
 //   - the elevation profile of a Tijuana - Cancún route, sampling with the contour lookups and the
 //     chart (target under 200 ms);
-//   - the alerts list of a generated 5,000-row route (target under 50 ms).
+//   - the alerts list of a generated 5,000-row route (target under 50 ms), and of a route file's
+//     100,000 alert entries of one road, each with its own alert (target well under a second).
 //
 //   bench_views [bundled data folder] [--benchmark_filter=...]
 // The bundled folder is TRAMANTA_BUNDLED_DATA, the argument, or DataMex2 beside the program.
@@ -195,9 +196,39 @@ void BM_AlertList5000(benchmark::State& state) {
   state.counters["target_ms"] = 50;
 }
 
+void BM_AlertListOneRoad100000(benchmark::State& state) {
+  // As many entries as a route file holds, all of one road, each alert text its own: the row's
+  // alerts grow to 100,000.
+  std::vector<RouteAlert> alerts(1);
+  for (int i = 1; i <= 100000; ++i) {
+    RouteAlert a;
+    a.Name = "Carretera Torre\u00f3n - Matamoros";
+    a.NomClass = "A";
+    a.GroupKey = a.Name + " - " + a.NomClass;
+    a.Km = 0.2f;
+    a.AlertText = "Peso bruto excedido " + std::to_string(i);
+    a.KindCodeText = "2";
+    a.RouteNumber = "40";
+    alerts.push_back(std::move(a));
+  }
+  PlaceNames places;
+  places.state = [](float, float) { return std::string("Coahuila"); };
+  size_t rows = 0, shown = 0;
+  for (auto _ : state) {
+    AlertList::GridSCT g = AlertList::BuildAlertList(alerts, places);
+    rows = g.rows.size();
+    shown = rows ? static_cast<size_t>(AlertList::AlertCount(g.rows[0])) : 0;
+    benchmark::DoNotOptimize(g);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["alerts"] = static_cast<double>(shown);
+  state.counters["target_ms"] = 1000;
+}
+
 BENCHMARK(BM_AlternativeSearch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ElevationProfile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AlertList5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlertListOneRoad100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -99,6 +99,24 @@ TEST(AlertList, ARoadShowsEveryAlertOfItsEntriesOnce) {
   ExpectRows(g, {{1, 9}}, "one road");
   EXPECT_EQ(g.rows[0].alertText, "Ancho vehicular excedido|Peso bruto excedido");
   EXPECT_EQ(AlertList::AlertsCell(g.rows[0]), " - Ancho vehicular excedido\r\n - Peso bruto excedido");
+
+  // Texts as a route file may hold them: the first entry's is merged like the others', and an
+  // empty piece is no alert.
+  struct Case {
+    std::vector<std::string> texts;
+    const char* shown;
+  } cases[] = {
+      {{"a|a", "b||a|", "c|b"}, "a|b|c"},
+      {{"|a||", "a"}, "a"},
+      {{"b|a", "a|b|c"}, "b|a|c"},
+  };
+  for (const Case& c : cases) {
+    std::vector<RouteAlert> entries{RouteAlert{}};
+    for (const std::string& text : c.texts) entries.push_back(Entry("Mex 15", "B", 3, text));
+    AlertList::PopulateSCTList(g, entries, InSonora());
+    ASSERT_EQ(g.rows.size(), 1u) << c.shown;
+    EXPECT_EQ(g.rows[0].alertText, c.shown);
+  }
 }
 
 // Routes saved by earlier versions key a later leg's row by its road and leg: the road is still one row.
