@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "tools/databuild/RoadNumbers.h"
+
 namespace databuild {
 
 namespace {
@@ -40,7 +42,7 @@ class RoadHandler : public osmium::handler::Handler {
     }
     RoadAttr attr = RoadAttr::FromType(*type);
     if (const char* n = tags["name"]) attr.name = n;
-    if (const char* r = tags["ref"]) attr.number = r;
+    if (const char* r = tags["ref"]) attr.number = RoadNumber(r);
     attr.toll = Is(tags["toll"], "yes");
     attr.roundabout = Is(tags["junction"], "roundabout");
     attr.truckForbidden = Is(tags["hgv"], "no");

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <memory>
 
+#include "tools/databuild/RoadNumbers.h"
+
 namespace databuild {
 
 namespace {
@@ -198,7 +200,7 @@ RoadReadStats ReadVectorRoads(const std::filesystem::path& path, JunctionBuilder
     }
     RoadAttr attr = RoadAttr::FromType(*type);
     attr.name = Trim(name);
-    attr.number = Trim(number);
+    attr.number = RoadNumber(Trim(number));
     if (attr.number == "0") attr.number.clear();
     attr.toll = toll;
     const std::string ow = Lower(oneway);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "app/core/DataVersion.h"
 #include "app/core/NomTable.h"
@@ -312,17 +314,31 @@ TEST(DataMex2Build, NetworkLoadsInTheEngineWithAttributesAndRoadTexts) {
   EXPECT_EQ(net.LinkMax(), static_cast<int32_t>(f.report.links));
   EXPECT_EQ(net.AttributeLoad(true), 0);
   ASSERT_EQ(net.RoadNameLoad(1, false), 0);
-  size_t ferries = 0, eightFields = 0;
+  size_t ferries = 0, eightFields = 0, numbered = 0, designated = 0;
   for (int32_t link = 1; link <= net.LinkMax(); ++link) {
     std::string text;
     ASSERT_EQ(net.RoadName1_Get(1, link, text), 0);
-    size_t seps = 0;
-    for (size_t p = text.find("||"); p != std::string::npos; p = text.find("||", p + 2)) ++seps;
-    eightFields += seps == 7;
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+      const size_t sep = text.find("||", at);
+      fields.push_back(text.substr(at, sep - at));
+      if (sep == std::string::npos) break;
+      at = sep + 2;
+    }
+    eightFields += fields.size() == 8;
     ferries += text.rfind("Transbordador", 0) == 0;
+    // The road number (field 7) is shown after "Mex-": the streets' "MEX 23" is stored as "23".
+    if (fields.size() == 8 && !fields[6].empty()) {
+      ++numbered;
+      std::string upper = fields[6];
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      designated += upper.rfind("MEX", 0) == 0;
+    }
   }
   EXPECT_EQ(eightFields, static_cast<size_t>(net.LinkMax()));
   EXPECT_EQ(ferries, 5u);
+  EXPECT_GT(numbered, 0u);
+  EXPECT_EQ(designated, 0u);
   // A point in Guadalajara's streets snaps to a link.
   int32_t link = 0;
   double percent = 0;

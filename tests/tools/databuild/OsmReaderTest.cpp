@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+
 #include "bench/netgen/NetGen.h"
 #include "tests/support/TestEnv.h"
 #include "tools/databuild/OsmReader.h"
@@ -28,7 +33,9 @@ TEST(OsmRoads, GeneratedNetworkComesBackWithEveryJunctionAndLink) {
   EXPECT_EQ(sizes.size(), 1u);
   size_t motorway = 0, oneway = 0;
   for (const RoadLink& l : g.links) {
-    motorway += g.attrs[l.attr].mapClass == 1 && g.attrs[l.attr].number.rfind("MEX-", 0) == 0;
+    // The generator's "MEX-<n>" is stored as the number alone.
+    const std::string& number = g.attrs[l.attr].number;
+    motorway += g.attrs[l.attr].mapClass == 1 && !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
     oneway += l.oneway == OneWay::Forward;
   }
   EXPECT_GT(motorway, 0u);
@@ -58,4 +65,43 @@ TEST(OsmRoads, ProvidenciaExtractJoinsWaysAtSharedNodes) {
 TEST(OsmRoads, MissingFileIsAnInputError) {
   JunctionBuilder jb;
   EXPECT_THROW(ReadOsmRoads("/nonexistent/file.osm.pbf", jb), InputError);
+}
+
+// The program puts "Mex-" before a road's number: the builder stores the number without the
+// source's own federal designation, whichever reader brings it.
+TEST(OsmRoads, ARoadNumberLosesItsFederalDesignation) {
+  const std::pair<const char*, const char*> refs[] = {
+      {"MEX 23", "23"},         {"Mex-23", "23"},       {"MEX-023", "23"},      {"MEX 15D", "15D"},
+      {"mex 45 D", "45 D"},     {"MEX23", "23"},        {"MEX 23;MEX 54", "23;54"}, {" MEX 200 ", "200"},
+      {"15", "15"},             {"C135", "C135"},       {"MEXICALI 2", "MEXICALI 2"}, {"MEX", "MEX"},
+      {"T18-Lopez", "T18-Lopez"},
+  };
+  tramanta::test::TempDir dir;
+  std::string osm = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n";
+  std::string json = R"({"type":"FeatureCollection","features":[)";
+  for (size_t i = 0; i < std::size(refs); ++i) {
+    const double lon = -103.4 + 0.01 * static_cast<double>(i);
+    for (int k = 0; k < 2; ++k)
+      osm += "<node id='" + std::to_string(2 * i + k + 1) + "' lat='20.7' lon='" + std::to_string(lon + 0.001 * k) + "'/>\n";
+    osm += "<way id='" + std::to_string(i + 1) + "'><nd ref='" + std::to_string(2 * i + 1) + "'/><nd ref='" +
+           std::to_string(2 * i + 2) + "'/><tag k='highway' v='primary'/><tag k='name' v='" + std::to_string(i) +
+           "'/><tag k='ref' v='" + refs[i].first + "'/></way>\n";
+    json += std::string(i ? "," : "") + R"({"type":"Feature","properties":{"fclass":"primary","name":")" +
+            std::to_string(i) + R"(","ref":")" + refs[i].first + R"("},"geometry":{"type":"LineString","coordinates":[[)" +
+            std::to_string(lon) + ",20.7],[" + std::to_string(lon + 0.001) + ",20.7]]}}";
+  }
+  tramanta::test::WriteFileBytes(dir / "roads.osm", osm + "</osm>\n");
+  tramanta::test::WriteFileBytes(dir / "roads.geojson", json + "]}");
+  for (const char* file : {"roads.osm", "roads.geojson"}) {
+    SCOPED_TRACE(file);
+    JunctionBuilder jb;
+    if (std::string(file) == "roads.osm") ReadOsmRoads(dir / file, jb);
+    else ReadVectorRoads(dir / file, jb);
+    RoadGraph g;
+    jb.build(g);
+    std::map<std::string, std::string> numberOf;
+    for (const RoadLink& l : g.links) numberOf[g.attrs[l.attr].name] = g.attrs[l.attr].number;
+    ASSERT_EQ(numberOf.size(), std::size(refs));
+    for (size_t i = 0; i < std::size(refs); ++i) EXPECT_EQ(numberOf[std::to_string(i)], refs[i].second) << refs[i].first;
+  }
 }
