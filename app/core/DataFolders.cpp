@@ -90,7 +90,7 @@ bool SyncDataFiles(CoreContext& app) {
   return true;
 }
 
-void PrepareDataFolder(CoreContext& app, const std::function<void()>& importLegacyVehicles) {
+void PrepareDataFolder(CoreContext& app, const std::function<bool()>& importLegacyVehicles) {
   CoreState& c = app.core;
   if (c.ProgramFolder.isEmpty()) c.ProgramFolder = QCoreApplication::applicationDirPath();
   if (c.UserDataRoot.isEmpty())
@@ -105,9 +105,10 @@ void PrepareDataFolder(CoreContext& app, const std::function<void()>& importLega
   }
   if (!SyncDataFiles(app)) c.DataFolder = c.InstallDataFolder;
   if (!importLegacyVehicles) return;
-  if (app.settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6")).isEmpty())
-    importLegacyVehicles();
-  app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6"), QStringLiteral("1"));
+  const QString marker = QStringLiteral("Lic6");
+  if (!app.settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, marker).isEmpty()) return;
+  if (importLegacyVehicles())
+    app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, marker, QStringLiteral("1"));
 }
 
 }  // namespace DataFolders

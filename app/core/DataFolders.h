@@ -19,10 +19,12 @@ const QStringList& UpdatedFiles();
 
 bool FolderExists(const QString& folder);
 
-// Sets both folders, creates the writable one, refreshes it and, once per installation, runs
-// importLegacyVehicles (the previous version's vehicles; without it the import is left for a later
-// start). When the folder cannot be created or refreshed the run uses the install copy.
-void PrepareDataFolder(CoreContext& app, const std::function<void()>& importLegacyVehicles = {});
+// Sets both folders, creates the writable one, refreshes it and, until it has been done once
+// (the marker "Lic6"), runs importLegacyVehicles (the previous version's vehicles; without it the
+// import is left for a later start). The marker is stored when the import says it is done, so an
+// import whose save failed runs again at the next start. When the folder cannot be created or
+// refreshed the run uses the install copy.
+void PrepareDataFolder(CoreContext& app, const std::function<bool()>& importLegacyVehicles = {});
 
 // Copies missing files, and the replaceable ones again when the bundled data version is newer.
 // False at the first failure (the copies made so far are kept).

@@ -128,7 +128,8 @@ void StartApplication(Session& s, StartupSteps& steps) {
   RunStep(s, "InitGlobals", steps.InitGlobals);
   app.Announce(preparing);
   Run(app, "PrepareDataFolder", [&] {
-    DataFolders::PrepareDataFolder(app, [&] { VehicleMigration::MigrateLegacyVehicles(app, app.vehicles, app.vehicleFile); });
+    DataFolders::PrepareDataFolder(
+        app, [&] { return VehicleMigration::MigrateLegacyVehicles(app, app.vehicles, app.vehicleFile); });
   });
   app.Announce(preparing);
   Run(app, "BuildVersionText", [&] { BuildVersionText(app); });

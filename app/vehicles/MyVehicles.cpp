@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "app/core/RecordIO.h"
 #include "platform/text/Cp1252.h"
@@ -124,12 +126,6 @@ ListImage ReadListImage(const std::string& bytes) {
   return image;
 }
 
-bool IsKeptListName(const std::string& name) {
-  const std::string prefix = kKeptListPrefix, suffix = ").stp";
-  return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -152,7 +148,25 @@ std::string SavedImage(const VehicleList& vehicles) {
   }
 }
 
+// A search key as vehicles are matched by it: the editor ends a key without a plate with a blank,
+// the import of the previous version's vehicles does not.
+std::string_view KeyOf(const VehicleProfile& v) {
+  std::string_view k = v.key;
+  while (!k.empty() && k.front() == ' ') k.remove_prefix(1);
+  while (!k.empty() && k.back() == ' ') k.remove_suffix(1);
+  return k;
+}
+
 }  // namespace
+
+bool IsKeptListName(const std::string& name) {
+  const std::string suffix = ").stp";
+  for (const std::string prefix : {kKeptListPrefix, kCopiedListPrefix})
+    if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  return false;
+}
 
 std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
   std::error_code ec;
@@ -306,12 +320,14 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
     std::error_code sizeError;
     if (!it->is_regular_file(sizeError) || it->file_size(sizeError) != bytes->size() || sizeError) continue;
     try {
-      if (list.read(it->path()) == bytes) return {it->path(), false, because};
+      if (list.read(it->path()) == bytes) return {it->path(), false, because, *bytes};
     } catch (const RecordIO::RecordError&) {
     }
   }
-  // An earlier copy of other bytes is never overwritten.
-  const std::string stem = std::string(kKeptListPrefix) + Today();
+  // An earlier copy of other bytes is never overwritten. A copy is "sin leer" when its list was
+  // not read whole: the load could not read it, or it does not read whole.
+  const bool readWhole = because == KeptBecause::Changed && ReadListImage(*bytes).whole();
+  const std::string stem = std::string(readWhole ? kCopiedListPrefix : kKeptListPrefix) + Today();
   std::filesystem::path target = dataFolder / (stem + ").stp");
   for (int n = 2;; ++n) {
     std::error_code taken;
@@ -320,7 +336,33 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
     target = dataFolder / (stem + ", " + std::to_string(n) + ").stp");
   }
   RecordIO::WriteFileAtomic(target, *bytes);
-  return {target, true, because};
+  return {target, true, because, *bytes};
+}
+
+std::vector<VehicleProfile> VehiclesMissingFromList(const std::string& keptBytes, const VehicleList& vehicles,
+                                                    const std::string& knownImage, size_t* elsewhere) {
+  if (elsewhere) *elsewhere = 0;
+  std::unordered_set<std::string_view> shown, known;
+  for (size_t i = 1; i < vehicles.size(); ++i)
+    if (KeptBySave(vehicles[i])) shown.insert(KeyOf(vehicles[i]));
+  const ListImage before = ReadListImage(knownImage);
+  for (const VehicleProfile& v : before.records) known.insert(KeyOf(v));
+  ListImage copy = ReadListImage(keptBytes);
+  std::vector<VehicleProfile> missing;
+  std::unordered_set<std::string> told;
+  for (VehicleProfile& v : copy.records) {
+    if (!KeptBySave(v)) continue;
+    const std::string_view key = KeyOf(v);
+    if (shown.count(key)) continue;
+    if (known.count(key)) {
+      if (elsewhere) ++*elsewhere;
+      continue;
+    }
+    if (!told.insert(std::string(key)).second) continue;
+    UpgradeVehicleRecord(v);
+    missing.push_back(std::move(v));
+  }
+  return missing;
 }
 
 bool ChangedSinceFile(const VehicleList& vehicles, const ListFile& file) {

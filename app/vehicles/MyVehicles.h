@@ -123,20 +123,38 @@ enum class KeptBecause {
   Damaged,  // the file does not read whole
   Unread,   // the load could not read it
   Changed,  // it no longer holds what the program last read or wrote: another window saved it
+  // The previous version's vehicles replaced it: the list held is the user's own. Told by the
+  // save of that import (the file reads as Changed here).
+  Imported,
 };
 struct KeptList {
   std::filesystem::path file;  // empty: nothing had to be kept, or there is no list file
   bool madeNow = false;        // false: an earlier copy already held the same bytes
   KeptBecause because = KeptBecause::Damaged;
+  std::string bytes;           // what the copy holds
 };
+// The names of the copies: of a list that could not be read whole, and of one that was.
 inline constexpr const char* kKeptListPrefix = "31810 (copia sin leer del ";
+inline constexpr const char* kCopiedListPrefix = "31810 (copia del ";
+// A name either kind of copy has: "<prefix><day>).stp", or "<prefix><day>, <n>).stp".
+bool IsKeptListName(const std::string& name);
 // When "31810.stp" in the data folder does not read whole (damaged, cut short, a record that is
 // not a vehicle, another version), the last load could not read it (file->unread), or it no longer
-// holds the bytes the program last read or wrote (file->bytes), keeps it as it was, byte for byte, beside it as "31810 (copia sin leer del <yyyy-mm-dd>).stp" (", 2)" and
-// on when that name is taken), unless an earlier copy holds the same bytes. Throws
+// holds the bytes the program last read or wrote (file->bytes), keeps it as it was, byte for
+// byte, beside it: "31810 (copia sin leer del <yyyy-mm-dd>).stp" for a list that was not read
+// whole, "31810 (copia del <yyyy-mm-dd>).stp" for one another window saved (", 2)" and on when
+// that name is taken), unless an earlier copy of either name holds the same bytes. Throws
 // RecordIO::RecordError when the list file is there but cannot be read, or the copy cannot be
 // written: the list must not be rewritten then.
 KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file = nullptr);
+
+// The vehicles of a kept copy (its bytes) that a user would miss: those whose search key (blanks
+// around it aside) is neither in the list (elements 1 to N, as a save keeps them) nor in
+// knownImage, the list as the program last read or wrote it, so that a vehicle deleted or renamed
+// here is not one. Each key once, in the copy's order; only the whole, sound records of the copy.
+// elsewhere, when given, gets how many of the copy's vehicles are in knownImage alone.
+std::vector<VehicleProfile> VehiclesMissingFromList(const std::string& keptBytes, const VehicleList& vehicles,
+                                                    const std::string& knownImage, size_t* elsewhere = nullptr);
 
 // Drops unnamed and deleted vehicles from the list and rewrites "31810.stp", after keeping a
 // copy of a list file that does not read whole, that the load could not read or that another

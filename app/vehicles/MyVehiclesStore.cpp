@@ -26,6 +26,14 @@ QString NameTold(const std::string& name) {
   return text.left(kLongestNameTold - 1) + QChar(0x2026);
 }
 
+// The names, one a line, at most kMostNamesTold of them and how many more.
+QString NameLines(const std::vector<std::string>& names) {
+  QString text;
+  for (size_t i = 0; i < names.size() && i < kMostNamesTold; ++i) text += QStringLiteral("\r\n") + NameTold(names[i]);
+  if (names.size() > kMostNamesTold) text += QStringLiteral("\r\ny %1 m\u00e1s").arg(names.size() - kMostNamesTold);
+  return text;
+}
+
 // The names of the vehicles not loaded, one a line after a heading; all: every vehicle not loaded
 // is named.
 QString NamesNotLoaded(const std::vector<std::string>& names, bool all) {
@@ -35,10 +43,23 @@ QString NamesNotLoaded(const std::vector<std::string>& names, bool all) {
                             : QStringLiteral("\r\nVeh\u00edculos que no se cargaron:"))
                      : (one ? QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1:")
                             : QStringLiteral("\r\nEntre los veh\u00edculos que no se cargaron est\u00e1n:"));
-  for (size_t i = 0; i < names.size() && i < kMostNamesTold; ++i) text += QStringLiteral("\r\n") + NameTold(names[i]);
-  if (names.size() > kMostNamesTold) text += QStringLiteral("\r\ny %1 m\u00e1s").arg(names.size() - kMostNamesTold);
-  return text;
+  return text + NameLines(names);
 }
+
+// The vehicles a kept copy holds that are not in the list shown, named, and the question whether
+// to add them; or that none is missing.
+QString MissingFromCopy(const std::vector<std::string>& missing, size_t elsewhere) {
+  if (missing.empty())
+    return elsewhere == 0 ? QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia.")
+                          : QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia, "
+                                           "salvo los que se eliminaron o se renombraron en esta ventana.");
+  if (missing.size() == 1)
+    return QStringLiteral("\r\nVeh\u00edculo de esa copia que no est\u00e1 en la lista que se muestra:") +
+           NameLines(missing) + QStringLiteral("\r\n\u00bfDesea agregarlo a la lista?");
+  return QStringLiteral("\r\nVeh\u00edculos de esa copia que no est\u00e1n en la lista que se muestra:") +
+         NameLines(missing) + QStringLiteral("\r\n\u00bfDesea agregarlos a la lista?");
+}
+
 }  // namespace
 
 QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::path& kept,
@@ -71,28 +92,37 @@ QString UnreadListMessage(const std::filesystem::path& listFile) {
          Native(listFile);
 }
 
-QString ListKeptMessage(const std::filesystem::path& kept, KeptBecause because) {
+QString ListKeptMessage(const std::filesystem::path& kept, KeptBecause because,
+                        const std::vector<std::string>& missing, size_t elsewhere) {
   const QString copy = QStringLiteral("Antes de reemplazarla se guard\u00f3 una copia en:\r\n") + Native(kept);
-  const QString notShown =
-      QStringLiteral("Los veh\u00edculos que ten\u00eda no est\u00e1n en la lista que se muestra. ");
-  const QString import =
-      QStringLiteral("\r\nPara recuperarlos use Archivo > Importar Veh\u00edculos y elija esa copia.");
   switch (because) {
     case KeptBecause::Unread:
-      return QStringLiteral("Al iniciar no se pudo leer la lista de veh\u00edculos guardada. ") + notShown + copy +
-             import;
+      return QStringLiteral("Al iniciar no se pudo leer la lista de veh\u00edculos guardada. ") + copy +
+             MissingFromCopy(missing, elsewhere);
     case KeptBecause::Changed:
       return QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
                             "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). ") +
-             notShown + copy + import;
+             copy + MissingFromCopy(missing, elsewhere);
+    case KeptBecause::Imported:
+      return QStringLiteral("Se importaron los veh\u00edculos de la versi\u00f3n anterior del programa, que "
+                            "reemplazan la lista de veh\u00edculos guardada. ") +
+             copy + MissingFromCopy(missing, elsewhere);
     case KeptBecause::Damaged:
       break;
   }
+  // What could be read of a damaged list the start has told already.
   return QStringLiteral("La lista de veh\u00edculos guardada no se pudo leer completa. ") + copy;
 }
 
 QString ListNotSavedMessage(const std::filesystem::path& file) {
   return QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + Native(file);
+}
+
+QString ListNotReplacedMessage(const std::filesystem::path& file, const std::filesystem::path& kept) {
+  return ListNotSavedMessage(file) +
+         QStringLiteral("\r\nEl archivo no se reemplaz\u00f3: conserva la lista que ten\u00eda. Tambi\u00e9n se "
+                        "guard\u00f3 una copia en:\r\n") +
+         Native(kept);
 }
 
 ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
@@ -112,16 +142,61 @@ ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file)
   return result;
 }
 
-bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
-  const std::filesystem::path folder = DataFolder(app);
+namespace {
+
+// SaveVehicles, telling the user what it did; imported: the save of the previous version's
+// vehicles, which replace the user's list.
+bool SaveAndTell(CoreContext& app, VehicleList& vehicles, ListFile& file, bool imported) {
+  const std::filesystem::path folder = DataFolder(app), listFile = folder / kVehicleListFile;
+  // The list as this window last read or wrote it: what it holds of a copy is no vehicle missing.
+  const std::string known = file.listImage;
   KeptList kept;
   const bool saved = SaveVehicles(vehicles, folder, &kept, &file);
   // A copy of a file another window saved is told even when an earlier one held it: the list
   // shown has just replaced that window's vehicles.
-  if (kept.madeNow || (!kept.file.empty() && kept.because == KeptBecause::Changed))
-    app.boxes->Message(ListKeptMessage(kept.file, kept.because));
-  if (saved) return true;
-  app.boxes->Message(ListNotSavedMessage(folder / kVehicleListFile));
+  const bool tell = kept.madeNow || (!kept.file.empty() && kept.because == KeptBecause::Changed);
+  if (!saved) {
+    app.boxes->Message(tell ? ListNotReplacedMessage(listFile, kept.file) : ListNotSavedMessage(listFile));
+    return false;
+  }
+  if (!tell) return true;
+  if (imported && kept.because == KeptBecause::Changed) kept.because = KeptBecause::Imported;
+  if (kept.because == KeptBecause::Damaged) {
+    app.boxes->Message(ListKeptMessage(kept.file));
+    return true;
+  }
+  size_t elsewhere = 0;
+  std::vector<VehicleProfile> missing = VehiclesMissingFromList(kept.bytes, vehicles, known, &elsewhere);
+  std::vector<std::string> names;
+  for (const VehicleProfile& v : missing) names.push_back(v.name);
+  const QString text = ListKeptMessage(kept.file, kept.because, names, elsewhere);
+  if (missing.empty()) {
+    app.boxes->Message(text);
+    return true;
+  }
+  if (!app.boxes->AskYesNo(text, kListKeptTitle)) return true;
+  for (VehicleProfile& v : missing) vehicles.push_back(std::move(v));
+  // The file holds what this save wrote: the next replaces it with no copy, unless another
+  // window saved in between, which is told again.
+  return SaveAndTell(app, vehicles, file, false);
+}
+
+}  // namespace
+
+bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
+  return SaveAndTell(app, vehicles, file, false);
+}
+
+bool SaveImportedVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file,
+                          const std::optional<std::string>& installed) {
+  // The installation's own list goes without a copy; whatever else the file holds is the user's.
+  file.unread = false;
+  file.bytesKnown = true;
+  file.bytes = installed;
+  file.listImage.clear();
+  if (SaveAndTell(app, vehicles, file, true)) return true;
+  file.bytesKnown = false;
+  file.bytes.reset();
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <QDir>
@@ -55,9 +56,11 @@ QString ExportFailedMessage(const std::filesystem::path& file) {
 platform::ui::FileDialogSpec ExchangeDialogSpec(bool save) {
   const QString files = QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh");
   if (save) return {QStringLiteral("veh"), files, QStringLiteral("Exportar veh\u00edculos"), QString()};
-  // The copies of the list file kept before a save replaced it share the layout: the import is
-  // how their vehicles come back.
-  return {QStringLiteral("veh"), files + QStringLiteral("|Copia de la lista de veh\u00edculos (31810*.stp)|31810*.stp"),
+  // The copies of the list file kept before a save replaced it ("31810 (copia ...).stp") share
+  // the layout, and can be imported; the list file itself is not one of them. A pattern holds
+  // no blank nor parenthesis, so each stands as "?".
+  return {QStringLiteral("veh"),
+          files + QStringLiteral("|Copia de la lista de veh\u00edculos (31810??copia*.stp)|31810??copia*.stp"),
           QStringLiteral("Importar veh\u00edculos"), QString()};
 }
 
@@ -99,6 +102,12 @@ ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid
   StepRunner::RunStep(app.skipped, "ImportVehicles", [&] {
     const QString name = dialogs.OpenFileName(ExchangeDialogSpec(false));
     if (name.isEmpty()) return;
+    // The list file's vehicles are the list's own: imported, each would be there twice.
+    std::error_code ec;
+    if (std::filesystem::equivalent(ToPath(name), ToPath(app.core.DataFolder) / kVehicleListFile, ec)) {
+      app.boxes->Message(kOwnListMessage);
+      return;
+    }
     Call(hooks.lockMainWindow);
     Call(hooks.showProgress, 0, 100, 50, std::string("Importando veh\u00edculos..."));
     std::vector<VehicleProfile> records;

@@ -48,13 +48,18 @@ bool IsSoundImportedRecord(const VehicleProfile& v);
 // promised vehicles made it into the list (damaged bytes, or records with unsound values).
 QString DamagedFileMessage(size_t added, size_t promised);
 
+// What the import tells of the program's own list file, which it does not import.
+inline const QString kOwnListMessage =
+    QStringLiteral("Ese archivo es la lista de veh\u00edculos del programa: sus veh\u00edculos ya est\u00e1n en la lista.");
+
 struct ImportResult {
   size_t added = 0;    // vehicles appended to the list
   size_t refused = 0;  // records of the file left out as unsound
 };
 
 // Asks for an exchange file and appends its vehicles, upgraded, to the list: at most 5000, only
-// the whole records the file holds and only sound ones. A file of another version is refused
+// the whole records the file holds and only sound ones. The program's own list file is refused
+// (kOwnListMessage). A file of another version is refused
 // with a message, and so is a damaged one, saying how many of its vehicles came in. In every case (a cancel too) the grid is then refilled and, under the
 // tab-switch preference, the route tab brought to the front.
 ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid& grid,

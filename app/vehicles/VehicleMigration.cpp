@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "app/core/CoreContext.h"
-#include "app/core/CoreSettings.h"
 #include "app/core/RecordIO.h"
 #include "app/vehicles/MyVehiclesStore.h"
 #include "platform/text/Cp1252.h"
@@ -67,14 +66,11 @@ std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& fo
   return list;
 }
 
-void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file) {
+bool MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file) {
   const std::filesystem::path folder =
       std::filesystem::path(app.core.UserDataRoot.toStdString()) / "DataMex";
   std::vector<LegacyVehicle> old = ReadLegacyVehicleFile(folder);
-  if (old.empty()) {
-    app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6"), QStringLiteral("1"));
-    return;
-  }
+  if (old.empty()) return true;
   VehicleList list(1);
   for (const LegacyVehicle& o : old) {
     VehicleProfile v;
@@ -95,7 +91,15 @@ void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::
     list.push_back(std::move(v));
   }
   vehicles = std::move(list);
-  MyVehicles::SaveVehicles(app, vehicles, file);
+  // The list the installation brings is replaced as it is; one the user made is kept as a copy
+  // first (settings that were reset bring this import back over it). An installed list that
+  // cannot be read is taken for none.
+  std::optional<std::string> installed;
+  try {
+    installed = file.read(std::filesystem::path(app.core.InstallDataFolder.toStdString()) / MyVehicles::kVehicleListFile);
+  } catch (const RecordIO::RecordError&) {
+  }
+  return MyVehicles::SaveImportedVehicles(app, vehicles, file, installed);
 }
 
 }  // namespace VehicleMigration

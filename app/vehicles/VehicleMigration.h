@@ -31,8 +31,10 @@ struct LegacyVehicle {
 // read before.
 std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& folder);
 
-// Turns the old vehicles into profiles and saves them as the vehicle list (file); marks "Lic6"
-// when there were none.
-void MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file);
+// Turns the old vehicles into profiles and saves them as the vehicle list (file), keeping a list
+// other than the installation's as a copy first (MyVehicles::SaveImportedVehicles). True once the
+// import is done: saved, or nothing to import; false when the save failed, so that it is tried
+// again at the next start.
+bool MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file);
 
 }  // namespace VehicleMigration

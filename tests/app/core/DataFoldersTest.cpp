@@ -31,17 +31,27 @@ TEST(DataFolders, FirstStartCopiesEveryFileAndASecondStartNothing) {
   TestApp t;
   t.writeInstallFolder(31);
   int imports = 0;
-  auto import = [&] { ++imports; };
+  bool done = false;  // the import's save failed
+  auto import = [&] {
+    ++imports;
+    return done;
+  };
   DataFolders::PrepareDataFolder(*t, import);
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_EQ(t->core.InstallDataFolder, t.installFolder());
   EXPECT_EQ(FilesIn(t.dataFolder()), 45u);
-  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "");
   EXPECT_EQ(imports, 1);
+
+  // An import not done is tried again at the next start; once done, never again.
+  done = true;
+  DataFolders::PrepareDataFolder(*t, import);
+  EXPECT_EQ(imports, 2);
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
 
   WriteFileBytes(P(t.dataFolder()) / "31001.stp", "user copy");
   DataFolders::PrepareDataFolder(*t, import);
-  EXPECT_EQ(imports, 1);  // the previous version's vehicles are imported once
+  EXPECT_EQ(imports, 2);  // the previous version's vehicles are imported once
   EXPECT_EQ(t->core.DataFolder, t.dataFolder());
   EXPECT_EQ(ReadFileBytes(P(t.dataFolder()) / "31001.stp"), "user copy");
 }
@@ -80,7 +90,7 @@ TEST(DataFolders, AnUnreadableVersionSwitchesTheRunToTheInstallFolder) {
   t.writeInstallFolder(31);
   std::filesystem::create_directories(P(t.dataFolder()));
   WriteFileBytes(P(t.dataFolder()) / "31401.stp", "abc,1\r\n");
-  DataFolders::PrepareDataFolder(*t, [] {});
+  DataFolders::PrepareDataFolder(*t, [] { return true; });
   EXPECT_EQ(t->core.DataFolder, t.installFolder());
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
 }
@@ -102,7 +112,7 @@ TEST(DataFolders, AFolderThatCannotBeCreatedFallsBackToTheInstallFolder) {
   t.writeInstallFolder(31);
   WriteFileBytes(t.dir / "user", "a file where the folder should be");
   int imports = 0;
-  DataFolders::PrepareDataFolder(*t, [&] { ++imports; });
+  DataFolders::PrepareDataFolder(*t, [&] { return ++imports > 0; });
   EXPECT_EQ(imports, 0);
   EXPECT_EQ(t->core.DataFolder, t.installFolder());
   // No copying and no marker: the next start tries again.

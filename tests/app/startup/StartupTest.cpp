@@ -13,6 +13,7 @@
 #include "app/context/App.h"
 #include "app/mainwindow/Fmain.h"
 #include "app/vehicles/MyVehicles.h"
+#include "app/vehicles/MyVehiclesStore.h"
 #include "app/vehicles/ui/FormVehicle.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
@@ -70,8 +71,16 @@ void InstallWithVehicleList(TestApp& t, const std::string& list) {
 std::vector<std::filesystem::path> KeptListCopies(const std::filesystem::path& data) {
   std::vector<std::filesystem::path> copies;
   for (const auto& e : std::filesystem::directory_iterator(data))
-    if (e.path().filename().string().rfind("31810 (copia sin leer del ", 0) == 0) copies.push_back(e.path());
+    if (MyVehicles::IsKeptListName(e.path().filename().string())) copies.push_back(e.path());
   return copies;
+}
+
+// A vehicle as the editor makes it, with its own search key.
+VehicleProfile Named(const std::string& name) {
+  VehicleProfile v = MyVehicles::DefaultVehicle();
+  v.name = name;
+  v.key = QString::fromStdString(name).toUpper().toStdString() + " ";
+  return v;
 }
 
 }  // namespace
@@ -239,15 +248,14 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
 // has not touched is left as it is. One the user gave a vehicle is kept byte for byte first when
 // the file reads again by Salir, and left alone when it still does not.
 TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
-  VehicleProfile v = MyVehicles::DefaultVehicle();
-  v.name = "Torton C3 Xalapa Reparto 02";
-  const std::string two = MyVehicles::FormatVehicleListFile({v, MyVehicles::DefaultVehicle()});
-  VehicleProfile added = MyVehicles::DefaultVehicle();
-  added.name = "Sencillo C2 Veracruz";
+  const VehicleProfile v = Named("Torton C3 Xalapa Reparto 02"), w = Named("Rab\u00f3n C2 Xalapa");
+  const std::string two = MyVehicles::FormatVehicleListFile({v, w});
+  const VehicleProfile added = Named("Sencillo C2 Veracruz");
+  // Both of the list's vehicles are missing from the one shown; the user takes them back.
   const QString kept = QStringLiteral(
-      "Al iniciar no se pudo leer la lista de veh\u00edculos guardada. Los veh\u00edculos que ten\u00eda no est\u00e1n "
-      "en la lista que se muestra. Antes de reemplazarla se guard\u00f3 una copia en:\r\n%1\r\nPara recuperarlos use "
-      "Archivo > Importar Veh\u00edculos y elija esa copia.");
+      "Al iniciar no se pudo leer la lista de veh\u00edculos guardada. Antes de reemplazarla se guard\u00f3 una copia "
+      "en:\r\n%1\r\nVeh\u00edculos de esa copia que no est\u00e1n en la lista que se muestra:\r\nTorton C3 Xalapa "
+      "Reparto 02\r\nRab\u00f3n C2 Xalapa\r\n\u00bfDesea agregarlos a la lista?");
   struct Case {
     const char* what;
     bool readsAtSalir;
@@ -293,11 +301,13 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
       EXPECT_TRUE(copies.empty());
       EXPECT_EQ(tramanta::test::ReadFileBytes(list), two);
     } else if (c.readsAtSalir) {
-      ASSERT_EQ(t.boxes->messages.size(), 2u);
+      ASSERT_EQ(t.boxes->messages.size(), 1u);
       ASSERT_EQ(copies.size(), 1u);
       EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), two);
-      EXPECT_EQ(t.boxes->messages[1].text, kept.arg(QString::fromStdString(copies[0].string())));
-      EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({added}));
+      EXPECT_EQ(copies[0].filename().string().rfind(MyVehicles::kKeptListPrefix, 0), 0u) << copies[0];
+      ASSERT_EQ(t.boxes->questions.size(), 1u);
+      EXPECT_EQ(t.boxes->questions[0].text, kept.arg(QString::fromStdString(copies[0].string())));
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({added, v, w}));
     } else {
       ASSERT_EQ(t.boxes->messages.size(), 2u);
       EXPECT_TRUE(copies.empty());
@@ -313,14 +323,16 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
 // change saved over it keeps it as a copy first and says so; a list only this window changed is
 // written with no copy.
 TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy) {
-  VehicleProfile mine = MyVehicles::DefaultVehicle();
-  mine.name = "Torton C3 Xalapa Reparto 02";
+  const VehicleProfile mine = Named("Torton C3 Xalapa Reparto 02");
   const std::string read = MyVehicles::FormatVehicleListFile({mine});
-  std::vector<VehicleProfile> ten(10, MyVehicles::DefaultVehicle());
-  for (size_t i = 0; i < ten.size(); ++i) ten[i].name = "Tractocami\u00f3n " + std::to_string(i + 1);
+  std::vector<VehicleProfile> ten;
+  std::vector<std::string> tenNames;
+  for (int i = 1; i <= 10; ++i) {
+    ten.push_back(Named("Tractocami\u00f3n " + std::to_string(i)));
+    tenNames.push_back(ten.back().name);
+  }
   const std::string theirs = MyVehicles::FormatVehicleListFile(ten);
-  VehicleProfile added = MyVehicles::DefaultVehicle();
-  added.name = "Sencillo C2 Veracruz";
+  const VehicleProfile added = Named("Sencillo C2 Veracruz");
   struct Case {
     const char* what;
     bool replaced;  // another window saved its list after the start read this one
@@ -345,6 +357,7 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     if (c.replaced) tramanta::test::WriteFileBytes(list, theirs);
     if (c.keptBefore) tramanta::test::WriteFileBytes(data / "31810 (copia sin leer del 2026-01-05).stp", theirs);
     if (c.edited) t->vehicles.push_back(added);
+    t.boxes->answers = {false};  // the other window's vehicles stay in the copy
 
     s.mainWindow->MenuItem.at(QStringLiteral("MenuExit"))->trigger();
     StartupSteps none;
@@ -352,6 +365,7 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
 
     const std::vector<std::filesystem::path> copies = KeptListCopies(data);
     if (!c.edited) {
+      EXPECT_TRUE(t.boxes->questions.empty());
       EXPECT_EQ(tramanta::test::ReadFileBytes(list), theirs);
       EXPECT_TRUE(copies.empty());
       EXPECT_TRUE(t.boxes->messages.empty());
@@ -361,19 +375,65 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     if (!c.replaced) {
       EXPECT_TRUE(copies.empty());
       EXPECT_TRUE(t.boxes->messages.empty());
+      EXPECT_TRUE(t.boxes->questions.empty());
       continue;
     }
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), theirs);
-    ASSERT_EQ(t.boxes->messages.size(), 1u);
-    EXPECT_EQ(t.boxes->messages[0].text,
-              QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
-                             "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). Los "
-                             "veh\u00edculos que ten\u00eda no est\u00e1n en la lista que se muestra. Antes de "
-                             "reemplazarla se guard\u00f3 una copia en:\r\n") +
-                  QString::fromStdString(copies[0].string()) +
-                  QStringLiteral("\r\nPara recuperarlos use Archivo > Importar Veh\u00edculos y elija esa copia."));
+    EXPECT_TRUE(t.boxes->messages.empty());
+    ASSERT_EQ(t.boxes->questions.size(), 1u);
+    EXPECT_EQ(t.boxes->questions[0].text,
+              MyVehicles::ListKeptMessage(copies[0], MyVehicles::KeptBecause::Changed, tenNames));
+    EXPECT_TRUE(t.boxes->questions[0].text.startsWith(
+        QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
+                       "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). Antes de "
+                       "reemplazarla se guard\u00f3 una copia en:\r\n")));
   }
+}
+
+// Settings reset (no marker of the import done) with the previous version's vehicle file still
+// there: the start imports it again, but keeps the user's list byte for byte as a copy first and
+// says so, asking whether to add its vehicles to the imported ones.
+TEST(Startup, AStartWithSettingsResetKeepsTheUsersListBeforeTheOldVehiclesReplaceIt) {
+  TestApp t;
+  Startup::Session s(*t);
+  InstallWithVehicleList(t, MyVehicles::FormatVehicleListFile({}));
+  std::vector<VehicleProfile> ten;
+  for (int i = 1; i <= 10; ++i) ten.push_back(Named("Tractocami\u00f3n " + std::to_string(i)));
+  const std::string mine = MyVehicles::FormatVehicleListFile(ten);
+  const std::filesystem::path data = t.dataFolder().toStdString(), list = data / "31810.stp";
+  std::filesystem::create_directories(data);
+  tramanta::test::WriteFileBytes(list, mine);
+  // The previous version's file: two records of zeros but for their names.
+  RecordIO::Writer old;
+  old.i32(2);
+  for (const std::string name : {"Van vieja", "Torton viejo"}) {
+    old.rawBytes(std::string(234, '\0'));
+    old.u16(static_cast<uint16_t>(name.size()));
+    old.rawBytes(name);
+  }
+  std::filesystem::create_directories(t.dir / "user/DataMex");
+  tramanta::test::WriteFileBytes(t.dir / "user/DataMex/31807.stp", old.bytes());
+  t.boxes->answers = {false};
+  Recorder r;
+  Start(s, r);
+  ASSERT_TRUE(s.mainWindow);
+
+  std::vector<std::string> names;
+  for (size_t i = 1; i < t->vehicles.size(); ++i) names.push_back(t->vehicles[i].name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Van vieja", "Torton viejo"}));
+  const std::vector<std::filesystem::path> copies = KeptListCopies(data);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), mine);
+  ASSERT_EQ(t.boxes->questions.size(), 1u);
+  const QString& text = t.boxes->questions[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral(
+      "Se importaron los veh\u00edculos de la versi\u00f3n anterior del programa, que reemplazan la lista de "
+      "veh\u00edculos guardada. Antes de reemplazarla se guard\u00f3 una copia en:\r\n") +
+                              QString::fromStdString(copies[0].string())))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\nTractocami\u00f3n 10\r\n")));
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6")), "1");
 }
 
 // Rows the start could not read stay empty, which the route checks would take for roads closed

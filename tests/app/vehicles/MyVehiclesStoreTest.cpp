@@ -173,3 +173,144 @@ TEST(MyVehiclesStore, ASaveThatCannotWriteTheListSaysSoAndKeepsTheList) {
   ASSERT_EQ(t->vehicles.size(), 2u);  // still in memory, for the next save
   EXPECT_EQ(t->vehicles[1].name, "Torton");
 }
+
+namespace {
+
+// A vehicle as the editor makes it: its search key is its name and plate in capitals.
+VehicleProfile Named(const std::string& name) {
+  VehicleProfile v = DefaultVehicle();
+  v.name = name;
+  v.key = QString::fromStdString(name).toUpper().toStdString() + " ";
+  return v;
+}
+
+std::vector<std::string> Names(const VehicleList& l) {
+  std::vector<std::string> n;
+  for (size_t i = 1; i < l.size(); ++i) n.push_back(l[i].name);
+  return n;
+}
+
+std::vector<std::filesystem::path> Copies(const std::filesystem::path& data) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& e : std::filesystem::directory_iterator(data))
+    if (IsKeptListName(e.path().filename().string())) kept.push_back(e.path());
+  return kept;
+}
+
+// This window read ["Camion Propio 01"]; another saved ["Camion Propio 01", "Camion Ajeno 02"];
+// this one added "Camion Nuevo 03".
+struct TwoWindows {
+  TwoWindows() {
+    t->core.DataFolder = t.dataFolder();
+    QDir().mkpath(t.dataFolder());
+    WriteVehicleListFile(list, {Named("Camion Propio 01")});
+    EXPECT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), ReadResult::Ok);
+    WriteVehicleListFile(list, {Named("Camion Propio 01"), Named("Camion Ajeno 02")});
+    theirs = tramanta::test::ReadFileBytes(list);
+    t->vehicles.push_back(Named("Camion Nuevo 03"));
+  }
+  TestApp t;
+  const std::filesystem::path data = t.dataFolder().toStdString(), list = data / kVehicleListFile;
+  std::string theirs;
+};
+
+}  // namespace
+
+// The copy of another window's list names only what the list shown lacks, and asks whether to
+// add it: yes brings back exactly that, no leaves it in the copy.
+TEST(MyVehiclesStore, ACopyOfAnotherWindowsListNamesWhatTheListLacksAndAddsItOnRequest) {
+  for (const bool answer : {true, false}) {
+    SCOPED_TRACE(answer);
+    TwoWindows w;
+    w.t.boxes->answers = {answer};
+    EXPECT_TRUE(SaveVehicles(*w.t, w.t->vehicles, w.t->vehicleFile));
+    const std::vector<std::filesystem::path> copies = Copies(w.data);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), w.theirs);
+    EXPECT_EQ(copies[0].filename().string().find("sin leer"), std::string::npos) << copies[0];
+    EXPECT_TRUE(w.t.boxes->messages.empty());
+    ASSERT_EQ(w.t.boxes->questions.size(), 1u);
+    const QString text = w.t.boxes->questions[0].text;
+    EXPECT_EQ(text, QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
+                                   "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). "
+                                   "Antes de reemplazarla se guard\u00f3 una copia en:\r\n") +
+                        QString::fromStdString(copies[0].string()) +
+                        QStringLiteral("\r\nVeh\u00edculo de esa copia que no est\u00e1 en la lista que se muestra:\r\n"
+                                       "Camion Ajeno 02\r\n\u00bfDesea agregarlo a la lista?"));
+    EXPECT_FALSE(text.contains(QStringLiteral("Propio")));
+    const std::vector<std::string> expected =
+        answer ? std::vector<std::string>{"Camion Propio 01", "Camion Nuevo 03", "Camion Ajeno 02"}
+               : std::vector<std::string>{"Camion Propio 01", "Camion Nuevo 03"};
+    EXPECT_EQ(Names(w.t->vehicles), expected);
+    VehicleList stored;
+    EXPECT_EQ(LoadVehicles(stored, w.data), ReadResult::Ok);
+    EXPECT_EQ(Names(stored), expected);
+    EXPECT_EQ(Copies(w.data).size(), 1u);  // the save that added it kept nothing more
+    EXPECT_FALSE(ChangedSinceFile(w.t->vehicles, w.t->vehicleFile));
+  }
+}
+
+// A copy that holds nothing the list lacks says so and asks nothing; what this window deleted
+// is not missed. Long lists are named as the start names vehicles it could not load.
+TEST(MyVehiclesStore, ACopyWithNothingMissingSaysSoAndLongListsAreCut) {
+  {
+    TwoWindows w;
+    // The other window's vehicle is this one's too: the user made the same one here.
+    w.t->vehicles.push_back(Named("Camion Ajeno 02"));
+    EXPECT_TRUE(SaveVehicles(*w.t, w.t->vehicles, w.t->vehicleFile));
+    EXPECT_TRUE(w.t.boxes->questions.empty());
+    ASSERT_EQ(w.t.boxes->messages.size(), 1u);
+    EXPECT_TRUE(w.t.boxes->messages[0].text.endsWith(
+        QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia.")));
+    EXPECT_FALSE(w.t.boxes->messages[0].text.contains(QStringLiteral("Importar")));
+  }
+  {
+    TwoWindows w;
+    w.t->vehicles[1].name = DeletedVehicleName;  // "Camion Propio 01", deleted here
+    w.t->vehicles.push_back(Named("Camion Ajeno 02"));
+    EXPECT_TRUE(SaveVehicles(*w.t, w.t->vehicles, w.t->vehicleFile));
+    EXPECT_TRUE(w.t.boxes->questions.empty());
+    ASSERT_EQ(w.t.boxes->messages.size(), 1u);
+    EXPECT_TRUE(w.t.boxes->messages[0].text.endsWith(
+        QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia, salvo los que se "
+                       "eliminaron o se renombraron en esta ventana.")));
+    EXPECT_EQ(Names(w.t->vehicles), (std::vector<std::string>{"Camion Nuevo 03", "Camion Ajeno 02"}));
+  }
+  std::vector<std::string> many;
+  for (int i = 1; i <= 23; ++i) many.push_back("Tractocami\u00f3n de la flota del norte n\u00famero " + std::to_string(i));
+  const QString text = ListKeptMessage("/d/c.stp", KeptBecause::Changed, many);
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 1 + 1 + 1 + 20 + 1 + 1);
+  EXPECT_EQ(lines[2], QStringLiteral("Veh\u00edculos de esa copia que no est\u00e1n en la lista que se muestra:"));
+  EXPECT_EQ(lines[3], QStringLiteral("Tractocami\u00f3n de la flota del norte n\u00fame\u2026"));
+  EXPECT_EQ(lines[23], QStringLiteral("y 3 m\u00e1s"));
+  EXPECT_EQ(lines[24], QStringLiteral("\u00bfDesea agregarlos a la lista?"));
+}
+
+// A save that kept a copy and then could not write the list says the list was not replaced, and
+// where the copy is; nothing is asked.
+TEST(MyVehiclesStore, ASaveThatFailsAfterKeepingACopySaysTheListWasNotReplaced) {
+  TwoWindows w;
+  // The list file reads as the other window left it, but a folder stands in its place, so the
+  // copy is written and the list cannot be renamed over.
+  std::filesystem::remove(w.list);
+  std::filesystem::create_directories(w.list / "busy");
+  w.t->vehicleFile.read = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+    if (file == w.list) return w.theirs;
+    return ReadFileIfThere(file);
+  };
+  EXPECT_FALSE(SaveVehicles(*w.t, w.t->vehicles, w.t->vehicleFile));
+  const std::vector<std::filesystem::path> copies = Copies(w.data);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), w.theirs);
+  EXPECT_TRUE(w.t.boxes->questions.empty());
+  ASSERT_EQ(w.t.boxes->messages.size(), 1u);
+  EXPECT_EQ(w.t.boxes->messages[0].text,
+            QStringLiteral("Imposible guardar la lista de veh\u00edculos.\r\n") + QString::fromStdString(w.list.string()) +
+                QStringLiteral("\r\nEl archivo no se reemplaz\u00f3: conserva la lista que ten\u00eda. Tambi\u00e9n se "
+                               "guard\u00f3 una copia en:\r\n") +
+                QString::fromStdString(copies[0].string()));
+  EXPECT_FALSE(w.t.boxes->messages[0].text.contains(QStringLiteral("Antes de reemplazarla")));
+  EXPECT_EQ(Names(w.t->vehicles), (std::vector<std::string>{"Camion Propio 01", "Camion Nuevo 03"}));
+  EXPECT_TRUE(ChangedSinceFile(w.t->vehicles, w.t->vehicleFile));  // Salir tries again
+}

@@ -216,6 +216,10 @@ TEST(MyVehicles, ASaveOverAListAnotherWindowSavedKeepsItFirst) {
   EXPECT_TRUE(kept.madeNow);
   EXPECT_EQ(kept.because, KeptBecause::Changed);
   EXPECT_EQ(ReadFileBytes(kept.file), theirs);
+  EXPECT_EQ(kept.bytes, theirs);
+  // That list reads whole: its copy is not one "sin leer".
+  EXPECT_EQ(kept.file.filename().string().rfind(kCopiedListPrefix, 0), 0u) << kept.file;
+  EXPECT_TRUE(IsKeptListName(kept.file.filename().string()));
   EXPECT_EQ(ReadFileBytes(path), FormatVehicleListFile({list[1], list[2]}));
   ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
   EXPECT_TRUE(kept.file.empty());  // the file holds what the last save wrote
@@ -232,6 +236,49 @@ TEST(MyVehicles, ASaveOverAListAnotherWindowSavedKeepsItFirst) {
   ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
   EXPECT_TRUE(kept.file.empty());
   EXPECT_EQ(ReadFileBytes(path), FormatVehicleListFile({list[1], list[2]}));
+}
+
+// The vehicles of a kept copy a user would miss: neither in the list shown nor in the list as this
+// window read it (those it deleted or renamed are no loss), matched by search key.
+TEST(MyVehicles, TheVehiclesACopyHoldsMissingFromTheListAreThoseThisWindowNeverHad) {
+  auto v = [](const std::string& name, const std::string& key) {
+    VehicleProfile p = Truck(name, 3, 2);
+    p.key = key;
+    return p;
+  };
+  const VehicleProfile a = v("A", "A "), b = v("B", "B "), c = v("C", "C "), d = v("D", "D ");
+  std::string cut = FormatVehicleListFile({a, c, d});
+  cut.resize(cut.size() - 10);
+  VehicleProfile deleted = c;
+  deleted.name = DeletedVehicleName;
+  struct Case {
+    const char* what;
+    std::string copy;
+    std::vector<VehicleProfile> shown, known;
+    std::vector<std::string> missing;
+    size_t elsewhere;
+  } cases[] = {
+      {"another window's addition", FormatVehicleListFile({a, b}), {a, d}, {a}, {"B"}, 0},
+      {"one deleted here is not missed", FormatVehicleListFile({a, b, c}), {a}, {a, b}, {"C"}, 1},
+      {"one renamed here is not missed", FormatVehicleListFile({a, b}), {a, v("B2", "B2 ")}, {a, b}, {}, 1},
+      {"keys match without their blanks", FormatVehicleListFile({v("Van", "VAN")}), {v("Van", "VAN ")}, {}, {}, 0},
+      {"a key twice in the copy is one vehicle", FormatVehicleListFile({b, b}), {a}, {}, {"B"}, 0},
+      {"a list never read misses all it lacks", FormatVehicleListFile({a, b, c}), {a}, {}, {"B", "C"}, 0},
+      {"only whole records of a copy cut short", cut, {a}, {}, {"C"}, 0},
+      {"a deleted record is none", FormatVehicleListFile({deleted, d}), {}, {}, {"D"}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    VehicleList list(1, DefaultVehicle());
+    list.insert(list.end(), k.shown.begin(), k.shown.end());
+    size_t elsewhere = 99;
+    const std::vector<VehicleProfile> missing =
+        VehiclesMissingFromList(k.copy, list, k.known.empty() ? std::string() : FormatVehicleListFile(k.known), &elsewhere);
+    std::vector<std::string> names;
+    for (const VehicleProfile& m : missing) names.push_back(m.name);
+    EXPECT_EQ(names, k.missing);
+    EXPECT_EQ(elsewhere, k.elsewhere);
+  }
 }
 
 TEST(MyVehicles, SaveDropsUnnamedAndDeletedVehiclesAndLoadReadsBack) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QDir>
+
 #include "app/core/CoreSettings.h"
 #include "app/core/RecordIO.h"
 #include "app/vehicles/MyVehicles.h"
@@ -213,7 +215,8 @@ TEST(ImportVehicles, AppendsTheFilesVehiclesUpgradedAndRefillsTheGrid) {
   EXPECT_EQ(f.dialogs.shown[0].spec.title, QStringLiteral("Importar veh\u00edculos"));
   // The copies of the list file a save kept can be chosen too.
   EXPECT_EQ(f.dialogs.shown[0].spec.filter,
-            QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh|Copia de la lista de veh\u00edculos (31810*.stp)|31810*.stp"));
+            QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh|Copia de la lista de veh\u00edculos "
+                           "(31810??copia*.stp)|31810??copia*.stp"));
   EXPECT_TRUE(f.t.boxes->messages.empty());
 
   f.Import("in.veh");  // no check for duplicates
@@ -310,4 +313,32 @@ TEST(ImportVehicles, ACancelStillRefillsTheGridAndSwitchesTabsOnlyUnderThePrefer
     if (switchTabs == 1) expected.push_back("route tab");
     EXPECT_EQ(f.window.calls, expected);
   }
+}
+
+// The copies type lists the copies of either name and never the list file itself, whose vehicles
+// an import would double; chosen all the same (its name typed), it is refused.
+TEST(ImportVehicles, TheListFileItselfIsNeitherOfferedNorImported) {
+  Fixture f;
+  const std::filesystem::path data = f.t.dataFolder().toStdString();
+  std::filesystem::create_directories(data);
+  f.t->core.DataFolder = f.t.dataFolder();
+  const std::string list = FormatVehicleListFile({Vehicle("Mio")});
+  for (const char* name : {"31810.stp", "31810 (copia sin leer del 2026-12-01).stp", "31810 (copia del 2026-12-02).stp",
+                           "31810 (copia del 2026-12-02, 2).stp", "31803B.stp", "31810B.stp"})
+    WriteFileBytes(data / name, list);
+  const QStringList parts = ExchangeDialogSpec(false).filter.split(QLatin1Char('|'));
+  ASSERT_EQ(parts.size(), 4);
+  QStringList offered = QDir(f.t.dataFolder()).entryList({parts[3]}, QDir::Files, QDir::Name);
+  EXPECT_EQ(offered, (QStringList{"31810 (copia del 2026-12-02).stp", "31810 (copia del 2026-12-02, 2).stp",
+                                  "31810 (copia sin leer del 2026-12-01).stp"}));
+  // The dialog takes its patterns from the description's parentheses.
+  EXPECT_TRUE(parts[2].endsWith(QStringLiteral("(") + parts[3] + QStringLiteral(")")));
+
+  f.t->vehicles.push_back(Vehicle("Mio"));
+  f.Import("user/DataMex2/31810.stp");
+  EXPECT_EQ(f.t->vehicles.size(), 2u);
+  ASSERT_EQ(f.t.boxes->messages.size(), 1u);
+  EXPECT_EQ(f.t.boxes->messages[0].text, kOwnListMessage);
+  // A copy imports as an exchange file does.
+  EXPECT_EQ(f.Import("user/DataMex2/31810 (copia del 2026-12-02).stp").added, 1u);
 }

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/core/CoreSettings.h"
 #include "app/core/DataFolders.h"
 #include "app/core/RecordIO.h"
 #include "app/vehicles/MyVehiclesStore.h"
@@ -41,7 +42,33 @@ void WriteOldFile(TestApp& t, const std::vector<std::string>& records, int32_t c
 
 // Prepares the data folder as start-up does, with the vehicle import.
 void PrepareWithImport(TestApp& t) {
-  DataFolders::PrepareDataFolder(*t, [&] { VehicleMigration::MigrateLegacyVehicles(*t, t->vehicles, t->vehicleFile); });
+  DataFolders::PrepareDataFolder(*t, [&] { return VehicleMigration::MigrateLegacyVehicles(*t, t->vehicles, t->vehicleFile); });
+}
+
+// A vehicle of the user's list, as the editor makes it.
+VehicleProfile Mine(const std::string& name) {
+  VehicleProfile v = MyVehicles::DefaultVehicle();
+  v.name = name;
+  v.key = QString::fromStdString(name).toUpper().toStdString() + " ";
+  return v;
+}
+
+// The copies kept beside the list, of either name.
+std::vector<std::filesystem::path> Copies(const std::filesystem::path& data) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& e : std::filesystem::directory_iterator(data))
+    if (MyVehicles::IsKeptListName(e.path().filename().string())) kept.push_back(e.path());
+  return kept;
+}
+
+std::vector<std::string> Names(const VehicleList& l) {
+  std::vector<std::string> n;
+  for (size_t i = 1; i < l.size(); ++i) n.push_back(l[i].name);
+  return n;
+}
+
+std::string Lic6(TestApp& t) {
+  return t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6")).toStdString();
 }
 
 }  // namespace
@@ -127,25 +154,95 @@ TEST(VehicleMigration, AFileEndingEarlyKeepsTheRecordsBefore) {
   EXPECT_TRUE(VehicleMigration::ReadLegacyVehicleFile(t.dir / "user/DataMex").empty());
 }
 
-// The import replaces the list it finds; one that could not be read whole is kept as it was
-// beside it first, and the user is told where.
-TEST(VehicleMigration, AListThatCannotBeReadWholeIsKeptBeforeTheImportReplacesIt) {
+// Settings that were reset bring the import back over the list the user has made since: the
+// list is kept byte for byte as a copy first, and the user is told which of its vehicles the
+// imported list lacks and asked whether to add them. The list the installation brings, which
+// the import replaces, is not kept.
+TEST(VehicleMigration, AListOtherThanTheInstallationsIsKeptAndToldBeforeTheImportReplacesIt) {
+  const std::string installed = MyVehicles::FormatVehicleListFile({Mine("Auto de muestra")});
+  std::string cut = MyVehicles::FormatVehicleListFile({Mine("Torton 07"), Mine("Van")});
+  cut.resize(cut.size() - 50);
+  struct Case {
+    const char* what;
+    std::string list;                  // the data folder's list when the import runs
+    bool answer;                       // to the question whether to add what the copy lacks
+    std::vector<std::string> missing;  // named in the message
+    std::vector<std::string> after;    // the list then
+  } cases[] = {
+      {"the user's list, its vehicles added back",
+       MyVehicles::FormatVehicleListFile({Mine("Torton 07"), Mine("Van"), Mine("Sencillo 12")}), true,
+       {"Torton 07", "Sencillo 12"}, {"Cami\u00f3n viejo", "Van", "Torton 07", "Sencillo 12"}},
+      {"the user's list, left in the copy",
+       MyVehicles::FormatVehicleListFile({Mine("Torton 07"), Mine("Van"), Mine("Sencillo 12")}), false,
+       {"Torton 07", "Sencillo 12"}, {"Cami\u00f3n viejo", "Van"}},
+      {"a list cut short: its whole vehicles", cut, true, {"Torton 07"}, {"Cami\u00f3n viejo", "Van", "Torton 07"}},
+      {"the installation's list", installed, true, {}, {"Cami\u00f3n viejo", "Van"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp t;
+    WriteOldFile(t, {OldRecord("Cami\xF3n viejo", 1.0f, 3, 5), OldRecord("Van", 50.0f, 2, 2)}, 2);
+    t.writeInstallFolder(31);
+    tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", installed);
+    const std::filesystem::path data = t.dataFolder().toStdString();
+    std::filesystem::create_directories(data);
+    tramanta::test::WriteFileBytes(data / MyVehicles::kVehicleListFile, c.list);
+    t.boxes->answers = {c.answer};
+    PrepareWithImport(t);
+    EXPECT_EQ(Lic6(t), "1");
+    VehicleList loaded;
+    MyVehicles::LoadVehicles(loaded, data);
+    EXPECT_EQ(Names(loaded), c.after);
+    const std::vector<std::filesystem::path> kept = Copies(data);
+    if (c.list == installed) {
+      EXPECT_TRUE(kept.empty());
+      EXPECT_TRUE(t.boxes->messages.empty());
+      EXPECT_TRUE(t.boxes->questions.empty());
+      continue;
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(tramanta::test::ReadFileBytes(kept[0]), c.list);
+    EXPECT_EQ(kept[0].filename().string().rfind(c.list == cut ? MyVehicles::kKeptListPrefix : MyVehicles::kCopiedListPrefix, 0), 0u)
+        << kept[0];
+    EXPECT_TRUE(t.boxes->messages.empty());
+    ASSERT_EQ(t.boxes->questions.size(), 1u);
+    EXPECT_EQ(t.boxes->questions[0].text,
+              MyVehicles::ListKeptMessage(kept[0], MyVehicles::KeptBecause::Imported, c.missing));
+    EXPECT_TRUE(t.boxes->questions[0].text.startsWith(
+        QStringLiteral("Se importaron los veh\u00edculos de la versi\u00f3n anterior del programa")));
+  }
+}
+
+// A save of the import that fails leaves the marker unset: the next start imports again rather
+// than leave the old vehicles behind for good.
+TEST(VehicleMigration, AnImportWhoseSaveFailsIsTriedAgainAtTheNextStart) {
   TestApp t;
   WriteOldFile(t, {OldRecord("Van", 50.0f, 2, 2)}, 1);
   t.writeInstallFolder(31);
-  std::string cut = MyVehicles::FormatVehicleListFile({MyVehicles::DefaultVehicle(), MyVehicles::DefaultVehicle()});
-  cut.resize(cut.size() - 50);
-  const std::filesystem::path data = t.dataFolder().toStdString();
+  const std::filesystem::path data = t.dataFolder().toStdString(), list = data / MyVehicles::kVehicleListFile;
   std::filesystem::create_directories(data);
-  tramanta::test::WriteFileBytes(data / MyVehicles::kVehicleListFile, cut);
+  const std::string mine = MyVehicles::FormatVehicleListFile({Mine("Torton 07")});
+  tramanta::test::WriteFileBytes(list, mine);
+  // The list cannot be read, so it can neither be kept nor replaced.
+  bool refused = true;
+  t->vehicleFile.read = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+    if (refused && file == list) throw RecordIO::RecordError("permission denied");
+    return MyVehicles::ReadFileIfThere(file);
+  };
   PrepareWithImport(t);
-  ASSERT_EQ(t->vehicles.size(), 2u);
-  EXPECT_EQ(t->vehicles[1].name, "Van");
-  std::vector<std::filesystem::path> kept;
-  for (const auto& e : std::filesystem::directory_iterator(data))
-    if (e.path().filename().string().rfind(MyVehicles::kKeptListPrefix, 0) == 0) kept.push_back(e.path());
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(tramanta::test::ReadFileBytes(kept[0]), cut);
+  EXPECT_EQ(Lic6(t), "");
+  EXPECT_EQ(tramanta::test::ReadFileBytes(list), mine);
+  EXPECT_TRUE(Copies(data).empty());
   ASSERT_EQ(t.boxes->messages.size(), 1u);
-  EXPECT_EQ(t.boxes->messages[0].text, MyVehicles::ListKeptMessage(kept[0]));
+  EXPECT_EQ(t.boxes->messages[0].text, MyVehicles::ListNotSavedMessage(list));
+
+  refused = false;
+  t.boxes->answers = {false};
+  PrepareWithImport(t);
+  EXPECT_EQ(Lic6(t), "1");
+  VehicleList loaded;
+  MyVehicles::LoadVehicles(loaded, data);
+  EXPECT_EQ(Names(loaded), std::vector<std::string>{"Van"});
+  ASSERT_EQ(Copies(data).size(), 1u);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(Copies(data)[0]), mine);
 }
