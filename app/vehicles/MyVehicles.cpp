@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
 #include "app/core/RecordIO.h"
+#include "app/core/TextHelpers.h"
 #include "platform/text/Cp1252.h"
 
 namespace MyVehicles {
@@ -150,12 +150,7 @@ std::string SavedImage(const VehicleList& vehicles) {
 
 // A search key as vehicles are matched by it: the editor ends a key without a plate with a blank,
 // the import of the previous version's vehicles does not.
-std::string_view KeyOf(const VehicleProfile& v) {
-  std::string_view k = v.key;
-  while (!k.empty() && k.front() == ' ') k.remove_prefix(1);
-  while (!k.empty() && k.back() == ' ') k.remove_suffix(1);
-  return k;
-}
+std::string KeyOf(const VehicleProfile& v) { return TextHelpers::Trim(v.key); }
 
 }  // namespace
 
@@ -342,23 +337,21 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
 std::vector<VehicleProfile> VehiclesMissingFromList(const std::string& keptBytes, const VehicleList& vehicles,
                                                     const std::string& knownImage, size_t* elsewhere) {
   if (elsewhere) *elsewhere = 0;
-  std::unordered_set<std::string_view> shown, known;
+  // shown: the keys of the list, and of the copy's vehicles found missing so far (each is told once).
+  std::unordered_set<std::string> shown, known;
   for (size_t i = 1; i < vehicles.size(); ++i)
     if (KeptBySave(vehicles[i])) shown.insert(KeyOf(vehicles[i]));
-  const ListImage before = ReadListImage(knownImage);
-  for (const VehicleProfile& v : before.records) known.insert(KeyOf(v));
+  for (const VehicleProfile& v : ReadListImage(knownImage).records) known.insert(KeyOf(v));
   ListImage copy = ReadListImage(keptBytes);
   std::vector<VehicleProfile> missing;
-  std::unordered_set<std::string> told;
   for (VehicleProfile& v : copy.records) {
     if (!KeptBySave(v)) continue;
-    const std::string_view key = KeyOf(v);
-    if (shown.count(key)) continue;
-    if (known.count(key)) {
+    std::string key = KeyOf(v);
+    if (known.count(key) && !shown.count(key)) {
       if (elsewhere) ++*elsewhere;
       continue;
     }
-    if (!told.insert(std::string(key)).second) continue;
+    if (!shown.insert(std::move(key)).second) continue;
     UpgradeVehicleRecord(v);
     missing.push_back(std::move(v));
   }

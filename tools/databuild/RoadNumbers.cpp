@@ -1,15 +1,11 @@
 #include "tools/databuild/RoadNumbers.h"
 
+#include "app/core/TextHelpers.h"
+
 namespace databuild {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::string_view OneNumber(std::string_view ref) {
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
@@ -26,15 +22,11 @@ std::string_view OneNumber(std::string_view ref) {
 
 std::string RoadNumber(std::string_view ref) {
   std::string out;
-  for (;;) {
-    const size_t end = ref.find(';');
-    const std::string_view one = Trimmed(ref.substr(0, end));
-    if (!one.empty()) {
-      if (!out.empty()) out += ';';
-      out += OneNumber(one);
-    }
-    if (end == std::string_view::npos) break;
-    ref.remove_prefix(end + 1);
+  for (const std::string_view piece : TextHelpers::Split(ref, ";")) {
+    const std::string one = TextHelpers::Trim(piece);
+    if (one.empty()) continue;
+    if (!out.empty()) out += ';';
+    out += OneNumber(one);
   }
   return out;
 }

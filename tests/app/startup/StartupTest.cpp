@@ -16,9 +16,13 @@
 #include "app/vehicles/MyVehiclesStore.h"
 #include "app/vehicles/ui/FormVehicle.h"
 #include "tests/app/core/CoreTestSupport.h"
+#include "tests/app/vehicles/VehicleListSupport.h"
 #include "tests/support/LocalHttpServer.h"
 
 using coretest::TestApp;
+using vehtest::KeptCopies;
+using vehtest::Named;
+using vehtest::Names;
 using tramanta::test::LocalHttpServer;
 
 namespace {
@@ -67,21 +71,6 @@ void InstallWithVehicleList(TestApp& t, const std::string& list) {
   tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", list);
 }
 
-// The copies of the vehicle list kept beside it in the data folder.
-std::vector<std::filesystem::path> KeptListCopies(const std::filesystem::path& data) {
-  std::vector<std::filesystem::path> copies;
-  for (const auto& e : std::filesystem::directory_iterator(data))
-    if (MyVehicles::IsKeptListName(e.path().filename().string())) copies.push_back(e.path());
-  return copies;
-}
-
-// A vehicle as the editor makes it, with its own search key.
-VehicleProfile Named(const std::string& name) {
-  VehicleProfile v = MyVehicles::DefaultVehicle();
-  v.name = name;
-  v.key = QString::fromStdString(name).toUpper().toStdString() + " ";
-  return v;
-}
 
 }  // namespace
 
@@ -187,11 +176,6 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
     Startup::Session s(*t);
     InstallWithVehicleList(t, c.image);
     const std::filesystem::path data = t.dataFolder().toStdString();
-    auto names = [](const VehicleList& l) {
-      std::vector<std::string> n;
-      for (size_t i = 1; i < l.size(); ++i) n.push_back(l[i].name);
-      return n;
-    };
     // The copies kept beside the list: always the one file, as the start found it.
     auto keptCopy = [&] {
       std::vector<std::filesystem::path> kept;
@@ -205,12 +189,12 @@ TEST(Startup, AListThatCannotBeReadWholeIsKeptThroughTheEditorAndTheExit) {
     auto stored = [&] {
       VehicleList l;
       EXPECT_EQ(MyVehicles::LoadVehicles(l, data), MyVehicles::ReadResult::Ok);
-      return names(l);
+      return Names(l);
     };
 
     Recorder r;
     Start(s, r);
-    EXPECT_EQ(names(t->vehicles), c.loaded);
+    EXPECT_EQ(Names(t->vehicles), c.loaded);
     const std::filesystem::path kept = keptCopy();
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.filename().string().find("31810 (copia sin leer del "), 0u) << kept;
@@ -294,7 +278,7 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
     StartupSteps none;
     Startup::ShutdownCore(s, none);
 
-    const std::vector<std::filesystem::path> copies = KeptListCopies(data);
+    const std::vector<std::filesystem::path> copies = KeptCopies(data);
     if (!c.edited) {
       // Nothing the user did asks for a save: the next start reads the list whole.
       EXPECT_EQ(t.boxes->messages.size(), 1u);
@@ -363,7 +347,7 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     StartupSteps none;
     Startup::ShutdownCore(s, none);
 
-    const std::vector<std::filesystem::path> copies = KeptListCopies(data);
+    const std::vector<std::filesystem::path> copies = KeptCopies(data);
     if (!c.edited) {
       EXPECT_TRUE(t.boxes->questions.empty());
       EXPECT_EQ(tramanta::test::ReadFileBytes(list), theirs);
@@ -419,10 +403,8 @@ TEST(Startup, AStartWithSettingsResetKeepsTheUsersListBeforeTheOldVehiclesReplac
   Start(s, r);
   ASSERT_TRUE(s.mainWindow);
 
-  std::vector<std::string> names;
-  for (size_t i = 1; i < t->vehicles.size(); ++i) names.push_back(t->vehicles[i].name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Van vieja", "Torton viejo"}));
-  const std::vector<std::filesystem::path> copies = KeptListCopies(data);
+  EXPECT_EQ(Names(t->vehicles), (std::vector<std::string>{"Van vieja", "Torton viejo"}));
+  const std::vector<std::filesystem::path> copies = KeptCopies(data);
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), mine);
   ASSERT_EQ(t.boxes->questions.size(), 1u);

@@ -11,9 +11,13 @@
 
 #include "app/core/RecordIO.h"
 #include "tests/app/core/CoreTestSupport.h"
+#include "tests/app/vehicles/VehicleListSupport.h"
 
 using namespace MyVehicles;
 using coretest::TestApp;
+using vehtest::KeptCopies;
+using vehtest::Named;
+using vehtest::Names;
 
 namespace {
 
@@ -176,27 +180,6 @@ TEST(MyVehiclesStore, ASaveThatCannotWriteTheListSaysSoAndKeepsTheList) {
 
 namespace {
 
-// A vehicle as the editor makes it: its search key is its name and plate in capitals.
-VehicleProfile Named(const std::string& name) {
-  VehicleProfile v = DefaultVehicle();
-  v.name = name;
-  v.key = QString::fromStdString(name).toUpper().toStdString() + " ";
-  return v;
-}
-
-std::vector<std::string> Names(const VehicleList& l) {
-  std::vector<std::string> n;
-  for (size_t i = 1; i < l.size(); ++i) n.push_back(l[i].name);
-  return n;
-}
-
-std::vector<std::filesystem::path> Copies(const std::filesystem::path& data) {
-  std::vector<std::filesystem::path> kept;
-  for (const auto& e : std::filesystem::directory_iterator(data))
-    if (IsKeptListName(e.path().filename().string())) kept.push_back(e.path());
-  return kept;
-}
-
 // This window read ["Camion Propio 01"]; another saved ["Camion Propio 01", "Camion Ajeno 02"];
 // this one added "Camion Nuevo 03".
 struct TwoWindows {
@@ -224,7 +207,7 @@ TEST(MyVehiclesStore, ACopyOfAnotherWindowsListNamesWhatTheListLacksAndAddsItOnR
     TwoWindows w;
     w.t.boxes->answers = {answer};
     EXPECT_TRUE(SaveVehicles(*w.t, w.t->vehicles, w.t->vehicleFile));
-    const std::vector<std::filesystem::path> copies = Copies(w.data);
+    const std::vector<std::filesystem::path> copies = KeptCopies(w.data);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), w.theirs);
     EXPECT_EQ(copies[0].filename().string().find("sin leer"), std::string::npos) << copies[0];
@@ -245,7 +228,7 @@ TEST(MyVehiclesStore, ACopyOfAnotherWindowsListNamesWhatTheListLacksAndAddsItOnR
     VehicleList stored;
     EXPECT_EQ(LoadVehicles(stored, w.data), ReadResult::Ok);
     EXPECT_EQ(Names(stored), expected);
-    EXPECT_EQ(Copies(w.data).size(), 1u);  // the save that added it kept nothing more
+    EXPECT_EQ(KeptCopies(w.data).size(), 1u);  // the save that added it kept nothing more
     EXPECT_FALSE(ChangedSinceFile(w.t->vehicles, w.t->vehicleFile));
   }
 }
@@ -300,7 +283,7 @@ TEST(MyVehiclesStore, ASaveThatFailsAfterKeepingACopySaysTheListWasNotReplaced) 
     return ReadFileIfThere(file);
   };
   EXPECT_FALSE(SaveVehicles(*w.t, w.t->vehicles, w.t->vehicleFile));
-  const std::vector<std::filesystem::path> copies = Copies(w.data);
+  const std::vector<std::filesystem::path> copies = KeptCopies(w.data);
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), w.theirs);
   EXPECT_TRUE(w.t.boxes->questions.empty());

@@ -9,8 +9,11 @@
 #include "app/core/RecordIO.h"
 #include "app/vehicles/MyVehiclesStore.h"
 #include "tests/app/core/CoreTestSupport.h"
+#include "tests/app/vehicles/VehicleListSupport.h"
 
 using coretest::TestApp;
+using vehtest::KeptCopies;
+using vehtest::Names;
 
 namespace {
 
@@ -43,28 +46,6 @@ void WriteOldFile(TestApp& t, const std::vector<std::string>& records, int32_t c
 // Prepares the data folder as start-up does, with the vehicle import.
 void PrepareWithImport(TestApp& t) {
   DataFolders::PrepareDataFolder(*t, [&] { return VehicleMigration::MigrateLegacyVehicles(*t, t->vehicles, t->vehicleFile); });
-}
-
-// A vehicle of the user's list, as the editor makes it.
-VehicleProfile Mine(const std::string& name) {
-  VehicleProfile v = MyVehicles::DefaultVehicle();
-  v.name = name;
-  v.key = QString::fromStdString(name).toUpper().toStdString() + " ";
-  return v;
-}
-
-// The copies kept beside the list, of either name.
-std::vector<std::filesystem::path> Copies(const std::filesystem::path& data) {
-  std::vector<std::filesystem::path> kept;
-  for (const auto& e : std::filesystem::directory_iterator(data))
-    if (MyVehicles::IsKeptListName(e.path().filename().string())) kept.push_back(e.path());
-  return kept;
-}
-
-std::vector<std::string> Names(const VehicleList& l) {
-  std::vector<std::string> n;
-  for (size_t i = 1; i < l.size(); ++i) n.push_back(l[i].name);
-  return n;
 }
 
 std::string Lic6(TestApp& t) {
@@ -159,8 +140,8 @@ TEST(VehicleMigration, AFileEndingEarlyKeepsTheRecordsBefore) {
 // imported list lacks and asked whether to add them. The list the installation brings, which
 // the import replaces, is not kept.
 TEST(VehicleMigration, AListOtherThanTheInstallationsIsKeptAndToldBeforeTheImportReplacesIt) {
-  const std::string installed = MyVehicles::FormatVehicleListFile({Mine("Auto de muestra")});
-  std::string cut = MyVehicles::FormatVehicleListFile({Mine("Torton 07"), Mine("Van")});
+  const std::string installed = MyVehicles::FormatVehicleListFile({vehtest::Named("Auto de muestra")});
+  std::string cut = MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07"), vehtest::Named("Van")});
   cut.resize(cut.size() - 50);
   struct Case {
     const char* what;
@@ -170,10 +151,10 @@ TEST(VehicleMigration, AListOtherThanTheInstallationsIsKeptAndToldBeforeTheImpor
     std::vector<std::string> after;    // the list then
   } cases[] = {
       {"the user's list, its vehicles added back",
-       MyVehicles::FormatVehicleListFile({Mine("Torton 07"), Mine("Van"), Mine("Sencillo 12")}), true,
+       MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07"), vehtest::Named("Van"), vehtest::Named("Sencillo 12")}), true,
        {"Torton 07", "Sencillo 12"}, {"Cami\u00f3n viejo", "Van", "Torton 07", "Sencillo 12"}},
       {"the user's list, left in the copy",
-       MyVehicles::FormatVehicleListFile({Mine("Torton 07"), Mine("Van"), Mine("Sencillo 12")}), false,
+       MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07"), vehtest::Named("Van"), vehtest::Named("Sencillo 12")}), false,
        {"Torton 07", "Sencillo 12"}, {"Cami\u00f3n viejo", "Van"}},
       {"a list cut short: its whole vehicles", cut, true, {"Torton 07"}, {"Cami\u00f3n viejo", "Van", "Torton 07"}},
       {"the installation's list", installed, true, {}, {"Cami\u00f3n viejo", "Van"}},
@@ -193,7 +174,7 @@ TEST(VehicleMigration, AListOtherThanTheInstallationsIsKeptAndToldBeforeTheImpor
     VehicleList loaded;
     MyVehicles::LoadVehicles(loaded, data);
     EXPECT_EQ(Names(loaded), c.after);
-    const std::vector<std::filesystem::path> kept = Copies(data);
+    const std::vector<std::filesystem::path> kept = KeptCopies(data);
     if (c.list == installed) {
       EXPECT_TRUE(kept.empty());
       EXPECT_TRUE(t.boxes->messages.empty());
@@ -221,7 +202,7 @@ TEST(VehicleMigration, AnImportWhoseSaveFailsIsTriedAgainAtTheNextStart) {
   t.writeInstallFolder(31);
   const std::filesystem::path data = t.dataFolder().toStdString(), list = data / MyVehicles::kVehicleListFile;
   std::filesystem::create_directories(data);
-  const std::string mine = MyVehicles::FormatVehicleListFile({Mine("Torton 07")});
+  const std::string mine = MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07")});
   tramanta::test::WriteFileBytes(list, mine);
   // The list cannot be read, so it can neither be kept nor replaced.
   bool refused = true;
@@ -232,7 +213,7 @@ TEST(VehicleMigration, AnImportWhoseSaveFailsIsTriedAgainAtTheNextStart) {
   PrepareWithImport(t);
   EXPECT_EQ(Lic6(t), "");
   EXPECT_EQ(tramanta::test::ReadFileBytes(list), mine);
-  EXPECT_TRUE(Copies(data).empty());
+  EXPECT_TRUE(KeptCopies(data).empty());
   ASSERT_EQ(t.boxes->messages.size(), 1u);
   EXPECT_EQ(t.boxes->messages[0].text, MyVehicles::ListNotSavedMessage(list));
 
@@ -243,6 +224,6 @@ TEST(VehicleMigration, AnImportWhoseSaveFailsIsTriedAgainAtTheNextStart) {
   VehicleList loaded;
   MyVehicles::LoadVehicles(loaded, data);
   EXPECT_EQ(Names(loaded), std::vector<std::string>{"Van"});
-  ASSERT_EQ(Copies(data).size(), 1u);
-  EXPECT_EQ(tramanta::test::ReadFileBytes(Copies(data)[0]), mine);
+  ASSERT_EQ(KeptCopies(data).size(), 1u);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(KeptCopies(data)[0]), mine);
 }

@@ -8,6 +8,7 @@
 #include "bench/netgen/NetGen.h"
 #include "tests/support/TestEnv.h"
 #include "tools/databuild/OsmReader.h"
+#include "tools/databuild/RoadNumbers.h"
 
 using namespace databuild;
 
@@ -104,4 +105,6 @@ TEST(OsmRoads, ARoadNumberLosesItsFederalDesignation) {
     ASSERT_EQ(numberOf.size(), std::size(refs));
     for (size_t i = 0; i < std::size(refs); ++i) EXPECT_EQ(numberOf[std::to_string(i)], refs[i].second) << refs[i].first;
   }
+  // A number of zeros alone keeps one (the vector reader then takes "0" for none).
+  EXPECT_EQ(RoadNumber("MEX 000"), "0");
 }
