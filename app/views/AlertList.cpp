@@ -66,7 +66,8 @@ void PopulateSCTList(GridSCT& grid, const std::vector<RouteAlert>& alerts, const
   std::vector<std::unordered_set<std::string_view>> heldOfRow;  // the alerts each row holds
   for (size_t i = 1; i < alerts.size(); ++i) {
     const RouteAlert& a = alerts[i];
-    if (a.AlertText.empty()) continue;
+    // An entry of separators alone holds no alert: it neither opens a row nor adds kilometres.
+    if (a.AlertText.find_first_not_of('|') == std::string::npos) continue;
     const auto [at, added] = rowOfRoad.try_emplace(RoadKey(a.GroupKey), grid.rows.size());
     if (added) {
       AlertRow& r = grid.rows.emplace_back();

@@ -79,6 +79,10 @@ TEST(AlertList, PopulateGroupsSumsAndDropsShortSections) {
                Entry("e", "D", 7, "x")}),
        {{2, 5}, {5, 7}}},
       {"entries without alerts make no row", Alerts({Entry("a", "D", 50, ""), Entry("b", "D", 50, "")}), {}},
+      {"separators alone are no alert: the row opens at the first entry that has one",
+       Alerts({Entry("Mex 15", "B", 5, "|"), Entry("Mex 15", "B", 3, "||"), Entry("Mex 15", "B", 4, "|Largo excedido"),
+               Entry("Mex 45", "C", 9, "|")}),
+       {{3, 4}}},
       {"no entries beyond entry 0", Alerts({}), {}},
   };
   for (const Case& c : cases) {
