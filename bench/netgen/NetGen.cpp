@@ -85,7 +85,7 @@ NetGenResult WriteSyntheticPbf(const std::string& path, const NetGenOptions& opt
     const char* cls = ClassOf(line);
     const std::string name = std::string(row ? "Calle " : "Avenida ") + std::to_string(line + 1);
     const bool oneway = std::string(cls) == "residential" && Mix(opt.seed ^ static_cast<uint64_t>(wayId)) % 10 == 0;
-    const std::string ref = std::string(cls) == "motorway" ? "MEX-" + std::to_string(line) : std::string();
+    const std::string ref = std::string(cls) == "motorway" ? "MEX-" + std::to_string(line + 1) : std::string();
     std::vector<std::pair<std::string, std::string>> tags = {{"highway", cls}, {"name", name}};
     if (oneway) tags.push_back({"oneway", "yes"});
     if (!ref.empty()) tags.push_back({"ref", ref});

@@ -201,7 +201,6 @@ RoadReadStats ReadVectorRoads(const std::filesystem::path& path, JunctionBuilder
     RoadAttr attr = RoadAttr::FromType(*type);
     attr.name = Trim(name);
     attr.number = RoadNumber(Trim(number));
-    if (attr.number == "0") attr.number.clear();
     attr.toll = toll;
     const std::string ow = Lower(oneway);
     const OneWay dir = (ow == "f" || ow == "yes" || ow == "1") ? OneWay::Forward

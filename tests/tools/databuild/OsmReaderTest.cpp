@@ -75,11 +75,18 @@ TEST(OsmRoads, ARoadNumberLosesItsFederalDesignation) {
       {"MEX 23", "23"},         {"Mex-23", "23"},       {"MEX-023", "23"},      {"MEX 15D", "15D"},
       {"mex 45 D", "45 D"},     {"MEX23", "23"},        {"MEX 23;MEX 54", "23;54"}, {" MEX 200 ", "200"},
       {"15", "15"},             {"C135", "C135"},       {"MEXICALI 2", "MEXICALI 2"}, {"MEX", "MEX"},
-      {"T18-Lopez", "T18-Lopez"},
+      {"T18-Lopez", "T18-Lopez"}, {"M\u00c9XICO 200", "200"}, {"MEXICO 200", "200"},  {"Mex. 45", "45"},
+      {"MEX\t45", "45"},         {"C135 ; C136", "C135 ; C136"}, {"MEX 23 ; C135", "23; C135"},
+      {"M\u00e9xico-Nogales", "M\u00e9xico-Nogales"}, {"0", ""}, {"MEX 000", ""},
+  };
+  // A tab stands in JSON as its escape.
+  auto json = [](std::string text) {
+    for (size_t at; (at = text.find('\t')) != std::string::npos;) text.replace(at, 1, "\\t");
+    return text;
   };
   tramanta::test::TempDir dir;
   std::string osm = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n";
-  std::string json = R"({"type":"FeatureCollection","features":[)";
+  std::string geojson = R"({"type":"FeatureCollection","features":[)";
   for (size_t i = 0; i < std::size(refs); ++i) {
     const double lon = -103.4 + 0.01 * static_cast<double>(i);
     for (int k = 0; k < 2; ++k)
@@ -87,12 +94,12 @@ TEST(OsmRoads, ARoadNumberLosesItsFederalDesignation) {
     osm += "<way id='" + std::to_string(i + 1) + "'><nd ref='" + std::to_string(2 * i + 1) + "'/><nd ref='" +
            std::to_string(2 * i + 2) + "'/><tag k='highway' v='primary'/><tag k='name' v='" + std::to_string(i) +
            "'/><tag k='ref' v='" + refs[i].first + "'/></way>\n";
-    json += std::string(i ? "," : "") + R"({"type":"Feature","properties":{"fclass":"primary","name":")" +
-            std::to_string(i) + R"(","ref":")" + refs[i].first + R"("},"geometry":{"type":"LineString","coordinates":[[)" +
-            std::to_string(lon) + ",20.7],[" + std::to_string(lon + 0.001) + ",20.7]]}}";
+    geojson += std::string(i ? "," : "") + R"({"type":"Feature","properties":{"fclass":"primary","name":")" +
+               std::to_string(i) + R"(","ref":")" + json(refs[i].first) + R"("},"geometry":{"type":"LineString","coordinates":[[)" +
+               std::to_string(lon) + ",20.7],[" + std::to_string(lon + 0.001) + ",20.7]]}}";
   }
   tramanta::test::WriteFileBytes(dir / "roads.osm", osm + "</osm>\n");
-  tramanta::test::WriteFileBytes(dir / "roads.geojson", json + "]}");
+  tramanta::test::WriteFileBytes(dir / "roads.geojson", geojson + "]}");
   for (const char* file : {"roads.osm", "roads.geojson"}) {
     SCOPED_TRACE(file);
     JunctionBuilder jb;
@@ -105,6 +112,6 @@ TEST(OsmRoads, ARoadNumberLosesItsFederalDesignation) {
     ASSERT_EQ(numberOf.size(), std::size(refs));
     for (size_t i = 0; i < std::size(refs); ++i) EXPECT_EQ(numberOf[std::to_string(i)], refs[i].second) << refs[i].first;
   }
-  // A number of zeros alone keeps one (the vector reader then takes "0" for none).
-  EXPECT_EQ(RoadNumber("MEX 000"), "0");
+  // A reference that is no federal number is kept byte for byte, its outer blanks too.
+  EXPECT_EQ(RoadNumber(" C135 ;C136 "), " C135 ;C136 ");
 }
