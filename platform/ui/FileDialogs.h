@@ -3,15 +3,22 @@
 // runs headless with a scripted double; the real dialogs live above the widgets.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace platform::ui {
 
 // What a dialog is set up with.
 struct FileDialogSpec {
   QString defaultExt;  // without the dot; added to a name typed without an extension
-  QString filter;      // "Description|pattern" pairs joined by '|': "Archivo de vehículos (*.veh)|*.veh"
+  // "Description|pattern" pairs joined by '|': "Archivo de vehículos (*.veh)|*.veh". The list of
+  // types shows each description as it stands, its pattern only where it names it.
+  QString filter;
   QString title;
   QString fileName;    // the name offered
+  // Where the dialog opens; the caller keeps it, so the dialog's own last folder is left as it
+  // was. Empty: the folder of the last file a dialog chose.
+  QString folder{};
+  QStringList places{};  // folders offered beside the list, besides the usual ones
 };
 
 enum class ReplaceAnswer { Yes, No, Cancel };

@@ -1,5 +1,6 @@
 #include "platform/ui/QtFileDialogs.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 
 #include "platform/settings/SettingsStore.h"
@@ -55,6 +57,19 @@ void Setup(QFileDialog& d, const FileDialogSpec& spec, const QString& startFolde
   d.setProxyModel(new ShownDates(&d));
   d.setWindowTitle(spec.title);
   d.setNameFilter(QtFileDialogs::QtFilter(spec.filter));
+  // Qt lists a type as "Description (patterns)"; the list shows the description alone, as given,
+  // while the type still filters by its patterns.
+  if (auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+    const QStringList parts = spec.filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size() && i / 2 < types->count(); i += 2)
+      types->setItemText(static_cast<int>(i / 2), parts[i]);
+  }
+  if (!spec.places.isEmpty()) {
+    QList<QUrl> places = d.sidebarUrls();
+    for (const QString& folder : spec.places)
+      if (QFileInfo(folder).isDir() && !places.contains(QUrl::fromLocalFile(folder))) places << QUrl::fromLocalFile(folder);
+    d.setSidebarUrls(places);
+  }
   d.setDefaultSuffix(spec.defaultExt);
   // A name with its own folder opens there; any other starts in the remembered folder rather
   // than wherever the program happened to be started.
@@ -101,22 +116,22 @@ void QtFileDialogs::Remember(const QString& chosen) {
 
 QString QtFileDialogs::SaveFileName(const FileDialogSpec& spec) {
   QFileDialog d(parent_);
-  Setup(d, spec, StartFolder());
+  Setup(d, spec, spec.folder.isEmpty() ? StartFolder() : spec.folder);
   d.setAcceptMode(QFileDialog::AcceptSave);
   // The caller asks its own replace question.
   d.setOption(QFileDialog::DontConfirmOverwrite);
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-  Remember(d.selectedFiles().first());
+  if (spec.folder.isEmpty()) Remember(d.selectedFiles().first());
   return d.selectedFiles().first();
 }
 
 QString QtFileDialogs::OpenFileName(const FileDialogSpec& spec) {
   QFileDialog d(parent_);
-  Setup(d, spec, StartFolder());
+  Setup(d, spec, spec.folder.isEmpty() ? StartFolder() : spec.folder);
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(QFileDialog::ExistingFile);
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-  Remember(d.selectedFiles().first());
+  if (spec.folder.isEmpty()) Remember(d.selectedFiles().first());
   return d.selectedFiles().first();
 }
 

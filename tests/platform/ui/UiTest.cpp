@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QListView>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QTranslator>
 #include <QTreeView>
 #include <QMessageBox>
@@ -209,4 +212,63 @@ TEST(FileDialogs, OpenWideEnoughForEveryColumnOfTheList) {
   QCoreApplication::removeTranslator(&spanish);
   EXPECT_TRUE(seen);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
+// A caller's folder: the dialog opens there, lists each type by its description as given (the
+// pattern shows only where the description names it, yet filters all the same), offers the
+// caller's places beside the list, and leaves the folder other dialogs open in as it was.
+TEST(FileDialogs, ACallersFolderTypesAndPlacesAreTheOnesShown) {
+  App();
+  PrivateHome home;
+  QDir().mkpath(home.Path("Documents"));
+  QDir().mkpath(home.Path("datos"));
+  for (const char* name : {"31810.stp", "31810 (copia del 2026-12-02).stp", "flota.veh"})
+    tramanta::test::WriteFileBytes(home.dir / "datos" / name, "x");
+  platform::settings::SettingsStore store(home.Path("config"));
+  QtFileDialogs dialogs;
+  dialogs.RememberFoldersIn(&store, QStringLiteral("Prueba"));
+  FileDialogSpec spec{QStringLiteral("veh"),
+                      QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh|Copia de la lista|31810??copia*.stp"),
+                      QStringLiteral("Importar veh\u00edculos"), {}};
+  spec.folder = home.Path("datos");
+  spec.places = {home.Path("datos")};
+  QStringList types, listed;
+  QString opened;
+  bool offered = false;
+  std::function<void(int)> look = [&](int tries) {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (tries > 0) QTimer::singleShot(10, [&, tries] { look(tries - 1); });
+      return;
+    }
+    opened = d->directory().absolutePath();
+    offered = d->sidebarUrls().contains(QUrl::fromLocalFile(home.Path("datos")));
+    auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!combo) {
+      d->reject();
+      return;
+    }
+    for (int i = 0; i < combo->count(); ++i) types << combo->itemText(i);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QTimer::singleShot(300, [&, d] {
+      auto* view = d->findChild<QListView*>(QStringLiteral("listView"));
+      if (view) {
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r) listed << view->model()->index(r, 0, root).data().toString();
+      }
+      // Typed, as a user would: the name box has the focus, where a selection would not show.
+      if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QStringLiteral("31810 (copia del 2026-12-02).stp"));
+      QMetaObject::invokeMethod(d, "accept");
+      if (d->isVisible()) d->reject();
+    });
+  };
+  QTimer::singleShot(5, [&] { look(200); });
+  EXPECT_EQ(dialogs.OpenFileName(spec), home.Path("datos/31810 (copia del 2026-12-02).stp"));
+  EXPECT_EQ(opened, home.Path("datos"));
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(types, (QStringList{QStringLiteral("Archivo de veh\u00edculos (*.veh)"), QStringLiteral("Copia de la lista")}));
+  EXPECT_EQ(listed, QStringList{QStringLiteral("31810 (copia del 2026-12-02).stp")});
+  EXPECT_EQ(store.GetSetting(QStringLiteral("Prueba"), QStringLiteral("Dialogs"), QStringLiteral("LastFolder")), QString());
 }
