@@ -90,7 +90,7 @@ bool SyncDataFiles(CoreContext& app) {
   return true;
 }
 
-void PrepareDataFolder(CoreContext& app, const std::function<bool()>& importLegacyVehicles) {
+void PrepareDataFolder(CoreContext& app, const std::function<LegacyImport()>& importLegacyVehicles) {
   CoreState& c = app.core;
   if (c.ProgramFolder.isEmpty()) c.ProgramFolder = QCoreApplication::applicationDirPath();
   if (c.UserDataRoot.isEmpty())
@@ -104,11 +104,24 @@ void PrepareDataFolder(CoreContext& app, const std::function<bool()>& importLega
     return;
   }
   if (!SyncDataFiles(app)) c.DataFolder = c.InstallDataFolder;
-  if (!importLegacyVehicles) return;
+  // What the installation holds is not the user's to change: the import waits.
+  if (!importLegacyVehicles || QFileInfo(c.DataFolder).canonicalFilePath() == QFileInfo(c.InstallDataFolder).canonicalFilePath())
+    return;
   const QString marker = QStringLiteral("Lic6");
   if (!app.settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, marker).isEmpty()) return;
-  if (importLegacyVehicles())
-    app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, marker, QStringLiteral("1"));
+  const LegacyImport done = importLegacyVehicles();
+  if (done == LegacyImport::NotDone) return;
+  // Told only after an import that wrote the list; the next starts find nothing more to add.
+  if (!app.settings.SaveSetting(CoreSettings::kAppName, CoreSettings::kLicense, marker, QStringLiteral("1")) &&
+      done == LegacyImport::Saved)
+    app.boxes->Message(MarkerNotStoredMessage(app.settings.fileOf(CoreSettings::kAppName)));
+}
+
+QString MarkerNotStoredMessage(const QString& settingsFile) {
+  return QStringLiteral("No se pudo guardar la configuraci\u00f3n del programa en:\r\n") +
+         QDir::toNativeSeparators(settingsFile) +
+         QStringLiteral("\r\nLos veh\u00edculos de la versi\u00f3n anterior que falten en la lista se agregar\u00e1n "
+                        "de nuevo en cada inicio.");
 }
 
 }  // namespace DataFolders

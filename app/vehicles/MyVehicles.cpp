@@ -1,16 +1,19 @@
 #include "app/vehicles/MyVehicles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "app/core/RecordIO.h"
 #include "app/core/TextHelpers.h"
+#include "platform/files/ReadRegularFile.h"
 #include "platform/text/Cp1252.h"
 
 namespace MyVehicles {
@@ -152,11 +155,108 @@ std::string SavedImage(const VehicleList& vehicles) {
 // the import of the previous version's vehicles does not.
 std::string KeyOf(const VehicleProfile& v) { return TextHelpers::Trim(v.key); }
 
+// A vehicle's name, key (as matched), plate and values, hashed once: the lists compared may hold
+// 100,000 vehicles each. Two of the same are one vehicle. Compared as the list holds them,
+// upgraded: a record written before the class rows is the same vehicle as its upgrade.
+struct Values {
+  explicit Values(const VehicleProfile& of) : v(&of), key(KeyOf(of)), hash(0) {
+    const std::array<float, 101> T = Upgraded(of);
+    const auto mix = [this](std::string_view bytes) {
+      hash = hash * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
+    };
+    mix(of.name);
+    mix(key);
+    mix(of.plate);
+    mix(std::string_view(reinterpret_cast<const char*>(T.data()), sizeof T));
+  }
+  static std::array<float, 101> Upgraded(const VehicleProfile& of) {
+    std::array<float, 101> T = of.T;
+    UpgradeValues(T);
+    return T;
+  }
+  bool operator==(const Values& o) const {
+    return hash == o.hash && v->name == o.v->name && key == o.key && v->plate == o.v->plate &&
+           Upgraded(*v) == Upgraded(*o.v);
+  }
+  const VehicleProfile* v;
+  std::string key;
+  size_t hash;
+};
+
+// A search key, hashed once.
+struct Key {
+  explicit Key(std::string k) : text(std::move(k)), hash(std::hash<std::string>{}(text)) {}
+  bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
+  std::string text;
+  size_t hash;
+};
+
+// Positions by an item (values or key), each taken once: next() gives the first not taken yet.
+// The items are the caller's, kept while the pool is used. Flat: one entry a position, chained
+// by item, so that 100,000 vehicles cost no allocation each.
+template <typename Item>
+class Pool {
+ public:
+  explicit Pool(size_t expected) { slotOfHash_.reserve(expected); }
+  void add(const Item& item, size_t at) {
+    const uint32_t s = slot(item);
+    const uint32_t e = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({at, kNone});
+    if (slots_[s].last == kNone) slots_[s].first = e;
+    else entries_[slots_[s].last].next = e;
+    slots_[s].last = e;
+  }
+  // The first position of item for which free(position) holds, skipping (for good) those taken.
+  template <typename Free>
+  std::optional<size_t> next(const Item& item, const Free& free) {
+    const auto it = slotOfHash_.find(item.hash);
+    if (it == slotOfHash_.end()) return std::nullopt;
+    for (uint32_t s = it->second; s != kNone; s = slots_[s].sameHash) {
+      Slot& slot = slots_[s];
+      if (!(*slot.item == item)) continue;
+      while (slot.first != kNone && !free(entries_[slot.first].position)) slot.first = entries_[slot.first].next;
+      if (slot.first == kNone) return std::nullopt;
+      const size_t position = entries_[slot.first].position;
+      slot.first = entries_[slot.first].next;
+      return position;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  struct Slot {
+    const Item* item;
+    uint32_t first = kNone, last = kNone;  // its entries not taken yet
+    uint32_t sameHash = kNone;             // the next item of the same hash
+  };
+  struct Entry {
+    size_t position;
+    uint32_t next;
+  };
+  uint32_t slot(const Item& item) {
+    const auto [it, added] = slotOfHash_.try_emplace(item.hash, static_cast<uint32_t>(slots_.size()));
+    uint32_t s = it->second;
+    if (!added) {
+      for (;; s = slots_[s].sameHash) {
+        if (*slots_[s].item == item) return s;
+        if (slots_[s].sameHash == kNone) break;
+      }
+      slots_[s].sameHash = static_cast<uint32_t>(slots_.size());
+    }
+    slots_.push_back({&item});
+    return static_cast<uint32_t>(slots_.size() - 1);
+  }
+  std::unordered_map<size_t, uint32_t> slotOfHash_;
+  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 bool IsKeptListName(const std::string& name) {
   const std::string suffix = ").stp";
-  for (const std::string prefix : {kKeptListPrefix, kCopiedListPrefix})
+  for (const std::string prefix : {kUnreadCopyPrefix, kCopyPrefix})
     if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       return true;
@@ -184,12 +284,10 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
                                size_t maxRecords, int32_t* counted, size_t* unsound) {
   if (counted) *counted = 0;
   if (unsound) *unsound = 0;
+  std::optional<std::string> bytes = platform::files::ReadRegularFile(path, kMostVehicleFileBytes);
+  if (!bytes) return ReadResult::Missing;
   std::optional<RecordIO::Reader> reader;
-  try {
-    reader.emplace(RecordIO::Reader::FromFile(path));
-  } catch (const RecordIO::RecordError&) {
-    return ReadResult::Missing;
-  }
+  reader.emplace(std::move(*bytes));
   int32_t n = 0;
   std::vector<std::string> skipped;
   size_t stoppedAt = 0;
@@ -232,8 +330,9 @@ VehicleProfile DefaultVehicle() {
   return v;
 }
 
-void UpgradeVehicleRecord(VehicleProfile& v) {
-  auto& T = v.T;
+void UpgradeVehicleRecord(VehicleProfile& v) { UpgradeValues(v.T); }
+
+void UpgradeValues(std::array<float, 101>& T) {
   if (!(T[44] == AssignedMarker && T[43] >= 0 && T[43] <= 28)) {
     T[44] = AssignedMarker;
     T[43] = 5;
@@ -299,7 +398,7 @@ ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& data
   return result;
 }
 
-KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file) {
+KeptList KeepListBeforeSave(const std::filesystem::path& dataFolder, const ListFile* file) {
   const ListFile system;
   const ListFile& list = file ? *file : system;
   const std::optional<std::string> bytes = list.read(dataFolder / kVehicleListFile);
@@ -322,7 +421,7 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
   // An earlier copy of other bytes is never overwritten. A copy is "sin leer" when its list was
   // not read whole: the load could not read it, or it does not read whole.
   const bool readWhole = because == KeptBecause::Changed && ReadListImage(*bytes).whole();
-  const std::string stem = std::string(readWhole ? kCopiedListPrefix : kKeptListPrefix) + Today();
+  const std::string stem = std::string(readWhole ? kCopyPrefix : kUnreadCopyPrefix) + Today();
   std::filesystem::path target = dataFolder / (stem + ").stp");
   for (int n = 2;; ++n) {
     std::error_code taken;
@@ -334,28 +433,125 @@ KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListF
   return {target, true, because, *bytes};
 }
 
-std::vector<VehicleProfile> VehiclesMissingFromList(const std::string& keptBytes, const VehicleList& vehicles,
-                                                    const std::string& knownImage, size_t* elsewhere) {
-  if (elsewhere) *elsewhere = 0;
-  // shown: the keys of the list, and of the copy's vehicles found missing so far (each is told once).
-  std::unordered_set<std::string> shown, known;
+std::vector<VehicleProfile> KeptVehicles(const VehicleList& vehicles) {
+  std::vector<VehicleProfile> kept;
   for (size_t i = 1; i < vehicles.size(); ++i)
-    if (KeptBySave(vehicles[i])) shown.insert(KeyOf(vehicles[i]));
-  for (const VehicleProfile& v : ReadListImage(knownImage).records) known.insert(KeyOf(v));
-  ListImage copy = ReadListImage(keptBytes);
-  std::vector<VehicleProfile> missing;
-  for (VehicleProfile& v : copy.records) {
-    if (!KeptBySave(v)) continue;
-    std::string key = KeyOf(v);
-    if (known.count(key) && !shown.count(key)) {
-      if (elsewhere) ++*elsewhere;
+    if (KeptBySave(vehicles[i])) kept.push_back(vehicles[i]);
+  return kept;
+}
+
+CopyComparison CompareWithCopy(const std::vector<VehicleProfile>& copy, const VehicleList& vehicles,
+                               const std::vector<VehicleProfile>& known) {
+  // The list's vehicles that this window has not touched since it read them are paired with the
+  // known ones of the same values; the known ones left are those changed, deleted or renamed here.
+  const size_t n = vehicles.size();
+  std::vector<Values> knownValues, listValues;
+  std::vector<Key> knownKeys, listKeys;
+  knownValues.reserve(known.size());
+  knownKeys.reserve(known.size());
+  Pool<Values> knownByValues(known.size());
+  for (size_t j = 0; j < known.size(); ++j) {
+    knownValues.emplace_back(known[j]);
+    knownKeys.emplace_back(knownValues[j].key);
+    knownByValues.add(knownValues[j], j);
+  }
+  std::vector<bool> knownTaken(known.size(), false);  // paired with an untouched vehicle of the list
+  std::vector<std::optional<size_t>> readAs(n);          // the known vehicle an untouched one was read as
+  std::vector<size_t> pairedWith(known.size(), SIZE_MAX);
+  listValues.reserve(n);
+  listKeys.reserve(n);
+  Pool<Values> listByValues(n);
+  Pool<Key> changedHereByKey(n);
+  for (size_t i = 0; i < n; ++i) {
+    listValues.emplace_back(vehicles[i]);
+    listKeys.emplace_back(listValues[i].key);
+    if (i == 0 || !KeptBySave(vehicles[i])) continue;
+    listByValues.add(listValues[i], i);
+    readAs[i] = knownByValues.next(listValues[i], [&](size_t j) { return !knownTaken[j]; });
+    if (readAs[i]) {
+      knownTaken[*readAs[i]] = true;
+      pairedWith[*readAs[i]] = i;
+    } else {
+      changedHereByKey.add(listKeys[i], i);
+    }
+  }
+  // The known vehicles by key, untouched and gone apart; those gone by values too (the copy may
+  // hold them so).
+  Pool<Values> goneByValues(known.size());
+  Pool<Key> untouchedByKey(known.size()), goneByKey(known.size());
+  for (size_t j = 0; j < known.size(); ++j) {
+    if (knownTaken[j]) {
+      untouchedByKey.add(knownKeys[j], j);
+    } else {
+      goneByValues.add(knownValues[j], j);
+      goneByKey.add(knownKeys[j], j);
+    }
+  }
+  std::vector<bool> claimed(known.size(), false);  // a vehicle of the copy came from it
+  std::vector<bool> listTaken(n, false);
+
+  // The copy's vehicles, matched in three rounds so that a match by key never takes a vehicle of
+  // the list another one of the copy holds with the same values.
+  std::vector<Values> left;
+  for (const VehicleProfile& c : copy) {
+    if (!KeptBySave(c) || !HasFiniteValues(c)) continue;
+    Values values(c);
+    // The same values in the list: nothing to say.
+    if (const auto i = listByValues.next(values, [&](size_t k) { return !listTaken[k]; })) {
+      listTaken[*i] = true;
+      if (readAs[*i]) claimed[*readAs[*i]] = true;
       continue;
     }
-    if (!shown.insert(std::move(key)).second) continue;
-    UpgradeVehicleRecord(v);
-    missing.push_back(std::move(v));
+    left.push_back(std::move(values));
   }
-  return missing;
+  CopyComparison result;
+  std::vector<const Values*> changed;
+  for (const Values& values : left) {
+    // As this window read it: this window changed, deleted or renamed it since, and that stands.
+    if (const auto j = goneByValues.next(values, [&](size_t g) { return !claimed[g]; })) {
+      claimed[*j] = true;
+      ++result.changedHere;
+      continue;
+    }
+    changed.push_back(&values);
+  }
+  // Added or changed in the copy. Changed: it comes from a vehicle this window read, of its key.
+  const auto unclaimed = [&](size_t g) { return !claimed[g]; };
+  for (const Values* c : changed) {
+    VehicleProfile upgraded = *c->v;
+    UpgradeVehicleRecord(upgraded);
+    const Key key(c->key);
+    // An untouched one first: its values are the copy's to give.
+    if (const auto j = untouchedByKey.next(key, unclaimed)) {
+      claimed[*j] = true;
+      listTaken[pairedWith[*j]] = true;
+      result.changedThere.emplace_back(pairedWith[*j], std::move(upgraded));
+      continue;
+    }
+    const auto j = goneByKey.next(key, unclaimed);
+    if (!j) {
+      result.missing.push_back(std::move(upgraded));
+      continue;
+    }
+    claimed[*j] = true;
+    // Changed here too, keeping its key; or gone from the list here.
+    if (const auto i = changedHereByKey.next(key, [&](size_t k) { return !listTaken[k]; })) {
+      listTaken[*i] = true;
+      result.changedBoth.push_back(c->v->name);
+      continue;
+    }
+    result.missing.push_back(std::move(upgraded));
+  }
+  return result;
+}
+
+CopyComparison CompareWithCopy(const std::string& copyBytes, const VehicleList& vehicles, const std::string& knownImage) {
+  return CompareWithCopy(ReadListImage(copyBytes).records, vehicles, ReadListImage(knownImage).records);
+}
+
+void TakeFromCopy(VehicleList& vehicles, const CopyComparison& compared) {
+  for (const auto& [at, values] : compared.changedThere) vehicles[at] = values;
+  vehicles.insert(vehicles.end(), compared.missing.begin(), compared.missing.end());
 }
 
 bool ChangedSinceFile(const VehicleList& vehicles, const ListFile& file) {
@@ -371,7 +567,7 @@ bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder
   bool ok = true;
   try {
     // What the file holds beyond the list in memory is kept before the list replaces it.
-    const KeptList copy = KeepUnreadListFile(dataFolder, file);
+    const KeptList copy = KeepListBeforeSave(dataFolder, file);
     if (kept) *kept = copy;
     std::string image = FormatVehicleListFile(std::vector<VehicleProfile>(vehicles.begin() + 1, vehicles.end()));
     RecordIO::WriteFileAtomic(dataFolder / kVehicleListFile, image);

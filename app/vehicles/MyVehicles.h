@@ -2,6 +2,7 @@
 // as a double, a 32-bit count, then the records. Plain C++: the data builder writes the bundled
 // list with it.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,11 +39,17 @@ void WriteVehicleRecord(RecordIO::Writer& w, const VehicleProfile& v);
 // reader of vehicles (list, exchange file, saved route) refuses those here.
 VehicleProfile ReadVehicleRecord(RecordIO::Reader& r);
 
+// The most bytes a vehicle file the user names (an exchange file, a kept copy) may hold: some
+// 140,000 vehicles of ordinary names, far past the 5000 an import takes.
+inline constexpr std::uintmax_t kMostVehicleFileBytes = 64u << 20;
+
 // Reads the records of a vehicle file, appending them to records, at most maxRecords of them
-// (the rest of the file is not read). Damaged: the file ended before its count, or its count is
-// missing or negative; the whole records read before that are kept. counted, when given, gets
-// the file's count (0 when it has none); records with a value that is not a number are stepped
-// over, and unsound, when given, gets how many.
+// (the rest of the file is not read). Missing: there is no such file. Damaged: the file ended
+// before its count, or its count is missing or negative; the whole records read before that are
+// kept. counted, when given, gets the file's count (0 when it has none); records with a value
+// that is not a number are stepped over, and unsound, when given, gets how many. Throws
+// platform::files::ReadError when the path is no regular file, holds more than
+// kMostVehicleFileBytes, or cannot be read.
 ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<VehicleProfile>& records,
                                size_t maxRecords = SIZE_MAX, int32_t* counted = nullptr,
                                size_t* unsound = nullptr);
@@ -65,6 +72,8 @@ inline bool KeptBySave(const VehicleProfile& v) { return !v.name.empty() && v.na
 // Gives a record written before the class rows and the loaded-kilometre pay existed its class
 // row from its type and axles, and its loaded-kilometre pay from the empty one.
 void UpgradeVehicleRecord(VehicleProfile& v);
+// The same upgrade of the values alone.
+void UpgradeValues(std::array<float, 101>& T);
 
 // What a load of the list could not read from a list file of this version. Records with a value
 // that is not a number are stepped over and the ones after them still load; a record broken in
@@ -110,7 +119,7 @@ struct ListFile {
 // user's vehicles, upgraded. A missing, unreadable or damaged file gives an empty list or the
 // vehicles read whole; the result tells the caller which. damage, when given, gets what a file of
 // this version held that could not be read (the next save would drop it from the file: see
-// KeepUnreadListFile). file, when given, reads it and gets whether it was there but unreadable.
+// KeepListBeforeSave). file, when given, reads it and gets whether it was there but unreadable.
 ReadResult LoadVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, ListDamage* damage = nullptr,
                         ListFile* file = nullptr);
 
@@ -123,9 +132,6 @@ enum class KeptBecause {
   Damaged,  // the file does not read whole
   Unread,   // the load could not read it
   Changed,  // it no longer holds what the program last read or wrote: another window saved it
-  // The previous version's vehicles replaced it: the list held is the user's own. Told by the
-  // save of that import (the file reads as Changed here).
-  Imported,
 };
 struct KeptList {
   std::filesystem::path file;  // empty: nothing had to be kept, or there is no list file
@@ -134,8 +140,8 @@ struct KeptList {
   std::string bytes;           // what the copy holds
 };
 // The names of the copies: of a list that could not be read whole, and of one that was.
-inline constexpr const char* kKeptListPrefix = "31810 (copia sin leer del ";
-inline constexpr const char* kCopiedListPrefix = "31810 (copia del ";
+inline constexpr const char* kUnreadCopyPrefix = "31810 (copia sin leer del ";
+inline constexpr const char* kCopyPrefix = "31810 (copia del ";
 // A name either kind of copy has: "<prefix><day>).stp", or "<prefix><day>, <n>).stp".
 bool IsKeptListName(const std::string& name);
 // When "31810.stp" in the data folder does not read whole (damaged, cut short, a record that is
@@ -146,19 +152,43 @@ bool IsKeptListName(const std::string& name);
 // that name is taken), unless an earlier copy of either name holds the same bytes. Throws
 // RecordIO::RecordError when the list file is there but cannot be read, or the copy cannot be
 // written: the list must not be rewritten then.
-KeptList KeepUnreadListFile(const std::filesystem::path& dataFolder, const ListFile* file = nullptr);
+KeptList KeepListBeforeSave(const std::filesystem::path& dataFolder, const ListFile* file = nullptr);
 
-// The vehicles of a kept copy (its bytes) that a user would miss: those whose search key (blanks
-// around it aside) is neither in the list (elements 1 to N, as a save keeps them) nor in
-// knownImage, the list as the program last read or wrote it, so that a vehicle deleted or renamed
-// here is not one. Each key once, in the copy's order; only the whole, sound records of the copy.
-// elsewhere, when given, gets how many of the copy's vehicles are in knownImage alone.
-std::vector<VehicleProfile> VehiclesMissingFromList(const std::string& keptBytes, const VehicleList& vehicles,
-                                                    const std::string& knownImage, size_t* elsewhere = nullptr);
+// How the vehicles of a kept copy compare with the list being saved (elements 1 to N, as a save
+// keeps them) and with the list as this window last read or wrote it (known). Each vehicle of the
+// copy is matched once, first by its values, then by its search key (blanks around it aside), so
+// two vehicles of one key are two vehicles: none is dropped, none doubled.
+struct CopyComparison {
+  // Added in the copy, or changed there while the list lacks its key (deleted or renamed here):
+  // appended on request, upgraded.
+  std::vector<VehicleProfile> missing;
+  // Changed in the copy only: the element of the list, untouched here since it was read, and the
+  // copy's values for it, upgraded.
+  std::vector<std::pair<size_t, VehicleProfile>> changedThere;
+  // Changed in the copy and here too: the list keeps this window's values; the copy's names.
+  std::vector<std::string> changedBoth;
+  // Vehicles the copy holds as this window last read them: changed, deleted or renamed here since.
+  size_t changedHere = 0;
+  bool offers() const { return !missing.empty() || !changedThere.empty(); }
+  // The list holds every vehicle of the copy with its values, but those changed here.
+  bool holdsAll() const { return !offers() && changedBoth.empty(); }
+};
+// Only sound records of the copy count, unnamed and deleted ones aside. With known the list's own
+// vehicles, a vehicle of the copy whose key the list holds is in changedThere (its values differ),
+// and missing holds only those whose key the list lacks.
+CopyComparison CompareWithCopy(const std::vector<VehicleProfile>& copy, const VehicleList& vehicles,
+                               const std::vector<VehicleProfile>& known);
+// The same over file images: the copy's bytes and the known list's image, whole records alone.
+CopyComparison CompareWithCopy(const std::string& copyBytes, const VehicleList& vehicles, const std::string& knownImage);
+// What a comparison offers, taken: the copy's values in place of the untouched vehicles, then the
+// missing vehicles appended.
+void TakeFromCopy(VehicleList& vehicles, const CopyComparison& compared);
+// The vehicles of the list a save keeps (elements 1 to N, unnamed and deleted ones aside).
+std::vector<VehicleProfile> KeptVehicles(const VehicleList& vehicles);
 
 // Drops unnamed and deleted vehicles from the list and rewrites "31810.stp", after keeping a
 // copy of a list file that does not read whole, that the load could not read or that another
-// window saved since (KeepUnreadListFile); kept, when given, gets that copy. False when the file
+// window saved since (KeepListBeforeSave); kept, when given, gets that copy. False when the file
 // cannot be read, or the copy or the file could not be written (the old file is then kept whole).
 // A rewrite clears file->unread and records what it wrote in file.
 bool SaveVehicles(VehicleList& vehicles, const std::filesystem::path& dataFolder, KeptList* kept = nullptr,

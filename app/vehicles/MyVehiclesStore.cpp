@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/core/CoreContext.h"
+#include "platform/files/ReadRegularFile.h"
 
 namespace MyVehicles {
 namespace {
@@ -26,13 +27,16 @@ QString NameTold(const std::string& name) {
   return text.left(kLongestNameTold - 1) + QChar(0x2026);
 }
 
-// The names, one a line, at most kMostNamesTold of them and how many more.
+}  // namespace
+
 QString NameLines(const std::vector<std::string>& names) {
   QString text;
   for (size_t i = 0; i < names.size() && i < kMostNamesTold; ++i) text += QStringLiteral("\r\n") + NameTold(names[i]);
   if (names.size() > kMostNamesTold) text += QStringLiteral("\r\ny %1 m\u00e1s").arg(names.size() - kMostNamesTold);
   return text;
 }
+
+namespace {
 
 // The names of the vehicles not loaded, one a line after a heading; all: every vehicle not loaded
 // is named.
@@ -46,21 +50,67 @@ QString NamesNotLoaded(const std::vector<std::string>& names, bool all) {
   return text + NameLines(names);
 }
 
-// The vehicles a kept copy holds that are not in the list shown, named, and the question whether
-// to add them; or that none is missing.
-QString MissingFromCopy(const std::vector<std::string>& missing, size_t elsewhere) {
-  if (missing.empty())
-    return elsewhere == 0 ? QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia.")
-                          : QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia, "
-                                           "salvo los que se eliminaron o se renombraron en esta ventana.");
-  if (missing.size() == 1)
-    return QStringLiteral("\r\nVeh\u00edculo de esa copia que no est\u00e1 en la lista que se muestra:") +
-           NameLines(missing) + QStringLiteral("\r\n\u00bfDesea agregarlo a la lista?");
-  return QStringLiteral("\r\nVeh\u00edculos de esa copia que no est\u00e1n en la lista que se muestra:") +
-         NameLines(missing) + QStringLiteral("\r\n\u00bfDesea agregarlos a la lista?");
+std::vector<std::string> NamesOf(const std::vector<VehicleProfile>& vehicles) {
+  std::vector<std::string> names;
+  for (const VehicleProfile& v : vehicles) names.push_back(v.name);
+  return names;
+}
+
+// A heading, singular or plural by the count of names, and the names under it; nothing for none.
+QString Named(const std::vector<std::string>& names, const QString& one, const QString& many) {
+  if (names.empty()) return {};
+  return QStringLiteral("\r\n") + (names.size() == 1 ? one : many) + NameLines(names);
+}
+
+// How a kept copy compares with the list shown: its vehicles the list lacks, those it holds with
+// other values, those changed here and there, and the question whether to take what it offers;
+// or that the list holds all of them.
+QString ComparedWithCopy(const CopyComparison& c) {
+  if (c.holdsAll())
+    return c.changedHere == 0
+               ? QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia.")
+               : QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia, "
+                                "salvo los que se modificaron, eliminaron o renombraron en esta ventana.");
+  std::vector<std::string> changedThere;
+  for (const auto& [at, v] : c.changedThere) changedThere.push_back(v.name);
+  QString text =
+      Named(NamesOf(c.missing), QStringLiteral("Veh\u00edculo de esa copia que no est\u00e1 en la lista que se muestra:"),
+            QStringLiteral("Veh\u00edculos de esa copia que no est\u00e1n en la lista que se muestra:")) +
+      Named(changedThere, QStringLiteral("Veh\u00edculo que en esa copia tiene otros valores:"),
+            QStringLiteral("Veh\u00edculos que en esa copia tienen otros valores:")) +
+      Named(c.changedBoth,
+            QStringLiteral("Veh\u00edculo que cambi\u00f3 en esta ventana y en esa copia (se guardaron los valores de "
+                           "esta ventana; los otros quedan en la copia):"),
+            QStringLiteral("Veh\u00edculos que cambiaron en esta ventana y en esa copia (se guardaron los valores de "
+                           "esta ventana; los otros quedan en la copia):"));
+  if (!c.missing.empty() && !c.changedThere.empty())
+    return text + QStringLiteral("\r\n\u00bfDesea agregar a la lista los que faltan y tomar de esa copia los valores "
+                                 "de los dem\u00e1s?");
+  if (!c.missing.empty())
+    return text + (c.missing.size() == 1 ? QStringLiteral("\r\n\u00bfDesea agregarlo a la lista?")
+                                         : QStringLiteral("\r\n\u00bfDesea agregarlos a la lista?"));
+  if (!c.changedThere.empty()) return text + QStringLiteral("\r\n\u00bfDesea tomar sus valores de esa copia?");
+  return text;
 }
 
 }  // namespace
+
+QString FileNotReadMessage(const QString& lead, const platform::files::ReadError& error,
+                           const std::filesystem::path& file) {
+  QString why;
+  switch (error.kind()) {
+    case platform::files::ReadError::Kind::NotRegular:
+      why = QStringLiteral("No es un archivo de datos (es una canalizaci\u00f3n, un dispositivo o una carpeta):");
+      break;
+    case platform::files::ReadError::Kind::TooLarge:
+      why = QStringLiteral("El archivo es demasiado grande para ser un archivo de veh\u00edculos:");
+      break;
+    case platform::files::ReadError::Kind::Unreadable:
+      why = QStringLiteral("No se pudo leer el archivo:");
+      break;
+  }
+  return lead + QLatin1Char(' ') + why + QStringLiteral("\r\n") + Native(file);
+}
 
 QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::path& kept,
                                const std::filesystem::path& listFile) {
@@ -92,21 +142,16 @@ QString UnreadListMessage(const std::filesystem::path& listFile) {
          Native(listFile);
 }
 
-QString ListKeptMessage(const std::filesystem::path& kept, KeptBecause because,
-                        const std::vector<std::string>& missing, size_t elsewhere) {
+QString ListKeptMessage(const std::filesystem::path& kept, KeptBecause because, const CopyComparison& compared) {
   const QString copy = QStringLiteral("Antes de reemplazarla se guard\u00f3 una copia en:\r\n") + Native(kept);
   switch (because) {
     case KeptBecause::Unread:
       return QStringLiteral("Al iniciar no se pudo leer la lista de veh\u00edculos guardada. ") + copy +
-             MissingFromCopy(missing, elsewhere);
+             ComparedWithCopy(compared);
     case KeptBecause::Changed:
       return QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
                             "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). ") +
-             copy + MissingFromCopy(missing, elsewhere);
-    case KeptBecause::Imported:
-      return QStringLiteral("Se importaron los veh\u00edculos de la versi\u00f3n anterior del programa, que "
-                            "reemplazan la lista de veh\u00edculos guardada. ") +
-             copy + MissingFromCopy(missing, elsewhere);
+             copy + ComparedWithCopy(compared);
     case KeptBecause::Damaged:
       break;
   }
@@ -134,7 +179,7 @@ ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file)
     // Kept now, before any save can rewrite the file, so that the message names where it is.
     std::filesystem::path kept;
     try {
-      kept = KeepUnreadListFile(folder, &file).file;
+      kept = KeepListBeforeSave(folder, &file).file;
     } catch (const RecordIO::RecordError&) {
     }
     app.boxes->Message(LeftOutVehiclesMessage(damage, kept, folder / kVehicleListFile));
@@ -142,13 +187,9 @@ ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file)
   return result;
 }
 
-namespace {
-
-// SaveVehicles, telling the user what it did; imported: the save of the previous version's
-// vehicles, which replace the user's list.
-bool SaveAndTell(CoreContext& app, VehicleList& vehicles, ListFile& file, bool imported) {
+bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
   const std::filesystem::path folder = DataFolder(app), listFile = folder / kVehicleListFile;
-  // The list as this window last read or wrote it: what it holds of a copy is no vehicle missing.
+  // The list as this window last read or wrote it: what the copy holds of it is no news.
   const std::string known = file.listImage;
   KeptList kept;
   const bool saved = SaveVehicles(vehicles, folder, &kept, &file);
@@ -160,44 +201,21 @@ bool SaveAndTell(CoreContext& app, VehicleList& vehicles, ListFile& file, bool i
     return false;
   }
   if (!tell) return true;
-  if (imported && kept.because == KeptBecause::Changed) kept.because = KeptBecause::Imported;
   if (kept.because == KeptBecause::Damaged) {
     app.boxes->Message(ListKeptMessage(kept.file));
     return true;
   }
-  size_t elsewhere = 0;
-  std::vector<VehicleProfile> missing = VehiclesMissingFromList(kept.bytes, vehicles, known, &elsewhere);
-  std::vector<std::string> names;
-  for (const VehicleProfile& v : missing) names.push_back(v.name);
-  const QString text = ListKeptMessage(kept.file, kept.because, names, elsewhere);
-  if (missing.empty()) {
+  const CopyComparison compared = CompareWithCopy(kept.bytes, vehicles, known);
+  const QString text = ListKeptMessage(kept.file, kept.because, compared);
+  if (!compared.offers()) {
     app.boxes->Message(text);
     return true;
   }
   if (!app.boxes->AskYesNo(text, kListKeptTitle)) return true;
-  for (VehicleProfile& v : missing) vehicles.push_back(std::move(v));
+  TakeFromCopy(vehicles, compared);
   // The file holds what this save wrote: the next replaces it with no copy, unless another
   // window saved in between, which is told again.
-  return SaveAndTell(app, vehicles, file, false);
-}
-
-}  // namespace
-
-bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
-  return SaveAndTell(app, vehicles, file, false);
-}
-
-bool SaveImportedVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file,
-                          const std::optional<std::string>& installed) {
-  // The installation's own list goes without a copy; whatever else the file holds is the user's.
-  file.unread = false;
-  file.bytesKnown = true;
-  file.bytes = installed;
-  file.listImage.clear();
-  if (SaveAndTell(app, vehicles, file, true)) return true;
-  file.bytesKnown = false;
-  file.bytes.reset();
-  return false;
+  return SaveVehicles(app, vehicles, file);
 }
 
 }  // namespace MyVehicles

@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,20 @@
 
 struct CoreContext;
 
+namespace platform::files {
+class ReadError;
+}
+
 namespace MyVehicles {
+
+// Names as the messages list them: one a line, each cut to a line's width, at most twenty and then
+// how many more.
+QString NameLines(const std::vector<std::string>& names);
+
+// lead, then why a file the user named or the previous version left was not read (no regular
+// file, too large, unreadable), naming it.
+QString FileNotReadMessage(const QString& lead, const platform::files::ReadError& error,
+                           const std::filesystem::path& file);
 
 // The start-up message for a list that could not be read whole: how many vehicles were not
 // read and why, the names of those whose names could be read, then where the file as it was is
@@ -24,13 +36,13 @@ QString LeftOutVehiclesMessage(const ListDamage& damage, const std::filesystem::
 // The start-up message for a list file that could not be opened or read at all, naming it.
 QString UnreadListMessage(const std::filesystem::path& listFile);
 // The message of a save that kept a copy of the list file before replacing it: why (the file
-// does not read whole, the start could not read it, another window saved it since, or the
-// previous version's vehicles replaced it) and where the copy is. But for a damaged file it goes
-// on with the copy's vehicles missing from the list shown (missing, named as the start names
-// vehicles it could not load) and asks whether to add them, or says that none is missing (some
-// elsewhere: the copy's vehicles that were deleted or renamed in this window).
+// does not read whole, the start could not read it, or another window saved it since) and where
+// the copy is. But for a damaged file it goes on with how the copy compares with the list shown
+// (its vehicles the list lacks, those it holds with other values, those changed here and there,
+// named as the start names vehicles it could not load) and asks whether to take what it offers,
+// or says that the list holds all of them.
 QString ListKeptMessage(const std::filesystem::path& kept, KeptBecause because = KeptBecause::Damaged,
-                        const std::vector<std::string>& missing = {}, size_t elsewhere = 0);
+                        const CopyComparison& compared = {});
 inline const QString kListKeptTitle = QStringLiteral("Veh\u00edculos");
 // The message of a vehicle list save that failed, naming the file.
 QString ListNotSavedMessage(const std::filesystem::path& file);
@@ -46,14 +58,8 @@ ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file)
 // SaveVehicles to the data folder through file; a failure is told (the old file is kept whole).
 // False then. A copy of the file that this save had to make is told too, and so is one of a file
 // another window saved, even when an earlier copy already held it; when that copy holds vehicles
-// missing from the list, the user is asked whether to add them, and those the user takes are
-// appended to the list and saved.
+// the list lacks, or vehicles untouched here with other values, the user is asked whether to
+// take them, and those taken are saved.
 bool SaveVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file);
-// The save of the previous version's vehicles, which replace the list file: a file holding
-// anything but installed (the list the installation brings, none when it brings none) is kept as
-// a copy first and told as SaveVehicles tells a copy. file then holds what was written, or, after a
-// failure, nothing known.
-bool SaveImportedVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file,
-                          const std::optional<std::string>& installed);
 
 }  // namespace MyVehicles

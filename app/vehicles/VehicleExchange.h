@@ -6,6 +6,7 @@
 #include <functional>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "app/vehicles/VehicleGrid.h"
 #include "app/vehicles/VehicleProfile.h"
@@ -26,8 +27,13 @@ struct ExchangeHooks {
   std::function<void()> showRouteTab;  // tab 0 to the front
 };
 
-// The save and open dialogs of the exchange files.
-platform::ui::FileDialogSpec ExchangeDialogSpec(bool save);
+// The save and open dialogs of the exchange files. Both open where exchange files go: the
+// folder a vehicle file was last exported to or imported from (an import from the program's data
+// folder aside), else the home folder. The open dialog also lists the copies of the vehicle list
+// kept beside it, and offers the data folder beside its list when it holds any.
+platform::ui::FileDialogSpec ExchangeDialogSpec(CoreContext& app, bool save);
+// Where the exchange dialogs open; see ExchangeDialogSpec.
+QString ExchangeFolder(CoreContext& app);
 
 // What the export tells when the file could not be written, naming it.
 QString ExportFailedMessage(const std::filesystem::path& file);
@@ -48,6 +54,10 @@ bool IsSoundImportedRecord(const VehicleProfile& v);
 // promised vehicles made it into the list (damaged bytes, or records with unsound values).
 QString DamagedFileMessage(size_t added, size_t promised);
 
+// What the import tells of a kept copy's vehicles that the list holds with other values: the
+// list's are kept.
+QString KeptValuesMessage(const std::vector<std::string>& names);
+
 // What the import tells of the program's own list file, which it does not import.
 inline const QString kOwnListMessage =
     QStringLiteral("Ese archivo es la lista de veh\u00edculos del programa: sus veh\u00edculos ya est\u00e1n en la lista.");
@@ -58,9 +68,13 @@ struct ImportResult {
 };
 
 // Asks for an exchange file and appends its vehicles, upgraded, to the list: at most 5000, only
-// the whole records the file holds and only sound ones. The program's own list file is refused
-// (kOwnListMessage). A file of another version is refused
-// with a message, and so is a damaged one, saying how many of its vehicles came in. In every case (a cancel too) the grid is then refilled and, under the
+// the whole records the file holds and only sound ones. A list file (".stp", a kept copy of the
+// list) adds only its vehicles the list does not hold: one whose key the list holds (once for
+// each vehicle of that key) is not added again, and is named when its values differ. The
+// program's own list file is refused (kOwnListMessage); a path that is no regular file, or holds
+// more than MyVehicles::kMostVehicleFileBytes, is refused with a message naming it. A file of
+// another version is refused with a message, and so is a damaged one, saying how many of its
+// vehicles came in. In every case (a cancel too) the grid is then refilled and, under the
 // tab-switch preference, the route tab brought to the front.
 ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid& grid,
                             platform::ui::FileDialogs& dialogs, const ExchangeHooks& hooks);

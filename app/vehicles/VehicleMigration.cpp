@@ -1,11 +1,13 @@
 #include "app/vehicles/VehicleMigration.h"
 
 #include <QString>
+#include <iterator>
 #include <optional>
 
 #include "app/core/CoreContext.h"
 #include "app/core/RecordIO.h"
 #include "app/vehicles/MyVehiclesStore.h"
+#include "platform/files/ReadRegularFile.h"
 #include "platform/text/Cp1252.h"
 
 namespace VehicleMigration {
@@ -35,13 +37,9 @@ constexpr std::pair<size_t, size_t> kSingleMap[] = {
 
 std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& folder) {
   std::vector<LegacyVehicle> list;
-  std::optional<RecordIO::Reader> reader;
-  try {
-    reader.emplace(RecordIO::Reader::FromFile(folder / kLegacyVehicleFile));
-  } catch (const RecordIO::RecordError&) {
-    return list;
-  }
-  RecordIO::Reader& r = *reader;
+  std::optional<std::string> bytes = platform::files::ReadRegularFile(folder / kLegacyVehicleFile, kMostLegacyFileBytes);
+  if (!bytes) return list;
+  RecordIO::Reader r(std::move(*bytes));
   try {
     int32_t n = r.i32();
     for (int32_t i = 0; i < n; ++i) {
@@ -66,12 +64,27 @@ std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& fo
   return list;
 }
 
-bool MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file) {
-  const std::filesystem::path folder =
-      std::filesystem::path(app.core.UserDataRoot.toStdString()) / "DataMex";
-  std::vector<LegacyVehicle> old = ReadLegacyVehicleFile(folder);
-  if (old.empty()) return true;
-  VehicleList list(1);
+QString AddedVehiclesMessage(const std::vector<std::string>& names) {
+  return (names.size() == 1 ? QStringLiteral("Se agreg\u00f3 a la lista de veh\u00edculos el veh\u00edculo de la "
+                                             "versi\u00f3n anterior del programa que no ten\u00eda:")
+                            : QStringLiteral("Se agregaron a la lista de veh\u00edculos los veh\u00edculos de la "
+                                             "versi\u00f3n anterior del programa que no ten\u00eda:")) +
+         MyVehicles::NameLines(names);
+}
+
+DataFolders::LegacyImport MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file) {
+  using DataFolders::LegacyImport;
+  const std::filesystem::path oldFolder = std::filesystem::path(app.core.UserDataRoot.toStdString()) / "DataMex";
+  std::vector<LegacyVehicle> old;
+  try {
+    old = ReadLegacyVehicleFile(oldFolder);
+  } catch (const platform::files::ReadError& e) {
+    app.boxes->Message(MyVehicles::FileNotReadMessage(
+        QStringLiteral("No se importaron los veh\u00edculos de la versi\u00f3n anterior del programa."), e,
+        oldFolder / kLegacyVehicleFile));
+    return LegacyImport::Nothing;
+  }
+  std::vector<VehicleProfile> imported;
   for (const LegacyVehicle& o : old) {
     VehicleProfile v;
     v.name = o.name;
@@ -88,18 +101,51 @@ bool MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::
     v.T[42] = 6;
     v.T[47] = AssignedMarker;
     if (!MyVehicles::HasFiniteValues(v)) continue;  // a damaged record, never a vehicle
-    list.push_back(std::move(v));
+    imported.push_back(std::move(v));
   }
-  vehicles = std::move(list);
-  // The list the installation brings is replaced as it is; one the user made is kept as a copy
-  // first (settings that were reset bring this import back over it). An installed list that
-  // cannot be read is taken for none.
+  // An old file of damaged records alone leaves the list as it is.
+  if (imported.empty()) return LegacyImport::Nothing;
+
+  const std::filesystem::path folder = app.core.DataFolder.toStdString();
+  std::optional<std::string> bytes;
+  try {
+    bytes = file.read(folder / MyVehicles::kVehicleListFile);
+  } catch (const RecordIO::RecordError&) {
+    return LegacyImport::NotDone;  // the start's load tells it; the import waits for a list it can read
+  }
+  // An installed list that cannot be read is taken for none.
   std::optional<std::string> installed;
   try {
     installed = file.read(std::filesystem::path(app.core.InstallDataFolder.toStdString()) / MyVehicles::kVehicleListFile);
   } catch (const RecordIO::RecordError&) {
   }
-  return MyVehicles::SaveImportedVehicles(app, vehicles, file, installed);
+  if (!bytes || bytes == installed) {
+    // The list the installation brings, or none: the old vehicles replace it.
+    file.unread = false;
+    file.bytesKnown = true;
+    file.bytes = std::move(bytes);
+    file.listImage.clear();
+    vehicles.assign(1, MyVehicles::DefaultVehicle());
+    vehicles.insert(vehicles.end(), imported.begin(), imported.end());
+    return MyVehicles::SaveVehicles(app, vehicles, file) ? LegacyImport::Saved : LegacyImport::NotDone;
+  }
+  // The user's own list stays as it is, values and order; the old vehicles it lacks follow it.
+  VehicleList mine;
+  MyVehicles::ListDamage damage;
+  if (MyVehicles::LoadVehicles(mine, folder, &damage, &file) == MyVehicles::ReadResult::Unreadable)
+    return LegacyImport::NotDone;
+  const std::vector<VehicleProfile> known = MyVehicles::KeptVehicles(mine);
+  std::vector<VehicleProfile> added = MyVehicles::CompareWithCopy(imported, mine, known).missing;
+  if (added.empty()) return LegacyImport::Nothing;
+  // What of the list cannot be read is told, and kept as a copy, before the save rewrites it.
+  if (damage.any()) MyVehicles::LoadVehicles(app, mine, file);
+  std::vector<std::string> names;
+  for (const VehicleProfile& v : added) names.push_back(v.name);
+  mine.insert(mine.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+  if (!MyVehicles::SaveVehicles(app, mine, file)) return LegacyImport::NotDone;
+  app.boxes->Message(AddedVehiclesMessage(names));
+  vehicles = std::move(mine);
+  return LegacyImport::Saved;
 }
 
 }  // namespace VehicleMigration

@@ -1,5 +1,5 @@
 // One-time import of the previous version's vehicles: its "31807.stp" in the old data folder
-// "DataMex" beside the current one becomes the vehicle list.
+// "DataMex" beside the current one becomes the vehicle list, or joins the user's own.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
+#include "app/core/DataFolders.h"
 #include "app/vehicles/MyVehicles.h"
 #include "app/vehicles/VehicleProfile.h"
 
@@ -26,15 +29,24 @@ struct LegacyVehicle {
   float insurance = 0, taxes = 0, driverMonthly = 0, administration = 0;  // 134, 138, 146, 174
 };
 
+// The most bytes an old vehicle file may hold: some 130,000 vehicles of the longest names.
+inline constexpr std::uintmax_t kMostLegacyFileBytes = 64u << 20;
+
 // Reads the old vehicle file of the folder: empty when it is missing, or when a name is longer
 // than 250 characters (the file counts as damaged). A file that ends early keeps the records
-// read before.
+// read before. Throws platform::files::ReadError when the file is no regular file, holds more
+// than kMostLegacyFileBytes or cannot be read.
 std::vector<LegacyVehicle> ReadLegacyVehicleFile(const std::filesystem::path& folder);
 
-// Turns the old vehicles into profiles and saves them as the vehicle list (file), keeping a list
-// other than the installation's as a copy first (MyVehicles::SaveImportedVehicles). True once the
-// import is done: saved, or nothing to import; false when the save failed, so that it is tried
-// again at the next start.
-bool MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file);
+// The message that names the old vehicles added to the user's list.
+QString AddedVehiclesMessage(const std::vector<std::string>& names);
+
+// Turns the old vehicles, those of sound values, into profiles for the vehicle list (file). A list
+// file that is the installation's own (the same bytes as its "31810.stp") or none is replaced by
+// them. The user's own list is kept as it is, and the old vehicles whose search key it lacks are
+// added after its own (the user is told which); nothing is written when it lacks none. NotDone
+// when the list cannot be read now or the save failed (told by the save): it is tried again at
+// the next start. An old file that is no regular file, or is too large, is told and not imported.
+DataFolders::LegacyImport MigrateLegacyVehicles(CoreContext& app, VehicleList& vehicles, MyVehicles::ListFile& file);
 
 }  // namespace VehicleMigration

@@ -21,8 +21,10 @@ class SettingsStore {
   // Deletes one key, one section (key empty) or everything of the application (both empty).
   bool DeleteSetting(const QString& app, const QString& section = {}, const QString& key = {});
 
- private:
+  // The file that holds the application's settings, for the messages that name it.
   QString fileOf(const QString& app) const;
+
+ private:
   QString root_;
 };
 

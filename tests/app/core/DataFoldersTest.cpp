@@ -7,6 +7,7 @@
 #include "tests/app/core/CoreTestSupport.h"
 
 using coretest::TestApp;
+using DataFolders::LegacyImport;
 using tramanta::test::ReadFileBytes;
 using tramanta::test::WriteFileBytes;
 
@@ -31,7 +32,7 @@ TEST(DataFolders, FirstStartCopiesEveryFileAndASecondStartNothing) {
   TestApp t;
   t.writeInstallFolder(31);
   int imports = 0;
-  bool done = false;  // the import's save failed
+  LegacyImport done = LegacyImport::NotDone;  // the import's save failed
   auto import = [&] {
     ++imports;
     return done;
@@ -44,7 +45,7 @@ TEST(DataFolders, FirstStartCopiesEveryFileAndASecondStartNothing) {
   EXPECT_EQ(imports, 1);
 
   // An import not done is tried again at the next start; once done, never again.
-  done = true;
+  done = LegacyImport::Saved;
   DataFolders::PrepareDataFolder(*t, import);
   EXPECT_EQ(imports, 2);
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
@@ -85,14 +86,42 @@ TEST(DataFolders, VersionZeroNeverTriggersTheOverwrite) {
   EXPECT_EQ(ReadFileBytes(P(t.dataFolder()) / "31001.stp"), "mine");
 }
 
+// The run works in the install folder, whose files are the installation's: the previous
+// version's vehicles wait for a start with a data folder of its own.
 TEST(DataFolders, AnUnreadableVersionSwitchesTheRunToTheInstallFolder) {
   TestApp t;
   t.writeInstallFolder(31);
   std::filesystem::create_directories(P(t.dataFolder()));
   WriteFileBytes(P(t.dataFolder()) / "31401.stp", "abc,1\r\n");
-  DataFolders::PrepareDataFolder(*t, [] { return true; });
+  int imports = 0;
+  DataFolders::PrepareDataFolder(*t, [&] {
+    ++imports;
+    return LegacyImport::Saved;
+  });
   EXPECT_EQ(t->core.DataFolder, t.installFolder());
-  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "1");
+  EXPECT_EQ(imports, 0);
+  EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, "Lic6"), "");
+}
+
+// Settings that cannot be stored lose the marker: the user is told, with the settings file,
+// after an import that wrote the list, and not after one that wrote nothing.
+TEST(DataFolders, AMarkerThatCannotBeStoredIsToldAfterAnImportThatWroteTheList) {
+  for (const LegacyImport outcome : {LegacyImport::Saved, LegacyImport::Nothing}) {
+    TestApp t;
+    t.writeInstallFolder(31);
+    const std::filesystem::path settings = P(t->settings.root());
+    std::filesystem::remove_all(settings);
+    WriteFileBytes(settings, "a file where the settings folder should be");
+    DataFolders::PrepareDataFolder(*t, [&] { return outcome; });
+    if (outcome == LegacyImport::Nothing) {
+      EXPECT_TRUE(t.boxes->messages.empty());
+      continue;
+    }
+    ASSERT_EQ(t.boxes->messages.size(), 1u);
+    EXPECT_EQ(t.boxes->messages[0].text,
+              DataFolders::MarkerNotStoredMessage(t->settings.fileOf(CoreSettings::kAppName)));
+    EXPECT_TRUE(t.boxes->messages[0].text.contains(t->settings.root()));
+  }
 }
 
 TEST(DataFolders, AMissingBundledFileStopsTheCopyAndKeepsWhatWasCopied) {
@@ -112,7 +141,10 @@ TEST(DataFolders, AFolderThatCannotBeCreatedFallsBackToTheInstallFolder) {
   t.writeInstallFolder(31);
   WriteFileBytes(t.dir / "user", "a file where the folder should be");
   int imports = 0;
-  DataFolders::PrepareDataFolder(*t, [&] { return ++imports > 0; });
+  DataFolders::PrepareDataFolder(*t, [&] {
+    ++imports;
+    return LegacyImport::Saved;
+  });
   EXPECT_EQ(imports, 0);
   EXPECT_EQ(t->core.DataFolder, t.installFolder());
   // No copying and no marker: the next start tries again.

@@ -14,6 +14,7 @@
 #include "app/mainwindow/Fmain.h"
 #include "app/vehicles/MyVehicles.h"
 #include "app/vehicles/MyVehiclesStore.h"
+#include "app/vehicles/VehicleMigration.h"
 #include "app/vehicles/ui/FormVehicle.h"
 #include "tests/app/core/CoreTestSupport.h"
 #include "tests/app/vehicles/VehicleListSupport.h"
@@ -288,7 +289,7 @@ TEST(Startup, AListTheStartCannotReadIsToldAndNotLostAtSalir) {
       ASSERT_EQ(t.boxes->messages.size(), 1u);
       ASSERT_EQ(copies.size(), 1u);
       EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), two);
-      EXPECT_EQ(copies[0].filename().string().rfind(MyVehicles::kKeptListPrefix, 0), 0u) << copies[0];
+      EXPECT_EQ(copies[0].filename().string().rfind(MyVehicles::kUnreadCopyPrefix, 0), 0u) << copies[0];
       ASSERT_EQ(t.boxes->questions.size(), 1u);
       EXPECT_EQ(t.boxes->questions[0].text, kept.arg(QString::fromStdString(copies[0].string())));
       EXPECT_EQ(tramanta::test::ReadFileBytes(list), MyVehicles::FormatVehicleListFile({added, v, w}));
@@ -366,8 +367,11 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
     EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), theirs);
     EXPECT_TRUE(t.boxes->messages.empty());
     ASSERT_EQ(t.boxes->questions.size(), 1u);
+    MyVehicles::CopyComparison compared;
+    compared.missing = ten;
     EXPECT_EQ(t.boxes->questions[0].text,
-              MyVehicles::ListKeptMessage(copies[0], MyVehicles::KeptBecause::Changed, tenNames));
+              MyVehicles::ListKeptMessage(copies[0], MyVehicles::KeptBecause::Changed, compared));
+    EXPECT_TRUE(t.boxes->questions[0].text.contains(QString::fromStdString(tenNames.back())));
     EXPECT_TRUE(t.boxes->questions[0].text.startsWith(
         QStringLiteral("La lista de veh\u00edculos guardada cambi\u00f3 despu\u00e9s de que esta ventana la "
                        "ley\u00f3 (otra ventana del programa la guard\u00f3, o se reemplaz\u00f3 el archivo). Antes de "
@@ -376,22 +380,21 @@ TEST(Startup, AListAnotherWindowSavedIsNeitherWrittenOverNorReplacedWithoutACopy
 }
 
 // Settings reset (no marker of the import done) with the previous version's vehicle file still
-// there: the start imports it again, but keeps the user's list byte for byte as a copy first and
-// says so, asking whether to add its vehicles to the imported ones.
-TEST(Startup, AStartWithSettingsResetKeepsTheUsersListBeforeTheOldVehiclesReplaceIt) {
+// there: the start imports it again, but the user's list stays as it is and the old vehicles it
+// lacks are added after its own, told by name; nothing is asked and no copy is needed.
+TEST(Startup, AStartWithSettingsResetAddsTheOldVehiclesAfterTheUsersOwn) {
   TestApp t;
   Startup::Session s(*t);
   InstallWithVehicleList(t, MyVehicles::FormatVehicleListFile({}));
   std::vector<VehicleProfile> ten;
   for (int i = 1; i <= 10; ++i) ten.push_back(Named("Tractocami\u00f3n " + std::to_string(i)));
-  const std::string mine = MyVehicles::FormatVehicleListFile(ten);
   const std::filesystem::path data = t.dataFolder().toStdString(), list = data / "31810.stp";
   std::filesystem::create_directories(data);
-  tramanta::test::WriteFileBytes(list, mine);
-  // The previous version's file: two records of zeros but for their names.
+  tramanta::test::WriteFileBytes(list, MyVehicles::FormatVehicleListFile(ten));
+  // The previous version's file: two records of zeros but for their names, one of them the user's.
   RecordIO::Writer old;
   old.i32(2);
-  for (const std::string name : {"Van vieja", "Torton viejo"}) {
+  for (const std::string name : {"Van vieja", "Tractocami\xF3n 3"}) {
     old.rawBytes(std::string(234, '\0'));
     old.u16(static_cast<uint16_t>(name.size()));
     old.rawBytes(name);
@@ -403,18 +406,15 @@ TEST(Startup, AStartWithSettingsResetKeepsTheUsersListBeforeTheOldVehiclesReplac
   Start(s, r);
   ASSERT_TRUE(s.mainWindow);
 
-  EXPECT_EQ(Names(t->vehicles), (std::vector<std::string>{"Van vieja", "Torton viejo"}));
-  const std::vector<std::filesystem::path> copies = KeptCopies(data);
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(tramanta::test::ReadFileBytes(copies[0]), mine);
-  ASSERT_EQ(t.boxes->questions.size(), 1u);
-  const QString& text = t.boxes->questions[0].text;
-  EXPECT_TRUE(text.startsWith(QStringLiteral(
-      "Se importaron los veh\u00edculos de la versi\u00f3n anterior del programa, que reemplazan la lista de "
-      "veh\u00edculos guardada. Antes de reemplazarla se guard\u00f3 una copia en:\r\n") +
-                              QString::fromStdString(copies[0].string())))
-      << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("\r\nTractocami\u00f3n 10\r\n")));
+  std::vector<std::string> names;
+  for (const VehicleProfile& v : ten) names.push_back(v.name);
+  names.push_back("Van vieja");
+  EXPECT_EQ(Names(t->vehicles), names);
+  EXPECT_EQ(t->vehicles[3], ten[2]);  // the user's own, as it was
+  EXPECT_TRUE(KeptCopies(data).empty());
+  EXPECT_TRUE(t.boxes->questions.empty());
+  ASSERT_EQ(t.boxes->messages.size(), 1u);
+  EXPECT_EQ(t.boxes->messages[0].text, VehicleMigration::AddedVehiclesMessage({"Van vieja"}));
   EXPECT_EQ(t->settings.GetSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6")), "1");
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "app/core/RecordIO.h"
@@ -91,7 +92,7 @@ TEST(MyVehiclesStore, VehiclesLeftOutAtStartUpAreToldOnceWithTheirCountNamesAndW
     EXPECT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), c.result);
     EXPECT_EQ(t->vehicles.size(), 1 + c.loaded);
     // The copy is there already, so the start can name it.
-    const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
+    const KeptList kept = KeepListBeforeSave(t.dataFolder().toStdString());
     EXPECT_FALSE(kept.madeNow);
     if (c.message.isEmpty()) {
       EXPECT_TRUE(t.boxes->messages.empty());
@@ -152,7 +153,7 @@ TEST(MyVehiclesStore, ASaveOverAFileItDidNotReadSaysWhereThatFileIsKept) {
   v.name = "Torton";
   t->vehicles.push_back(v);
   EXPECT_TRUE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
-  const KeptList kept = KeepUnreadListFile(t.dataFolder().toStdString());
+  const KeptList kept = KeepListBeforeSave(t.dataFolder().toStdString());
   EXPECT_TRUE(kept.file.empty());  // the list reads whole now
   ASSERT_EQ(t.boxes->messages.size(), 1u);
   const QString prefix = QStringLiteral(
@@ -256,11 +257,11 @@ TEST(MyVehiclesStore, ACopyWithNothingMissingSaysSoAndLongListsAreCut) {
     ASSERT_EQ(w.t.boxes->messages.size(), 1u);
     EXPECT_TRUE(w.t.boxes->messages[0].text.endsWith(
         QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia, salvo los que se "
-                       "eliminaron o se renombraron en esta ventana.")));
+                       "modificaron, eliminaron o renombraron en esta ventana.")));
     EXPECT_EQ(Names(w.t->vehicles), (std::vector<std::string>{"Camion Nuevo 03", "Camion Ajeno 02"}));
   }
-  std::vector<std::string> many;
-  for (int i = 1; i <= 23; ++i) many.push_back("Tractocami\u00f3n de la flota del norte n\u00famero " + std::to_string(i));
+  CopyComparison many;
+  for (int i = 1; i <= 23; ++i) many.missing.push_back(Named("Tractocami\u00f3n de la flota del norte n\u00famero " + std::to_string(i)));
   const QString text = ListKeptMessage("/d/c.stp", KeptBecause::Changed, many);
   const QStringList lines = text.split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 1 + 1 + 1 + 20 + 1 + 1);
@@ -296,4 +297,88 @@ TEST(MyVehiclesStore, ASaveThatFailsAfterKeepingACopySaysTheListWasNotReplaced) 
   EXPECT_FALSE(w.t.boxes->messages[0].text.contains(QStringLiteral("Antes de reemplazarla")));
   EXPECT_EQ(Names(w.t->vehicles), (std::vector<std::string>{"Camion Propio 01", "Camion Nuevo 03"}));
   EXPECT_TRUE(ChangedSinceFile(w.t->vehicles, w.t->vehicleFile));  // Salir tries again
+}
+
+// Another window saves its list while this one runs; this window's save keeps that list as a copy
+// and compares it with what it saves by values: a change made there only is offered (taken on
+// "Sí", in place of the untouched vehicle), one made in both windows keeps this window's values
+// and is named, and a vehicle of a key this list holds too, made there, is a vehicle of its own.
+TEST(MyVehiclesStore, AnotherWindowsChangesAreOfferedByValueAndChangesMadeHereStand) {
+  VehicleProfile truck = Named("Torton 07"), van = Named("Van");
+  truck.T[13] = 150;  // driver pay per month
+  using Change = std::function<void(VehicleList&)>;
+  auto pay = [](float value) { return [value](VehicleList& l) { l[1].T[13] = value; }; };
+  const Change none = [](VehicleList&) {};
+  struct Case {
+    const char* what;
+    Change there, here;
+    bool answer;
+    QString names;  // the message after the copy's path
+    bool asked;
+    std::vector<float> pay;             // of the list's trucks then, in order
+    std::vector<std::string> after;     // the list's names then
+  } cases[] = {
+      {"changed there only, taken", pay(160), none, true,
+       QStringLiteral("\r\nVeh\u00edculo que en esa copia tiene otros valores:\r\nTorton 07\r\n\u00bfDesea tomar sus "
+                      "valores de esa copia?"),
+       true, {160}, {"Torton 07", "Van"}},
+      {"changed there only, left in the copy", pay(160), none, false, {}, true, {150}, {"Torton 07", "Van"}},
+      {"changed in both", pay(160), pay(170), true,
+       QStringLiteral("\r\nVeh\u00edculo que cambi\u00f3 en esta ventana y en esa copia (se guardaron los valores de esta "
+                      "ventana; los otros quedan en la copia):\r\nTorton 07"),
+       false, {170}, {"Torton 07", "Van"}},
+      // The other window saved the vehicle this one adds too: nothing else to tell.
+      {"changed here only", [](VehicleList& l) { l.push_back(Named("Sencillo 12")); }, pay(170), true,
+       QStringLiteral("\r\nLa lista que se muestra tiene todos los veh\u00edculos de esa copia, salvo los que se "
+                      "modificaron, eliminaron o renombraron en esta ventana."),
+       false, {170}, {"Torton 07", "Van"}},
+      {"a van of its own made there, one changed there", [](VehicleList& l) {
+         l[1].T[13] = 160;
+         VehicleProfile theirs = Named("Van");
+         theirs.T[3] = 4.5f;
+         l.push_back(theirs);
+       },
+       none, true,
+       QStringLiteral("\r\nVeh\u00edculo de esa copia que no est\u00e1 en la lista que se muestra:\r\nVan\r\n"
+                      "Veh\u00edculo que en esa copia tiene otros valores:\r\nTorton 07\r\n\u00bfDesea agregar a la "
+                      "lista los que faltan y tomar de esa copia los valores de los dem\u00e1s?"),
+       true, {160}, {"Torton 07", "Van", "Van"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp t;
+    t->core.DataFolder = t.dataFolder();
+    QDir().mkpath(t.dataFolder());
+    const std::filesystem::path data = t.dataFolder().toStdString(), list = data / kVehicleListFile;
+    WriteVehicleListFile(list, {truck, van});
+    ASSERT_EQ(LoadVehicles(*t, t->vehicles, t->vehicleFile), ReadResult::Ok);
+    VehicleList theirs;
+    LoadVehicles(theirs, data);
+    c.there(theirs);
+    ASSERT_TRUE(SaveVehicles(theirs, data));
+    c.here(t->vehicles);
+    t->vehicles.push_back(Named("Sencillo 12"));  // a change of this window's, so the save writes
+    t.boxes->answers = {c.answer};
+    ASSERT_TRUE(SaveVehicles(*t, t->vehicles, t->vehicleFile));
+
+    const std::vector<std::filesystem::path> copies = KeptCopies(data);
+    ASSERT_EQ(copies.size(), 1u);
+    const auto& shown = c.asked ? t.boxes->questions : t.boxes->messages;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ((c.asked ? t.boxes->messages : t.boxes->questions).size(), 0u);
+    const QString head = QStringLiteral("Antes de reemplazarla se guard\u00f3 una copia en:\r\n") +
+                         QString::fromStdString(copies[0].string());
+    if (!c.names.isEmpty()) {
+      EXPECT_TRUE(shown[0].text.endsWith(head + c.names)) << shown[0].text.toStdString();
+    }
+
+    std::vector<std::string> names = c.after;
+    names.insert(names.begin() + 2, "Sencillo 12");
+    VehicleList stored;
+    ASSERT_EQ(LoadVehicles(stored, data), ReadResult::Ok);
+    EXPECT_EQ(Names(stored), names);
+    EXPECT_EQ(Names(t->vehicles), names);
+    EXPECT_EQ(stored[1].T[13], c.pay[0]);
+    EXPECT_EQ(KeptCopies(data).size(), 1u);  // a save that took what was offered keeps nothing more
+  }
 }

@@ -218,7 +218,7 @@ TEST(MyVehicles, ASaveOverAListAnotherWindowSavedKeepsItFirst) {
   EXPECT_EQ(ReadFileBytes(kept.file), theirs);
   EXPECT_EQ(kept.bytes, theirs);
   // That list reads whole: its copy is not one "sin leer".
-  EXPECT_EQ(kept.file.filename().string().rfind(kCopiedListPrefix, 0), 0u) << kept.file;
+  EXPECT_EQ(kept.file.filename().string().rfind(kCopyPrefix, 0), 0u) << kept.file;
   EXPECT_TRUE(IsKeptListName(kept.file.filename().string()));
   EXPECT_EQ(ReadFileBytes(path), FormatVehicleListFile({list[1], list[2]}));
   ASSERT_TRUE(SaveVehicles(list, dir.path(), &kept, &file));
@@ -238,47 +238,85 @@ TEST(MyVehicles, ASaveOverAListAnotherWindowSavedKeepsItFirst) {
   EXPECT_EQ(ReadFileBytes(path), FormatVehicleListFile({list[1], list[2]}));
 }
 
-// The vehicles of a kept copy a user would miss: neither in the list shown nor in the list as this
-// window read it (those it deleted or renamed are no loss), matched by search key.
-TEST(MyVehicles, TheVehiclesACopyHoldsMissingFromTheListAreThoseThisWindowNeverHad) {
-  auto v = [](const std::string& name, const std::string& key) {
+// A kept copy against the list being saved (shown) and the list as this window read it (known):
+// what the copy holds with the list's values is no news; what it holds as this window read it was
+// changed, deleted or renamed here; anything else came from the other window, offered when the
+// list lacks its key or holds it untouched, named when this window changed it too. Each vehicle
+// is matched once: two of one key are two.
+TEST(MyVehicles, AKeptCopyIsComparedByValuesAndThenByKey) {
+  auto v = [](const std::string& name, float driverPay = 150, const std::string& plate = "") {
     VehicleProfile p = Truck(name, 3, 2);
-    p.key = key;
+    p.plate = plate;
+    p.key = name + " " + plate;
+    p.T[10] = driverPay;
+    UpgradeVehicleRecord(p);
     return p;
   };
-  const VehicleProfile a = v("A", "A "), b = v("B", "B "), c = v("C", "C "), d = v("D", "D ");
-  std::string cut = FormatVehicleListFile({a, c, d});
-  cut.resize(cut.size() - 10);
-  VehicleProfile deleted = c;
+  const VehicleProfile a = v("A"), b = v("B"), c = v("C"), d = v("D");
+  VehicleProfile deleted = c, bare = v("Van"), beforeUpgrade = Truck("A", 3, 2);
   deleted.name = DeletedVehicleName;
+  bare.key = "Van";  // as the previous version's import writes a key: no blank
+  beforeUpgrade.key = "A ";
+  beforeUpgrade.plate = "";
+  beforeUpgrade.T[10] = 150;
+  ASSERT_NE(beforeUpgrade, a);
   struct Case {
     const char* what;
-    std::string copy;
-    std::vector<VehicleProfile> shown, known;
+    std::vector<VehicleProfile> copy, shown, known;
     std::vector<std::string> missing;
-    size_t elsewhere;
+    std::vector<std::pair<size_t, float>> changedThere;  // element of the list, the copy's driver pay
+    std::vector<std::string> changedBoth;
+    size_t changedHere;
   } cases[] = {
-      {"another window's addition", FormatVehicleListFile({a, b}), {a, d}, {a}, {"B"}, 0},
-      {"one deleted here is not missed", FormatVehicleListFile({a, b, c}), {a}, {a, b}, {"C"}, 1},
-      {"one renamed here is not missed", FormatVehicleListFile({a, b}), {a, v("B2", "B2 ")}, {a, b}, {}, 1},
-      {"keys match without their blanks", FormatVehicleListFile({v("Van", "VAN")}), {v("Van", "VAN ")}, {}, {}, 0},
-      {"a key twice in the copy is one vehicle", FormatVehicleListFile({b, b}), {a}, {}, {"B"}, 0},
-      {"a list never read misses all it lacks", FormatVehicleListFile({a, b, c}), {a}, {}, {"B", "C"}, 0},
-      {"only whole records of a copy cut short", cut, {a}, {}, {"C"}, 0},
-      {"a deleted record is none", FormatVehicleListFile({deleted, d}), {}, {}, {"D"}, 0},
+      {"the same lists", {a, b}, {a, b}, {a, b}, {}, {}, {}, 0},
+      {"added there", {a, b}, {a, d}, {a}, {"B"}, {}, {}, 0},
+      {"changed there only", {v("A", 160), b}, {a, b}, {a, b}, {}, {{1, 160.0f}}, {}, 0},
+      {"changed there, the list's own order", {b, v("A", 160)}, {d, a, b}, {a, b}, {}, {{2, 160.0f}}, {}, 0},
+      {"changed in both", {v("A", 160)}, {v("A", 170)}, {a}, {}, {}, {"A"}, 0},
+      {"the same change in both", {v("A", 160)}, {v("A", 160)}, {a}, {}, {}, {}, 0},
+      {"changed here only", {a}, {v("A", 170)}, {a}, {}, {}, {}, 1},
+      {"deleted here", {a, b, c}, {a}, {a, b}, {"C"}, {}, {}, 1},
+      {"deleted here, changed there", {a, v("B", 160)}, {a}, {a, b}, {"B"}, {}, {}, 0},
+      {"renamed here", {a, b}, {a, v("B2")}, {a, b}, {}, {}, {}, 1},
+      {"two of one key, made in two windows", {v("Van", 1)}, {v("Van", 2)}, {}, {"Van"}, {}, {}, 0},
+      {"two of one key in the copy, one here", {v("Van", 1), v("Van", 2)}, {v("Van", 1)}, {v("Van", 1)}, {"Van"}, {}, {}, 0},
+      {"two of one key, one changed there", {v("Van", 1), v("Van", 3)}, {v("Van", 1), v("Van", 2)},
+       {v("Van", 1), v("Van", 2)}, {}, {{2, 3.0f}}, {}, 0},
+      {"keys match without their blanks", {bare}, {v("Van")}, {}, {}, {}, {}, 0},
+      {"a record before its upgrade is the vehicle it becomes", {beforeUpgrade}, {a}, {a}, {}, {}, {}, 0},
+      {"a deleted record is none", {deleted, d}, {}, {}, {"D"}, {}, {}, 0},
+      // The list as its own known list, as an import compares a file: a key the list holds is
+      // never added again, and is named when its values differ.
+      {"a key the list holds", {v("A", 160), a, c}, {a, v("A", 170)}, {a, v("A", 170)}, {"C"}, {{2, 160.0f}}, {}, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     VehicleList list(1, DefaultVehicle());
     list.insert(list.end(), k.shown.begin(), k.shown.end());
-    size_t elsewhere = 99;
-    const std::vector<VehicleProfile> missing =
-        VehiclesMissingFromList(k.copy, list, k.known.empty() ? std::string() : FormatVehicleListFile(k.known), &elsewhere);
-    std::vector<std::string> names;
-    for (const VehicleProfile& m : missing) names.push_back(m.name);
-    EXPECT_EQ(names, k.missing);
-    EXPECT_EQ(elsewhere, k.elsewhere);
+    const CopyComparison compared = CompareWithCopy(k.copy, list, k.known);
+    std::vector<std::string> missing;
+    for (const VehicleProfile& m : compared.missing) missing.push_back(m.name);
+    EXPECT_EQ(missing, k.missing);
+    std::vector<std::pair<size_t, float>> changedThere;
+    for (const auto& [at, values] : compared.changedThere) changedThere.emplace_back(at, values.T[10]);
+    EXPECT_EQ(changedThere, k.changedThere);
+    EXPECT_EQ(compared.changedBoth, k.changedBoth);
+    EXPECT_EQ(compared.changedHere, k.changedHere);
+    EXPECT_EQ(compared.holdsAll(), k.missing.empty() && k.changedThere.empty() && k.changedBoth.empty());
+
+    // Taken, the list holds every vehicle of the copy that this window did not change itself.
+    TakeFromCopy(list, compared);
+    EXPECT_EQ(list.size(), 1 + k.shown.size() + k.missing.size());
+    for (const auto& [at, values] : compared.changedThere) EXPECT_EQ(list[at], values);
   }
+  // The images of the lists, as a save compares them: only the whole records of a copy cut short.
+  std::string cut = FormatVehicleListFile({a, c, d});
+  cut.resize(cut.size() - 10);
+  VehicleList list(1, DefaultVehicle());
+  list.push_back(a);
+  const CopyComparison compared = CompareWithCopy(cut, list, std::string());
+  ASSERT_EQ(compared.missing.size(), 1u);
+  EXPECT_EQ(compared.missing[0], c);
 }
 
 TEST(MyVehicles, SaveDropsUnnamedAndDeletedVehiclesAndLoadReadsBack) {
@@ -529,7 +567,7 @@ TEST(MyVehicles, AListThatDoesNotReadWholeIsCountedAndKeptBeforeTheSave) {
     ASSERT_EQ(files.size(), c.kept ? 2u : 1u);
     if (c.kept) {
       EXPECT_EQ(kept.file.parent_path(), dir.path());
-      EXPECT_EQ(kept.file.filename().string().rfind(kKeptListPrefix, 0), 0u);
+      EXPECT_EQ(kept.file.filename().string().rfind(kUnreadCopyPrefix, 0), 0u);
       EXPECT_EQ(ReadFileBytes(kept.file), c.image);
     }
     // The list now reads whole: later saves keep nothing more.
@@ -589,9 +627,9 @@ TEST(MyVehicles, EachUnreadStateOfTheListIsKeptOnceAndNoCopyIsWrittenOver) {
   TempDir dir;
   const std::string first = ListImage({"A", "B"}, {"B"}), second = ListImage({"C", "D"}, {"C"});
   WriteFileBytes(dir / kVehicleListFile, first);
-  const KeptList a = KeepUnreadListFile(dir.path());
+  const KeptList a = KeepListBeforeSave(dir.path());
   EXPECT_TRUE(a.madeNow);
-  const KeptList again = KeepUnreadListFile(dir.path());
+  const KeptList again = KeepListBeforeSave(dir.path());
   EXPECT_FALSE(again.madeNow);
   EXPECT_EQ(again.file, a.file);
 
@@ -607,5 +645,5 @@ TEST(MyVehicles, EachUnreadStateOfTheListIsKeptOnceAndNoCopyIsWrittenOver) {
   EXPECT_EQ(ReadFileBytes(b.file), second);
 
   WriteFileBytes(dir / kVehicleListFile, first);
-  EXPECT_EQ(KeepUnreadListFile(dir.path()).file, a.file);
+  EXPECT_EQ(KeepListBeforeSave(dir.path()).file, a.file);
 }

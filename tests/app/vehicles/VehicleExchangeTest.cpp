@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <QDir>
@@ -215,8 +218,7 @@ TEST(ImportVehicles, AppendsTheFilesVehiclesUpgradedAndRefillsTheGrid) {
   EXPECT_EQ(f.dialogs.shown[0].spec.title, QStringLiteral("Importar veh\u00edculos"));
   // The copies of the list file a save kept can be chosen too.
   EXPECT_EQ(f.dialogs.shown[0].spec.filter,
-            QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh|Copia de la lista de veh\u00edculos "
-                           "(31810??copia*.stp)|31810??copia*.stp"));
+            QStringLiteral("Archivo de veh\u00edculos (*.veh)|*.veh|Copia de la lista de veh\u00edculos|31810??copia*.stp"));
   EXPECT_TRUE(f.t.boxes->messages.empty());
 
   f.Import("in.veh");  // no check for duplicates
@@ -326,19 +328,124 @@ TEST(ImportVehicles, TheListFileItselfIsNeitherOfferedNorImported) {
   for (const char* name : {"31810.stp", "31810 (copia sin leer del 2026-12-01).stp", "31810 (copia del 2026-12-02).stp",
                            "31810 (copia del 2026-12-02, 2).stp", "31803B.stp", "31810B.stp"})
     WriteFileBytes(data / name, list);
-  const QStringList parts = ExchangeDialogSpec(false).filter.split(QLatin1Char('|'));
+  const platform::ui::FileDialogSpec spec = ExchangeDialogSpec(*f.t, false);
+  const QStringList parts = spec.filter.split(QLatin1Char('|'));
   ASSERT_EQ(parts.size(), 4);
   QStringList offered = QDir(f.t.dataFolder()).entryList({parts[3]}, QDir::Files, QDir::Name);
   EXPECT_EQ(offered, (QStringList{"31810 (copia del 2026-12-02).stp", "31810 (copia del 2026-12-02, 2).stp",
                                   "31810 (copia sin leer del 2026-12-01).stp"}));
-  // The dialog takes its patterns from the description's parentheses.
-  EXPECT_TRUE(parts[2].endsWith(QStringLiteral("(") + parts[3] + QStringLiteral(")")));
+  // The type reads as words; the copies' folder is offered beside the list.
+  EXPECT_EQ(parts[2], QStringLiteral("Copia de la lista de veh\u00edculos"));
+  EXPECT_EQ(spec.places, QStringList{f.t.dataFolder()});
 
   f.t->vehicles.push_back(Vehicle("Mio"));
   f.Import("user/DataMex2/31810.stp");
   EXPECT_EQ(f.t->vehicles.size(), 2u);
   ASSERT_EQ(f.t.boxes->messages.size(), 1u);
   EXPECT_EQ(f.t.boxes->messages[0].text, kOwnListMessage);
-  // A copy imports as an exchange file does.
-  EXPECT_EQ(f.Import("user/DataMex2/31810 (copia del 2026-12-02).stp").added, 1u);
+  // A copy of the list holds the list's own vehicles: none is added again.
+  EXPECT_EQ(f.Import("user/DataMex2/31810 (copia del 2026-12-02).stp").added, 0u);
+  EXPECT_EQ(f.t->vehicles.size(), 2u);
+}
+
+// A kept copy imported into a list that holds some of its vehicles adds only those the list
+// lacks; one it holds with other values keeps the list's, and is named. An exchange file of the
+// same vehicles appends them all.
+TEST(ImportVehicles, AKeptCopyAddsOnlyTheVehiclesTheListLacks) {
+  VehicleProfile mine = Vehicle("Torton"), theirs = Vehicle("Torton");
+  mine.T[13] = 160;
+  theirs.T[13] = 150;
+  const std::string image = FormatVehicleListFile({Vehicle("Rabon"), theirs, Vehicle("Sencillo"), Vehicle("Van")});
+  for (const char* name : {"31810 (copia del 2026-12-02).stp", "flota.veh"}) {
+    SCOPED_TRACE(name);
+    Fixture f;
+    f.t->core.DataFolder = f.t.dataFolder();
+    std::filesystem::create_directories(f.path("user/DataMex2"));
+    WriteFileBytes(f.path("user/DataMex2") / name, image);
+    f.t->vehicles.push_back(Vehicle("Rabon"));
+    f.t->vehicles.push_back(mine);
+    const bool copy = std::string(name) != "flota.veh";
+    const ImportResult r = f.Import(std::string("user/DataMex2/") + name);
+    std::vector<std::string> names;
+    for (size_t i = 1; i < f.t->vehicles.size(); ++i) names.push_back(f.t->vehicles[i].name);
+    if (!copy) {
+      EXPECT_EQ(r.added, 4u);
+      EXPECT_EQ(names, (std::vector<std::string>{"Rabon", "Torton", "Rabon", "Torton", "Sencillo", "Van"}));
+      EXPECT_TRUE(f.t.boxes->messages.empty());
+      continue;
+    }
+    EXPECT_EQ(r.added, 2u);
+    EXPECT_EQ(names, (std::vector<std::string>{"Rabon", "Torton", "Sencillo", "Van"}));
+    EXPECT_EQ(f.t->vehicles[2].T[13], 160.0f);
+    ASSERT_EQ(f.t.boxes->messages.size(), 1u);
+    EXPECT_EQ(f.t.boxes->messages[0].text,
+              QStringLiteral("Este veh\u00edculo de la copia ya est\u00e1 en la lista con otros valores; se conservan "
+                             "los de la lista:\r\nTorton"));
+    EXPECT_EQ(f.grid.RowCount(), 4);
+  }
+}
+
+// What stands at the chosen path is checked before it is read: a pipe or a file too large to be
+// one of vehicles is refused at once, with a message naming it.
+TEST(ImportVehicles, APathThatIsNoVehicleFileIsRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    QString why;
+  } cases[] = {
+      {"a pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       QStringLiteral("Imposible abrir archivo. No es un archivo de datos (es una canalizaci\u00f3n, un dispositivo o "
+                      "una carpeta):")},
+      {"too large",
+       [](const std::filesystem::path& p) {
+         WriteFileBytes(p, Image(4.0, 0, {}));
+         std::filesystem::resize_file(p, kMostVehicleFileBytes + 1);
+       },
+       QStringLiteral("Imposible abrir archivo. El archivo es demasiado grande para ser un archivo de veh\u00edculos:")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.t->vehicles.push_back(Vehicle("Mio"));
+    c.make(f.path("flota.veh"));
+    EXPECT_EQ(f.Import("flota.veh").added, 0u);
+    EXPECT_EQ(f.t->vehicles.size(), 2u);
+    ASSERT_EQ(f.t.boxes->messages.size(), 1u);
+    EXPECT_EQ(f.t.boxes->messages[0].text, c.why + QStringLiteral("\r\n") + f.file("flota.veh"));
+    EXPECT_EQ(f.window.calls.back(), "route tab");
+  }
+}
+
+// The exchange dialogs open where exchange files go: home at first, then the folder a file was
+// last exported to or imported from; an import of a kept copy from the program's data folder
+// leaves that folder as it was, an export there (the user's choice) does not.
+TEST(ExportVehicles, TheDialogsOpenWhereExchangeFilesGo) {
+  Fixture f;
+  f.t->core.DataFolder = f.t.dataFolder();
+  const std::filesystem::path data = f.path("user/DataMex2");
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(f.path("flotas"));
+  WriteVehicleListFile(data / "31810 (copia del 2026-12-02).stp", {Vehicle("Torton")});
+  WriteVehicleListFile(f.path("flotas/norte.veh"), {Vehicle("Van")});
+  f.t->vehicles.push_back(Vehicle("Rabon"));
+  f.t->core.prefs[CoreSettings::Confirm] = 0;
+  // The folder the export dialog opens in, answered with file (none: a cancel).
+  auto exportFrom = [&](const QString& file) {
+    f.dialogs.names = {file};
+    f.Export();
+    return f.dialogs.shown.back().spec.folder;
+  };
+  auto importFrom = [&](const std::string& file) {
+    f.Import(file);
+    return f.dialogs.shown.back().spec.folder;
+  };
+  EXPECT_EQ(exportFrom({}), QDir::homePath());
+  EXPECT_EQ(importFrom("user/DataMex2/31810 (copia del 2026-12-02).stp"), QDir::homePath());
+  EXPECT_EQ(f.dialogs.shown.back().spec.places, QStringList{f.t.dataFolder()});
+  EXPECT_EQ(exportFrom({}), QDir::homePath());
+  EXPECT_EQ(importFrom("flotas/norte.veh"), QDir::homePath());
+  EXPECT_EQ(exportFrom({}), f.file("flotas"));
+  EXPECT_EQ(exportFrom(f.file("user/DataMex2/fuera.veh")), f.file("flotas"));
+  EXPECT_EQ(exportFrom({}), f.t.dataFolder());
+  EXPECT_TRUE(std::filesystem::exists(data / "fuera.veh"));
 }

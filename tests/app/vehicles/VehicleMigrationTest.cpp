@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "app/core/CoreSettings.h"
 #include "app/core/DataFolders.h"
@@ -136,94 +140,174 @@ TEST(VehicleMigration, AFileEndingEarlyKeepsTheRecordsBefore) {
 }
 
 // Settings that were reset bring the import back over the list the user has made since: the
-// list is kept byte for byte as a copy first, and the user is told which of its vehicles the
-// imported list lacks and asked whether to add them. The list the installation brings, which
-// the import replaces, is not kept.
-TEST(VehicleMigration, AListOtherThanTheInstallationsIsKeptAndToldBeforeTheImportReplacesIt) {
+// user's vehicles stay as they are, values and order, and the old vehicles whose key the list
+// lacks follow them, told by name. Nothing is asked, no copy is needed; a later start with the
+// marker lost again adds nothing and says nothing. The list the installation brings is replaced as
+// before, silently.
+TEST(VehicleMigration, TheOldVehiclesJoinTheUsersListOrReplaceTheInstallations) {
   const std::string installed = MyVehicles::FormatVehicleListFile({vehtest::Named("Auto de muestra")});
-  std::string cut = MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07"), vehtest::Named("Van")});
-  cut.resize(cut.size() - 50);
+  VehicleProfile van = vehtest::Named("Van");
+  van.T[34] = 65.25f;  // the fuel price the user raised from the old 58
+  const std::string mine = MyVehicles::FormatVehicleListFile({van, vehtest::Named("Torton 07")});
   struct Case {
     const char* what;
     std::string list;                  // the data folder's list when the import runs
-    bool answer;                       // to the question whether to add what the copy lacks
-    std::vector<std::string> missing;  // named in the message
     std::vector<std::string> after;    // the list then
+    std::vector<std::string> told;     // the old vehicles the message names; none: no message
   } cases[] = {
-      {"the user's list, its vehicles added back",
-       MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07"), vehtest::Named("Van"), vehtest::Named("Sencillo 12")}), true,
-       {"Torton 07", "Sencillo 12"}, {"Cami\u00f3n viejo", "Van", "Torton 07", "Sencillo 12"}},
-      {"the user's list, left in the copy",
-       MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07"), vehtest::Named("Van"), vehtest::Named("Sencillo 12")}), false,
-       {"Torton 07", "Sencillo 12"}, {"Cami\u00f3n viejo", "Van"}},
-      {"a list cut short: its whole vehicles", cut, true, {"Torton 07"}, {"Cami\u00f3n viejo", "Van", "Torton 07"}},
-      {"the installation's list", installed, true, {}, {"Cami\u00f3n viejo", "Van"}},
+      {"the user's list", mine, {"Van", "Torton 07", "Cami\u00f3n viejo"}, {"Cami\u00f3n viejo"}},
+      {"the installation's list", installed, {"Cami\u00f3n viejo", "Van"}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    for (const bool answer : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (answer ? ", yes" : ", no"));
+      TestApp t;
+      WriteOldFile(t, {OldRecord("Cami\xF3n viejo", 1.0f, 3, 5), OldRecord("Van", 58.0f, 2, 2)}, 2);
+      t.writeInstallFolder(31);
+      tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", installed);
+      const std::filesystem::path data = t.dataFolder().toStdString(), list = data / MyVehicles::kVehicleListFile;
+      std::filesystem::create_directories(data);
+      tramanta::test::WriteFileBytes(list, c.list);
+      t.boxes->answers = {answer};
+      PrepareWithImport(t);
+      EXPECT_EQ(Lic6(t), "1");
+      VehicleList loaded;
+      MyVehicles::LoadVehicles(loaded, data);
+      EXPECT_EQ(Names(loaded), c.after);
+      if (c.list == mine) {
+        EXPECT_EQ(loaded[1], van);
+        EXPECT_EQ(loaded[2], vehtest::Named("Torton 07"));
+      }
+      EXPECT_TRUE(KeptCopies(data).empty());
+      EXPECT_TRUE(t.boxes->questions.empty());
+      if (c.told.empty()) {
+        EXPECT_TRUE(t.boxes->messages.empty());
+      } else {
+        ASSERT_EQ(t.boxes->messages.size(), 1u);
+        EXPECT_EQ(t.boxes->messages[0].text, VehicleMigration::AddedVehiclesMessage(c.told));
+        EXPECT_TRUE(t.boxes->messages[0].text.startsWith(QStringLiteral(
+            "Se agreg\u00f3 a la lista de veh\u00edculos el veh\u00edculo de la versi\u00f3n anterior del programa "
+            "que no ten\u00eda:\r\nCami\u00f3n viejo")));
+      }
+
+      // The marker lost again: the list lacks none of the old vehicles, so it is not written.
+      const std::string before = tramanta::test::ReadFileBytes(list);
+      const auto written = std::filesystem::last_write_time(list);
+      t->settings.DeleteSetting(CoreSettings::kAppName, CoreSettings::kLicense, QStringLiteral("Lic6"));
+      PrepareWithImport(t);
+      EXPECT_EQ(Lic6(t), "1");
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), before);
+      EXPECT_EQ(std::filesystem::last_write_time(list), written);
+      EXPECT_EQ(t.boxes->messages.size(), c.told.empty() ? 0u : 1u);
+    }
+  }
+}
+
+// An old file of damaged records alone imports nothing: neither the user's list nor the
+// installation's is emptied.
+TEST(VehicleMigration, AnOldFileOfUnsoundRecordsLeavesTheListAsItIs) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const bool users : {true, false}) {
+    SCOPED_TRACE(users ? "the user's list" : "the installation's list");
     TestApp t;
-    WriteOldFile(t, {OldRecord("Cami\xF3n viejo", 1.0f, 3, 5), OldRecord("Van", 50.0f, 2, 2)}, 2);
+    WriteOldFile(t, {OldRecord("Roto", nan, 3, 2), OldRecord("Roto 2", nan, 2, 2)}, 2);
     t.writeInstallFolder(31);
+    const std::string installed = MyVehicles::FormatVehicleListFile({vehtest::Named("Auto de muestra")});
     tramanta::test::WriteFileBytes(t.installFolder().toStdString() + "/31810.stp", installed);
-    const std::filesystem::path data = t.dataFolder().toStdString();
+    const std::filesystem::path data = t.dataFolder().toStdString(), list = data / MyVehicles::kVehicleListFile;
     std::filesystem::create_directories(data);
-    tramanta::test::WriteFileBytes(data / MyVehicles::kVehicleListFile, c.list);
-    t.boxes->answers = {c.answer};
+    const std::string before = users ? MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07")}) : installed;
+    tramanta::test::WriteFileBytes(list, before);
     PrepareWithImport(t);
     EXPECT_EQ(Lic6(t), "1");
-    VehicleList loaded;
-    MyVehicles::LoadVehicles(loaded, data);
-    EXPECT_EQ(Names(loaded), c.after);
-    const std::vector<std::filesystem::path> kept = KeptCopies(data);
-    if (c.list == installed) {
-      EXPECT_TRUE(kept.empty());
-      EXPECT_TRUE(t.boxes->messages.empty());
-      EXPECT_TRUE(t.boxes->questions.empty());
-      continue;
-    }
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(tramanta::test::ReadFileBytes(kept[0]), c.list);
-    EXPECT_EQ(kept[0].filename().string().rfind(c.list == cut ? MyVehicles::kKeptListPrefix : MyVehicles::kCopiedListPrefix, 0), 0u)
-        << kept[0];
+    EXPECT_EQ(tramanta::test::ReadFileBytes(list), before);
     EXPECT_TRUE(t.boxes->messages.empty());
-    ASSERT_EQ(t.boxes->questions.size(), 1u);
-    EXPECT_EQ(t.boxes->questions[0].text,
-              MyVehicles::ListKeptMessage(kept[0], MyVehicles::KeptBecause::Imported, c.missing));
-    EXPECT_TRUE(t.boxes->questions[0].text.startsWith(
-        QStringLiteral("Se importaron los veh\u00edculos de la versi\u00f3n anterior del programa")));
   }
 }
 
 // A save of the import that fails leaves the marker unset: the next start imports again rather
-// than leave the old vehicles behind for good.
-TEST(VehicleMigration, AnImportWhoseSaveFailsIsTriedAgainAtTheNextStart) {
-  TestApp t;
-  WriteOldFile(t, {OldRecord("Van", 50.0f, 2, 2)}, 1);
-  t.writeInstallFolder(31);
-  const std::filesystem::path data = t.dataFolder().toStdString(), list = data / MyVehicles::kVehicleListFile;
-  std::filesystem::create_directories(data);
-  const std::string mine = MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07")});
-  tramanta::test::WriteFileBytes(list, mine);
-  // The list cannot be read, so it can neither be kept nor replaced.
-  bool refused = true;
-  t->vehicleFile.read = [&](const std::filesystem::path& file) -> std::optional<std::string> {
-    if (refused && file == list) throw RecordIO::RecordError("permission denied");
-    return MyVehicles::ReadFileIfThere(file);
-  };
-  PrepareWithImport(t);
-  EXPECT_EQ(Lic6(t), "");
-  EXPECT_EQ(tramanta::test::ReadFileBytes(list), mine);
-  EXPECT_TRUE(KeptCopies(data).empty());
-  ASSERT_EQ(t.boxes->messages.size(), 1u);
-  EXPECT_EQ(t.boxes->messages[0].text, MyVehicles::ListNotSavedMessage(list));
+// than leave the old vehicles behind for good. A list that cannot be read now is neither read
+// over nor replaced: the import waits for it (the start's load tells it).
+TEST(VehicleMigration, AnImportNotSavedIsTriedAgainAtTheNextStart) {
+  for (const bool unread : {true, false}) {
+    SCOPED_TRACE(unread ? "the list cannot be read" : "the list cannot be written");
+    TestApp t;
+    WriteOldFile(t, {OldRecord("Van", 50.0f, 2, 2)}, 1);
+    t.writeInstallFolder(31);
+    const std::filesystem::path data = t.dataFolder().toStdString(), list = data / MyVehicles::kVehicleListFile;
+    std::filesystem::create_directories(data);
+    const std::string mine = MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07")});
+    bool refused = true;
+    if (unread) {
+      tramanta::test::WriteFileBytes(list, mine);
+    } else {
+      // The list reads, but a folder stands in its place, so it cannot be replaced.
+      std::filesystem::create_directories(list / "busy");
+    }
+    t->vehicleFile.read = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+      if (refused && file == list) {
+        if (unread) throw RecordIO::RecordError("permission denied");
+        return mine;
+      }
+      return MyVehicles::ReadFileIfThere(file);
+    };
+    PrepareWithImport(t);
+    EXPECT_EQ(Lic6(t), "");
+    EXPECT_TRUE(KeptCopies(data).empty());
+    if (unread) {
+      EXPECT_EQ(tramanta::test::ReadFileBytes(list), mine);
+      EXPECT_TRUE(t.boxes->messages.empty());
+    } else {
+      ASSERT_EQ(t.boxes->messages.size(), 1u);
+      EXPECT_EQ(t.boxes->messages[0].text, MyVehicles::ListNotSavedMessage(list));
+      std::filesystem::remove_all(list);
+      tramanta::test::WriteFileBytes(list, mine);
+    }
 
-  refused = false;
-  t.boxes->answers = {false};
-  PrepareWithImport(t);
-  EXPECT_EQ(Lic6(t), "1");
-  VehicleList loaded;
-  MyVehicles::LoadVehicles(loaded, data);
-  EXPECT_EQ(Names(loaded), std::vector<std::string>{"Van"});
-  ASSERT_EQ(KeptCopies(data).size(), 1u);
-  EXPECT_EQ(tramanta::test::ReadFileBytes(KeptCopies(data)[0]), mine);
+    refused = false;
+    t.boxes->messages.clear();
+    PrepareWithImport(t);
+    EXPECT_EQ(Lic6(t), "1");
+    VehicleList loaded;
+    MyVehicles::LoadVehicles(loaded, data);
+    EXPECT_EQ(Names(loaded), (std::vector<std::string>{"Torton 07", "Van"}));
+    ASSERT_EQ(t.boxes->messages.size(), 1u);
+    EXPECT_EQ(t.boxes->messages[0].text, VehicleMigration::AddedVehiclesMessage({"Van"}));
+  }
+}
+
+// An old file that is a pipe, or too large to be one, is told, never waited on nor read whole;
+// the list is left as it is.
+TEST(VehicleMigration, AnOldFileThatIsNoRegularFileIsToldAndNotRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"a pipe", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "No es un archivo de datos"},
+      {"too large",
+       [](const std::filesystem::path& f) {
+         tramanta::test::WriteFileBytes(f, "");
+         std::filesystem::resize_file(f, VehicleMigration::kMostLegacyFileBytes + 1);
+       },
+       "demasiado grande"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp t;
+    const std::filesystem::path old = t.dir / "user/DataMex" / VehicleMigration::kLegacyVehicleFile;
+    std::filesystem::create_directories(old.parent_path());
+    c.make(old);
+    t.writeInstallFolder(31);
+    PrepareWithImport(t);
+    EXPECT_EQ(Lic6(t), "1");
+    ASSERT_EQ(t.boxes->messages.size(), 1u);
+    const QString text = t.boxes->messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No se importaron los veh\u00edculos de la versi\u00f3n anterior del programa.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromStdString(old.string())));
+    EXPECT_EQ(tramanta::test::ReadFileBytes(t.dataFolder().toStdString() + "/31810.stp"),
+              tramanta::test::ReadFileBytes(t.installFolder().toStdString() + "/31810.stp"));
+  }
 }
