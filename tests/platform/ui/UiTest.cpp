@@ -61,6 +61,15 @@ void AnswerNextFileDialog(QString& folder, const QString& file, int tries = 200)
   });
 }
 
+// Calls act with the next file dialog once it shows (the dialog's own event loop runs it).
+void WhenFileDialogShows(const std::function<void(QFileDialog*)>& act, int tries = 200) {
+  QTimer::singleShot(10, [act, tries] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (d) act(d);
+    else if (tries > 0) WhenFileDialogShows(act, tries - 1);
+  });
+}
+
 // HOME pointed at a folder of the test for as long as it lives.
 class PrivateHome {
  public:
@@ -183,12 +192,7 @@ TEST(FileDialogs, OpenWideEnoughForEveryColumnOfTheList) {
   QtFileDialogs dialogs;
   QStringList cut;
   bool seen = false;
-  std::function<void(int)> look = [&](int tries) {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (tries > 0) QTimer::singleShot(10, [&, tries] { look(tries - 1); });
-      return;
-    }
+  WhenFileDialogShows([&](QFileDialog* d) {
     d->setViewMode(QFileDialog::Detail);
     QTimer::singleShot(100, [&, d] {
       seen = true;
@@ -206,8 +210,7 @@ TEST(FileDialogs, OpenWideEnoughForEveryColumnOfTheList) {
       }
       d->reject();
     });
-  };
-  QTimer::singleShot(5, [&] { look(200); });
+  });
   dialogs.SaveFileName({QStringLiteral("pdf"), QStringLiteral("PDF (*.PDF)|*.PDF"), QStringLiteral("Exportar"), {}});
   QCoreApplication::removeTranslator(&spanish);
   EXPECT_TRUE(seen);
@@ -235,12 +238,7 @@ TEST(FileDialogs, ACallersFolderTypesAndPlacesAreTheOnesShown) {
   QStringList types, listed;
   QString opened;
   bool offered = false;
-  std::function<void(int)> look = [&](int tries) {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (tries > 0) QTimer::singleShot(10, [&, tries] { look(tries - 1); });
-      return;
-    }
+  WhenFileDialogShows([&](QFileDialog* d) {
     opened = d->directory().absolutePath();
     offered = d->sidebarUrls().contains(QUrl::fromLocalFile(home.Path("datos")));
     auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -263,8 +261,7 @@ TEST(FileDialogs, ACallersFolderTypesAndPlacesAreTheOnesShown) {
       QMetaObject::invokeMethod(d, "accept");
       if (d->isVisible()) d->reject();
     });
-  };
-  QTimer::singleShot(5, [&] { look(200); });
+  });
   EXPECT_EQ(dialogs.OpenFileName(spec), home.Path("datos/31810 (copia del 2026-12-02).stp"));
   EXPECT_EQ(opened, home.Path("datos"));
   EXPECT_TRUE(offered);
