@@ -162,6 +162,11 @@ ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid
     }
     Call(hooks.lockMainWindow);
     Call(hooks.showProgress, 0, 100, 50, std::string("Importando veh\u00edculos..."));
+    // A message shows with the progress panel gone, so that neither hides the other.
+    const auto tell = [&](const QString& text) {
+      Call(hooks.hideProgress);
+      app.boxes->Message(text);
+    };
     std::vector<VehicleProfile> records;
     int32_t counted = 0;
     size_t unsound = 0;
@@ -171,12 +176,12 @@ ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid
     try {
       read = ReadVehicleListFile(ToPath(name), records, kMaxImportedVehicles, &counted, &unsound);
     } catch (const platform::files::ReadError& e) {
-      app.boxes->Message(FileNotReadMessage(QStringLiteral("Imposible abrir archivo."), e, ToPath(name)));
+      tell(FileNotReadMessage(QStringLiteral("Imposible abrir archivo."), e, ToPath(name)));
       return;
     }
     result.refused += unsound;
     if (read == ReadResult::WrongVersion) {
-      app.boxes->Message(QStringLiteral("Imposible abrir archivo. Versi\u00f3n incorrecta."));
+      tell(QStringLiteral("Imposible abrir archivo. Versi\u00f3n incorrecta."));
       return;
     }
     if (vehicles.empty()) vehicles.push_back(DefaultVehicle());
@@ -199,10 +204,10 @@ ImportResult ImportVehicles(CoreContext& app, VehicleList& vehicles, VehicleGrid
     }
     result.added = sound.size();
     vehicles.insert(vehicles.end(), std::make_move_iterator(sound.begin()), std::make_move_iterator(sound.end()));
-    if (!kept.empty()) app.boxes->Message(KeptValuesMessage(kept));
+    if (!kept.empty()) tell(KeptValuesMessage(kept));
     if (read == ReadResult::Damaged || result.refused > 0) {
       const size_t promised = std::min<size_t>(static_cast<size_t>(std::max(counted, 0)), kMaxImportedVehicles);
-      app.boxes->Message(DamagedFileMessage(result.added, promised));
+      tell(DamagedFileMessage(result.added, promised));
     }
   });
   StepRunner::RunStep(app.skipped, "UnlockMainWindow", [&] { Call(hooks.unlockMainWindow); });

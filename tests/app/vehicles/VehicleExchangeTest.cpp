@@ -381,6 +381,9 @@ TEST(ImportVehicles, AKeptCopyAddsOnlyTheVehiclesTheListLacks) {
     EXPECT_EQ(f.t.boxes->messages[0].text,
               QStringLiteral("Este veh\u00edculo de la copia ya est\u00e1 en la lista con otros valores; se conservan "
                              "los de la lista:\r\nTorton"));
+    // The progress panel is gone before the message shows.
+    EXPECT_EQ(f.window.calls, (std::vector<std::string>{"lock", "progress 0-100 50 Importando veh\u00edculos...", "hide",
+                                                        "unlock", "hide", "route tab"}));
     EXPECT_EQ(f.grid.RowCount(), 4);
   }
 }
