@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -264,19 +263,10 @@ bool IsKeptListName(const std::string& name) {
 }
 
 std::optional<std::string> ReadFileIfThere(const std::filesystem::path& file) {
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(file, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return std::nullopt;
-  if (ec || st.type() != std::filesystem::file_type::regular) throw RecordIO::RecordError("cannot read " + file.string());
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) throw RecordIO::RecordError("cannot open " + file.string());
   try {
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw RecordIO::RecordError("cannot read " + file.string());
-    return bytes;
-  } catch (const std::ios_base::failure&) {
-    // A read that fails (an I/O error) throws from the stream's buffer rather than end the bytes.
-    throw RecordIO::RecordError("cannot read " + file.string());
+    return platform::files::ReadRegularFile(file, std::numeric_limits<std::uintmax_t>::max());
+  } catch (const platform::files::ReadError& e) {
+    throw RecordIO::RecordError(e.what());
   }
 }
 
@@ -286,12 +276,11 @@ ReadResult ReadVehicleListFile(const std::filesystem::path& path, std::vector<Ve
   if (unsound) *unsound = 0;
   std::optional<std::string> bytes = platform::files::ReadRegularFile(path, kMostVehicleFileBytes);
   if (!bytes) return ReadResult::Missing;
-  std::optional<RecordIO::Reader> reader;
-  reader.emplace(std::move(*bytes));
+  RecordIO::Reader reader(std::move(*bytes));
   int32_t n = 0;
   std::vector<std::string> skipped;
   size_t stoppedAt = 0;
-  const ReadResult result = ReadListRecords(*reader, records, maxRecords, n, skipped, stoppedAt);
+  const ReadResult result = ReadListRecords(reader, records, maxRecords, n, skipped, stoppedAt);
   if (counted) *counted = n;
   if (unsound) *unsound = skipped.size();
   return result;

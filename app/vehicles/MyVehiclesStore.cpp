@@ -170,20 +170,23 @@ QString ListNotReplacedMessage(const std::filesystem::path& file, const std::fil
          Native(kept);
 }
 
+void KeepAndTellDamage(CoreContext& app, const ListDamage& damage, ListFile& file) {
+  const std::filesystem::path folder = DataFolder(app);
+  // Kept now, before any save can rewrite the file, so that the message names where it is.
+  std::filesystem::path kept;
+  try {
+    kept = KeepListBeforeSave(folder, &file).file;
+  } catch (const RecordIO::RecordError&) {
+  }
+  app.boxes->Message(LeftOutVehiclesMessage(damage, kept, folder / kVehicleListFile));
+}
+
 ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file) {
   const std::filesystem::path folder = DataFolder(app);
   ListDamage damage;
   const ReadResult result = LoadVehicles(vehicles, folder, &damage, &file);
   if (result == ReadResult::Unreadable) app.boxes->Message(UnreadListMessage(folder / kVehicleListFile));
-  if (damage.any()) {
-    // Kept now, before any save can rewrite the file, so that the message names where it is.
-    std::filesystem::path kept;
-    try {
-      kept = KeepListBeforeSave(folder, &file).file;
-    } catch (const RecordIO::RecordError&) {
-    }
-    app.boxes->Message(LeftOutVehiclesMessage(damage, kept, folder / kVehicleListFile));
-  }
+  if (damage.any()) KeepAndTellDamage(app, damage, file);
   return result;
 }
 

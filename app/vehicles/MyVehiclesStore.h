@@ -55,6 +55,9 @@ QString ListNotReplacedMessage(const std::filesystem::path& file, const std::fil
 // is. A file that could not be read at all is told, and the saves leave it as it is until they
 // can keep it.
 ReadResult LoadVehicles(CoreContext& app, VehicleList& vehicles, ListFile& file);
+// What LoadVehicles does for a list file that a load through file could not read whole: keeps a
+// copy of it and tells the user what was not read (damage) and where the copy is.
+void KeepAndTellDamage(CoreContext& app, const ListDamage& damage, ListFile& file);
 // SaveVehicles to the data folder through file; a failure is told (the old file is kept whole).
 // False then. A copy of the file that this save had to make is told too, and so is one of a file
 // another window saved, even when an earlier copy already held it; when that copy holds vehicles

@@ -106,39 +106,30 @@ DataFolders::LegacyImport MigrateLegacyVehicles(CoreContext& app, VehicleList& v
   // An old file of damaged records alone leaves the list as it is.
   if (imported.empty()) return LegacyImport::Nothing;
 
-  const std::filesystem::path folder = app.core.DataFolder.toStdString();
-  std::optional<std::string> bytes;
-  try {
-    bytes = file.read(folder / MyVehicles::kVehicleListFile);
-  } catch (const RecordIO::RecordError&) {
+  // The list as the data folder holds it, read once; file then knows its bytes, so the save
+  // replaces them with no copy unless another window saves in between.
+  VehicleList mine;
+  MyVehicles::ListDamage damage;
+  if (MyVehicles::LoadVehicles(mine, app.core.DataFolder.toStdString(), &damage, &file) ==
+      MyVehicles::ReadResult::Unreadable)
     return LegacyImport::NotDone;  // the start's load tells it; the import waits for a list it can read
-  }
   // An installed list that cannot be read is taken for none.
   std::optional<std::string> installed;
   try {
     installed = file.read(std::filesystem::path(app.core.InstallDataFolder.toStdString()) / MyVehicles::kVehicleListFile);
   } catch (const RecordIO::RecordError&) {
   }
-  if (!bytes || bytes == installed) {
+  if (!file.bytes || file.bytes == installed) {
     // The list the installation brings, or none: the old vehicles replace it.
-    file.unread = false;
-    file.bytesKnown = true;
-    file.bytes = std::move(bytes);
-    file.listImage.clear();
     vehicles.assign(1, MyVehicles::DefaultVehicle());
     vehicles.insert(vehicles.end(), imported.begin(), imported.end());
     return MyVehicles::SaveVehicles(app, vehicles, file) ? LegacyImport::Saved : LegacyImport::NotDone;
   }
   // The user's own list stays as it is, values and order; the old vehicles it lacks follow it.
-  VehicleList mine;
-  MyVehicles::ListDamage damage;
-  if (MyVehicles::LoadVehicles(mine, folder, &damage, &file) == MyVehicles::ReadResult::Unreadable)
-    return LegacyImport::NotDone;
-  const std::vector<VehicleProfile> known = MyVehicles::KeptVehicles(mine);
-  std::vector<VehicleProfile> added = MyVehicles::CompareWithCopy(imported, mine, known).missing;
+  std::vector<VehicleProfile> added = MyVehicles::CompareWithCopy(imported, mine, MyVehicles::KeptVehicles(mine)).missing;
   if (added.empty()) return LegacyImport::Nothing;
   // What of the list cannot be read is told, and kept as a copy, before the save rewrites it.
-  if (damage.any()) MyVehicles::LoadVehicles(app, mine, file);
+  if (damage.any()) MyVehicles::KeepAndTellDamage(app, damage, file);
   std::vector<std::string> names;
   for (const VehicleProfile& v : added) names.push_back(v.name);
   mine.insert(mine.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));

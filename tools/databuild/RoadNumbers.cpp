@@ -45,16 +45,13 @@ std::optional<std::string_view> FederalNumber(std::string_view ref) {
 std::string RoadNumber(std::string_view ref) {
   // Only the federal pieces change; any other piece, its blanks too, is kept as the source wrote it.
   std::string out;
-  bool federal = false;
   const std::vector<std::string_view> pieces = TextHelpers::Split(ref, ";");
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0) out += ';';
     const std::string trimmed = TextHelpers::Trim(pieces[i]);
     const std::optional<std::string_view> number = FederalNumber(trimmed);
-    if (number) federal = true;
     out += number ? *number : pieces[i];
   }
-  if (!federal) out.assign(ref);
   // A number 0 is how sources write "no number".
   if (TextHelpers::Trim(out) == "0") out.clear();
   return out;

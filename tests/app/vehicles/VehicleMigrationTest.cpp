@@ -311,3 +311,30 @@ TEST(VehicleMigration, AnOldFileThatIsNoRegularFileIsToldAndNotRead) {
               tramanta::test::ReadFileBytes(t.installFolder().toStdString() + "/31810.stp"));
   }
 }
+
+// A user's list cut short: what could not be read is told and kept as a copy once, before the
+// old vehicles the readable part lacks join it; the start's load then finds the list whole.
+TEST(VehicleMigration, AUserListCutShortIsToldAndKeptBeforeTheOldVehiclesJoinIt) {
+  TestApp t;
+  WriteOldFile(t, {OldRecord("Van", 50.0f, 2, 2)}, 1);
+  t.writeInstallFolder(31);
+  const std::filesystem::path data = t.dataFolder().toStdString(), list = data / MyVehicles::kVehicleListFile;
+  std::filesystem::create_directories(data);
+  std::string cut = MyVehicles::FormatVehicleListFile({vehtest::Named("Torton 07"), vehtest::Named("Van")});
+  cut.resize(cut.size() - 50);
+  tramanta::test::WriteFileBytes(list, cut);
+  PrepareWithImport(t);
+  EXPECT_EQ(Lic6(t), "1");
+  const std::vector<std::filesystem::path> kept = KeptCopies(data);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(tramanta::test::ReadFileBytes(kept[0]), cut);
+  EXPECT_EQ(kept[0].filename().string().rfind(MyVehicles::kUnreadCopyPrefix, 0), 0u);
+  ASSERT_EQ(t.boxes->messages.size(), 2u);
+  EXPECT_TRUE(t.boxes->messages[0].text.startsWith(QStringLiteral("No se carg\u00f3 1 veh\u00edculo de la lista")))
+      << t.boxes->messages[0].text.toStdString();
+  EXPECT_EQ(t.boxes->messages[1].text, VehicleMigration::AddedVehiclesMessage({"Van"}));
+  VehicleList loaded;
+  EXPECT_EQ(MyVehicles::LoadVehicles(*t, loaded, t->vehicleFile), MyVehicles::ReadResult::Ok);
+  EXPECT_EQ(Names(loaded), (std::vector<std::string>{"Torton 07", "Van"}));
+  EXPECT_EQ(t.boxes->messages.size(), 2u);
+}
